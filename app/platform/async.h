@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <chrono>
+
+namespace torvane {
+
+// Resumes after `ms` milliseconds on the calling thread's event loop.
+QCoro::Task<> delayMs(int ms);
+
+// Starts a task without awaiting it; an exception that escapes is logged by its type and dropped.
+void startDetached(QCoro::Task<> task, const char* what);
+
+// Lifetime guard for coroutines in screens: capture a QPointer to the screen, and after every
+// co_await return when it is null.
+//
+//   QPointer<LoginScreen> self(this);
+//   auto answer = co_await client.get(request);
+//   if (!self) co_return;
+template <typename T>
+using Guarded = QPointer<T>;
+
+}  // namespace torvane

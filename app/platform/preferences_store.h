@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace torvane {
+
+// The key-value preferences store: typed values kept in SQLite (table
+// preferences(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)), cached in memory and
+// written through. A row whose value does not read as its type reads as absent. Reads never
+// fail; writes return false when the file could not be written (the cache then keeps the old
+// value). Used from the UI thread; calls are synchronous (a write is one small transaction).
+class PreferencesStore {
+ public:
+  using Value = std::variant<QString, bool, qint64, double, QStringList>;
+
+  // The process-wide store: preferences.sqlite in Folders::appData(), opened on first use.
+  static PreferencesStore& instance();
+  // Replaces the process-wide store (tests); the previous one is closed.
+  static void resetInstanceForTests(const QString& filePath = {});
+
+  explicit PreferencesStore(const QString& filePath);
+  ~PreferencesStore();
+  PreferencesStore(const PreferencesStore&) = delete;
+  PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+  std::optional<QString> getString(const QString& key) const;
+  std::optional<bool> getBool(const QString& key) const;
+  std::optional<qint64> getInt(const QString& key) const;
+  std::optional<double> getDouble(const QString& key) const;
+  std::optional<QStringList> getStringList(const QString& key) const;
+  std::optional<Value> get(const QString& key) const;
+
+  bool setString(const QString& key, const QString& value);
+  bool setBool(const QString& key, bool value);
+  bool setInt(const QString& key, qint64 value);
+  bool setDouble(const QString& key, double value);
+  bool setStringList(const QString& key, const QStringList& value);
+  bool set(const QString& key, const Value& value);
+  bool remove(const QString& key);
+
+  bool contains(const QString& key) const;
+  QStringList keys() const;
+
+  // Writes and removals that land as one atomic unit (all or none).
+  class Batch {
+   public:
+    Batch& set(const QString& key, Value value);
+    Batch& remove(const QString& key);
+    bool isEmpty() const { return ops_.empty(); }
+
+   private:
+    friend class PreferencesStore;
+    std::vector<std::pair<QString, std::optional<Value>>> ops_;
+  };
+  bool commit(const Batch& batch);
+
+  // Re-reads every row from the file (after another process wrote it).
+  void reload();
+  QString filePath() const { return path_; }
+
+ private:
+  QString path_;
+  sqlite3* db_ = nullptr;
+  QHash<QString, Value> cache_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace torvane

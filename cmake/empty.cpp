@@ -1,0 +1,1 @@
+// Placeholder translation unit for a module without sources of its own.

@@ -1,0 +1,5 @@
+#include "app_entry.h"
+
+#include "core/widgets/app_main.h"
+
+int torvane_app_main(int argc, char** argv) { return torvane::runApplication(argc, argv); }

@@ -1,0 +1,13 @@
+// GoogleTest entry for logic tests: one QCoreApplication for the whole executable.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "support/temp_home.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  torvane::test::isolateHomeForProcess();
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("torvane"));
+  return RUN_ALL_TESTS();
+}
