@@ -1,16 +1,30 @@
-# torvane_module(<name> [LOGIC_DEPS libs...] [UI_DEPS libs...])
+# torvane_module(<name> [DIR <subfolder>] [EXCLUDE <subfolders>...]
+#                [LOGIC_DEPS libs...] [UI_DEPS libs...])
 #
-# Globs the folder: sources below a `screens/` or `widgets/` folder form <name>_ui
+# Globs the folder (or its DIR subfolder, less the EXCLUDE subfolders, which are modules of
+# their own): sources below a `screens/` or `widgets/` folder form <name>_ui
 # (Qt Widgets), all others form <name>_logic (QtCore/QtNetwork only, so a widget
 # dependency in logic is a link error).
 function(torvane_module name)
-  cmake_parse_arguments(M "" "" "LOGIC_DEPS;UI_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(M "" "DIR" "EXCLUDE;LOGIC_DEPS;UI_DEPS" ${ARGN})
+  set(root ${CMAKE_CURRENT_SOURCE_DIR})
+  if(M_DIR)
+    set(root ${CMAKE_CURRENT_SOURCE_DIR}/${M_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h)
   set(logic "")
   set(ui "")
   foreach(f ${sources})
-    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${f})
+    file(RELATIVE_PATH rel ${root} ${f})
+    set(excluded FALSE)
+    foreach(ex ${M_EXCLUDE})
+      if(rel MATCHES "^${ex}/")
+        set(excluded TRUE)
+      endif()
+    endforeach()
+    if(excluded)
+      continue()
+    endif()
     if(rel MATCHES "(^|/)(screens|widgets)/")
       list(APPEND ui ${f})
     else()
@@ -21,7 +35,7 @@ function(torvane_module name)
   if(NOT logic)
     set(logic ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${name}_logic STATIC ${logic} ${M_UNPARSED_ARGUMENTS})
+  add_library(${name}_logic STATIC ${logic})
   target_link_libraries(${name}_logic PUBLIC torvane_base ${M_LOGIC_DEPS})
   set_property(GLOBAL APPEND PROPERTY TORVANE_LOGIC_LIBS ${name}_logic)
 
