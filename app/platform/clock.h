@@ -10,7 +10,7 @@ class Clock {
   virtual ~Clock() = default;
   virtual qint64 nowMs() const;  // milliseconds since the epoch
   virtual qint64 nowUs() const;  // microseconds since the epoch
-  QDateTime nowUtc() const { return QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::UTC); }
+  QDateTime nowUtc() const { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }
 
   // The process-wide clock (the system clock unless a test installed another).
   static Clock& current();

@@ -13,9 +13,15 @@ QString& homeSlot() {
 
 QString isolateHomeForProcess() {
   if (!homeSlot().isEmpty()) return homeSlot();
-  // Leaked on purpose: the folder must outlive every static destructor of the run.
-  auto* dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/torvane-test-XXXXXX"));
-  dir->setAutoRemove(true);
+  // Never destroyed: the folder must outlive every static destructor of the run. It is
+  // removed by an exit handler, registered before any later static exists, so it runs after
+  // their destructors. Held by a static pointer so that LeakSanitizer sees it as reachable.
+  static QTemporaryDir* dir = nullptr;
+  dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/torvane-test-XXXXXX"));
+  dir->setAutoRemove(false);
+  std::atexit([] {
+    if (dir) QDir(dir->path()).removeRecursively();
+  });
   const QString root = dir->path();
   const auto set = [&](const char* name, const QString& sub) {
     const QString path = sub.isEmpty() ? root : root + QLatin1Char('/') + sub;
@@ -36,13 +42,19 @@ QString isolateHomeForProcess() {
   return root;
 }
 
-QString testHome() { return homeSlot(); }
+QString testHome() {
+  return homeSlot();
+}
 
 TempDir::TempDir()
-    : dir_(std::make_unique<QTemporaryDir>(
-          (homeSlot().isEmpty() ? QDir::tempPath() : homeSlot()) + QStringLiteral("/tmp-XXXXXX"))) {}
+    : dir_(std::make_unique<QTemporaryDir>((homeSlot().isEmpty() ? QDir::tempPath() : homeSlot()) +
+                                           QStringLiteral("/tmp-XXXXXX"))) {}
 
-QString TempDir::path() const { return dir_->path(); }
-QString TempDir::filePath(const QString& name) const { return dir_->filePath(name); }
+QString TempDir::path() const {
+  return dir_->path();
+}
+QString TempDir::filePath(const QString& name) const {
+  return dir_->filePath(name);
+}
 
 }  // namespace torvane::test

@@ -1,0 +1,241 @@
+#include "fake-iptv-service/fake_iptv_service.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QFile>
+#include <cmath>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "support/test_media.h"
+
+using nlohmann::json;
+using torvane::fake::CatalogueOptions;
+using torvane::fake::FakeIptvServer;
+
+namespace {
+
+CatalogueOptions smallCatalogue() {
+  CatalogueOptions options;
+  options.live = 40;
+  options.movies = 150;
+  options.series = 25;
+  options.liveCategories = 6;
+  options.movieCategories = 12;
+  options.seriesCategories = 5;
+  options.seed = 7;
+  return options;
+}
+
+std::string apiPath(const std::string& user, const std::string& password, const std::string& action = {}) {
+  std::string path = "/player_api.php?username=" + user + "&password=" + password;
+  if (!action.empty()) path += "&action=" + action;
+  return path;
+}
+
+json getJson(httplib::Client& client, const std::string& path) {
+  const auto res = client.Get(path.c_str());
+  if (!res) {
+    ADD_FAILURE() << "no answer for " << path;
+    return nullptr;
+  }
+  EXPECT_EQ(res->status, 200);
+  return json::parse(res->body);
+}
+
+// How a lenient reader turns a JSON value into text: null → "", 8.0 → "8", 7.3 → "7.3".
+std::string textForm(const json& value) {
+  if (value.is_null()) return {};
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (d == std::floor(d)) return std::to_string(static_cast<long long>(d));
+    return value.dump();
+  }
+  return value.dump();
+}
+
+TEST(FakeIptvServiceTest, LoginAnswersFollowTheAccountState) {
+  FakeIptvServer server(smallCatalogue());
+  httplib::Client client(server.baseUrl());
+  const long long now = static_cast<long long>(std::time(nullptr));
+
+  struct Case {
+    std::string user, password, status;
+    bool expiresInPast;
+  };
+  for (const Case& c :
+       {Case{"demo", "demo", "Active", false}, Case{"expired", "expired", "Expired", true},
+        Case{"disabled", "disabled", "Disabled", false}, Case{"banned", "banned", "Banned", false}}) {
+    SCOPED_TRACE(c.user);
+    const json answer = getJson(client, apiPath(c.user, c.password));
+    const json& info = answer["user_info"];
+    EXPECT_EQ(textForm(info["auth"]), "1");
+    EXPECT_EQ(info["status"], c.status);
+    EXPECT_EQ(info["username"], c.user);
+    if (c.status == "Active" || c.expiresInPast) {
+      const long long expiry = std::stoll(info["exp_date"].get<std::string>());
+      EXPECT_EQ(expiry < now, c.expiresInPast);
+    }
+    EXPECT_TRUE(answer["server_info"].is_object());
+    EXPECT_EQ(answer["server_info"]["port"], std::to_string(server.port()));
+  }
+
+  for (const auto& [user, password] : {std::pair{"demo", "wrong"}, std::pair{"nobody", "nobody"}}) {
+    EXPECT_EQ(getJson(client, apiPath(user, password)), json::parse(R"({"user_info":{"auth":0}})"));
+  }
+  // Blocked accounts get no catalogue.
+  EXPECT_TRUE(getJson(client, apiPath("expired", "expired", "get_vod_streams")).is_object());
+  EXPECT_EQ(server.service().requestCount("login"), 6);
+}
+
+TEST(FakeIptvServiceTest, ListActionsServeTheWholeCatalogue) {
+  FakeIptvServer server(smallCatalogue());
+  httplib::Client client(server.baseUrl());
+  const auto& catalogue = server.catalogue();
+
+  const json movies = getJson(client, apiPath("demo", "demo", "get_vod_streams"));
+  ASSERT_TRUE(movies.is_array());
+  ASSERT_EQ(movies.size(), 150u);
+  for (size_t i = 0; i < movies.size(); ++i) {
+    const auto& row = catalogue.movies()[i];
+    const json& item = movies[i];
+    SCOPED_TRACE(row.streamId);
+    EXPECT_EQ(textForm(item["stream_id"]), row.streamId);
+    EXPECT_EQ(item["name"], row.name);
+    EXPECT_EQ(textForm(item["stream_icon"]), row.streamIcon);
+    EXPECT_EQ(textForm(item["rating"]), row.rating);
+    EXPECT_EQ(textForm(item["added"]), row.added);
+    EXPECT_EQ(textForm(item["category_id"]), row.categoryIds.front());
+    if (item.contains("category_ids")) {
+      EXPECT_EQ(item["category_ids"].size(), row.categoryIds.size());
+    }
+  }
+
+  EXPECT_EQ(getJson(client, apiPath("demo", "demo", "get_live_streams")).size(), 40u);
+  EXPECT_EQ(getJson(client, apiPath("demo", "demo", "get_series")).size(), 25u);
+  EXPECT_EQ(getJson(client, apiPath("demo", "demo", "get_live_categories")).size(), 6u);
+  EXPECT_EQ(getJson(client, apiPath("demo", "demo", "get_vod_categories")).size(), 12u);
+  EXPECT_EQ(getJson(client, apiPath("demo", "demo", "get_series_categories")).size(), 5u);
+
+  // The same seed gives the same bytes.
+  FakeIptvServer twin(smallCatalogue());
+  EXPECT_EQ(*twin.service().cachedAnswer("get_vod_streams"),
+            *server.service().cachedAnswer("get_vod_streams"));
+}
+
+TEST(FakeIptvServiceTest, AnswersCarryTheOddTypesRealServicesSend) {
+  CatalogueOptions options = smallCatalogue();
+  options.movies = 400;
+  options.live = 200;
+  FakeIptvServer server(options);
+  httplib::Client client(server.baseUrl());
+
+  std::set<std::string> seen;
+  const auto note = [&](const std::string& key, const json& value) {
+    seen.insert(key + ":" +
+                (value.is_string() && value.get<std::string>().empty() ? "empty" : value.type_name()));
+  };
+  size_t twoCategories = 0;
+  for (const json& item : getJson(client, apiPath("demo", "demo", "get_vod_streams"))) {
+    for (const char* key : {"stream_id", "rating", "stream_icon", "category_id", "added"})
+      note(key, item[key]);
+    if (item.contains("category_ids") && item["category_ids"].size() == 2) ++twoCategories;
+    if (item["rating"].is_number_float()) seen.insert("rating:float");
+  }
+  for (const json& item : getJson(client, apiPath("demo", "demo", "get_live_streams"))) {
+    for (const char* key : {"tv_archive", "epg_channel_id", "stream_id"}) note(key, item[key]);
+  }
+  for (const json& item : getJson(client, apiPath("demo", "demo", "get_live_categories"))) {
+    note("parent_id", item.contains("parent_id") ? item["parent_id"] : json("missing"));
+  }
+  for (const char* expected :
+       {"stream_id:number", "stream_id:string", "rating:float", "rating:string", "rating:empty",
+        "rating:null", "rating:number", "stream_icon:null", "stream_icon:empty", "category_id:number",
+        "category_id:string", "added:string", "tv_archive:number", "tv_archive:string", "epg_channel_id:null",
+        "epg_channel_id:string", "parent_id:number", "parent_id:string"}) {
+    EXPECT_TRUE(seen.count(expected)) << expected;
+  }
+  EXPECT_GT(twoCategories, 20u);  // about 10%
+  EXPECT_LT(twoCategories, 80u);
+}
+
+TEST(FakeIptvServiceTest, DetailActionsHaveTheirShapes) {
+  FakeIptvServer server(smallCatalogue());
+  httplib::Client client(server.baseUrl());
+  const auto& series = server.catalogue().series().front();
+
+  const json info =
+      getJson(client, apiPath("demo", "demo", "get_series_info") + "&series_id=" + series.seriesId);
+  ASSERT_TRUE(info["episodes"].is_object());
+  EXPECT_EQ(info["episodes"].size(), static_cast<size_t>(series.seasons));
+  EXPECT_EQ(info["episodes"]["1"].size(), static_cast<size_t>(series.episodesPerSeason));
+  EXPECT_EQ(info["seasons"].size(), static_cast<size_t>(series.seasons));
+  EXPECT_TRUE(
+      getJson(client, apiPath("demo", "demo", "get_series_info") + "&series_id=999999")["info"].is_array());
+
+  const auto& movie = server.catalogue().movies()[3];
+  const json vod = getJson(client, apiPath("demo", "demo", "get_vod_info") + "&vod_id=" + movie.streamId);
+  EXPECT_EQ(vod["movie_data"]["container_extension"], movie.containerExtension);
+  EXPECT_TRUE(vod["info"].is_object());
+
+  const json epg = getJson(client, apiPath("demo", "demo", "get_short_epg") + "&stream_id=1&limit=3");
+  ASSERT_EQ(epg["epg_listings"].size(), 3u);
+  const std::string title = epg["epg_listings"][0]["title"];
+  EXPECT_TRUE(QByteArray::fromBase64(QByteArray::fromStdString(title)).startsWith("Programme "));
+  const json table = getJson(client, apiPath("demo", "demo", "get_simple_data_table") + "&stream_id=1");
+  EXPECT_GT(table["epg_listings"].size(), 20u);
+}
+
+TEST(FakeIptvServiceTest, SwitchesBreakAnswersOnPurpose) {
+  FakeIptvServer server(smallCatalogue());
+  httplib::Client client(server.baseUrl());
+  auto& service = server.service();
+
+  service.setErrorAnswer("get_vod_streams");
+  EXPECT_TRUE(getJson(client, apiPath("demo", "demo", "get_vod_streams")).is_object());
+
+  service.resetSwitches();
+  service.setDropMidAnswer("get_vod_streams");
+  const auto dropped = client.Get(apiPath("demo", "demo", "get_vod_streams").c_str());
+  EXPECT_TRUE(!dropped || dropped->body.size() < service.cachedAnswer("get_vod_streams")->size());
+
+  service.resetSwitches();
+  service.setStatus("get_live_streams", 503);
+  EXPECT_EQ(client.Get(apiPath("demo", "demo", "get_live_streams").c_str())->status, 503);
+}
+
+TEST(FakeIptvServiceTest, StreamUrlsServeMediaWithRanges) {
+  const auto& media = torvane::test::testMedia();
+  FakeIptvServer server(smallCatalogue(), media.dir.toStdString());
+  httplib::Client client(server.baseUrl());
+
+  QFile mkv(media.mkv);
+  ASSERT_TRUE(mkv.open(QIODevice::ReadOnly));
+  const QByteArray mkvBytes = mkv.readAll();
+
+  const auto part = client.Get("/movie/demo/demo/200003.mkv", {{"Range", "bytes=100-1123"}});
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 100-1123/" + std::to_string(mkvBytes.size()));
+  EXPECT_EQ(QByteArray::fromStdString(part->body), mkvBytes.mid(100, 1024));
+
+  const auto live = client.Get("/live/demo/demo/12345.ts");  // any id serves the media
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->status, 200);
+  EXPECT_EQ(static_cast<qint64>(live->body.size()), QFile(media.ts).size());
+
+  const auto playlist = client.Get("/live/demo/demo/7.m3u8");
+  ASSERT_TRUE(playlist);
+  ASSERT_NE(playlist->body.find("segment000.ts"), std::string::npos);
+  EXPECT_EQ(client.Get("/live/demo/demo/segment000.ts")->status, 200);
+
+  EXPECT_EQ(client.Get("/series/demo/demo/1001.mp4")->status, 200);
+  EXPECT_EQ(client.Get("/movie/demo/wrong/200003.mkv")->status, 401);
+  EXPECT_EQ(client.Get("/movie/banned/banned/200003.mkv")->status, 401);
+  EXPECT_EQ(client.Get("/movie/demo/demo/..%2F..%2Fetc%2Fpasswd")->status, 404);
+}
+
+}  // namespace
