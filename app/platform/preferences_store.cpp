@@ -176,8 +176,11 @@ sqlite3* openDatabase(const QString& path, int* error) {
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
     // WAL: a commit is one append to the log, so a crash at any point leaves the old or the new
-    // state; synchronous=FULL makes each commit durable before it returns.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
+    // state; synchronous=FULL makes each commit durable before it returns. secure_delete zeroes
+    // overwritten values, so a password stored in clear by an older version does not linger in
+    // free pages once it has been rewritten protected.
+    for (const char* sql :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA secure_delete=ON", kSchema}) {
       if (!exec(db, sql)) {
         *error = sqlite3_errcode(db);
         break;

@@ -1,0 +1,76 @@
+#include "accounts/stored_secret.h"
+
+#include "accounts/session_maps.h"
+#include "platform/secret_protector.h"
+
+namespace torvane {
+
+QString protectStoredSecret(const QString& plain) {
+  if (plain.isEmpty()) return {};
+  const auto blob = SecretProtector::instance().protect(plain);
+  if (!blob) throw SecretProtectionError();
+  return *blob;
+}
+
+QString revealStoredSecret(const QString& stored) {
+  if (stored.isEmpty()) return {};
+  return SecretProtector::instance().unprotect(stored).value_or(stored);
+}
+
+bool isProtectedSecret(const QString& stored) {
+  return !stored.isEmpty() && SecretProtector::instance().unprotect(stored).has_value();
+}
+
+namespace {
+
+template <typename Transform>
+Json mapAdminPasswords(const Json& details, Transform transform) {
+  if (!details.is_object()) return details;
+  Json out = details;
+  for (const char* group : {"Information", "information"}) {
+    const auto it = out.find(group);
+    if (it == out.end() || !it->is_object()) continue;
+    const auto secret = it->find("adminPassword");
+    if (secret == it->end() || !secret->is_string()) continue;
+    *secret = toStdString(transform(toQString(secret->get<std::string>())));
+  }
+  return out;
+}
+
+}  // namespace
+
+Json protectDetailsSecrets(const Json& details) {
+  return mapAdminPasswords(details, [](const QString& plain) { return protectStoredSecret(plain); });
+}
+
+Json revealDetailsSecrets(const Json& details) {
+  return mapAdminPasswords(details, [](const QString& stored) { return revealStoredSecret(stored); });
+}
+
+Json reprotectDetailsSecrets(const Json& details) {
+  return mapAdminPasswords(details, [](const QString& stored) {
+    return stored.isEmpty() || isProtectedSecret(stored) ? stored : protectStoredSecret(stored);
+  });
+}
+
+bool reprotectStoredRecord(Json& record) {
+  if (!record.is_object()) return false;
+  bool changed = false;
+  if (const auto it = record.find("password"); it != record.end() && (it->is_string() || it->is_number())) {
+    const QString stored = jsonText(*it).value_or(QString());
+    if (!stored.isEmpty() && !isProtectedSecret(stored)) {
+      *it = toStdString(protectStoredSecret(stored));
+      changed = true;
+    }
+  }
+  if (const auto it = record.find("serverDetails"); it != record.end() && it->is_object()) {
+    Json details = reprotectDetailsSecrets(*it);
+    if (details != *it) {
+      *it = std::move(details);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace torvane

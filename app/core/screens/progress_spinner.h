@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+namespace torvane {
+
+// An indeterminate circular progress indicator: an arc that turns while the widget is visible.
+class ProgressSpinner : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ProgressSpinner(int extent = 24, double stroke = 2, const QColor& color = Qt::white,
+                           QWidget* parent = nullptr);
+
+  void setColor(const QColor& color);
+  QSize sizeHint() const override { return {extent_, extent_}; }
+  bool isSpinning() const { return timer_.isActive(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  int extent_;
+  double stroke_;
+  QColor color_;
+  int angle_ = 0;
+  QTimer timer_;
+};
+
+}  // namespace torvane

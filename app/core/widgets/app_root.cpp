@@ -1,0 +1,113 @@
+#include "core/widgets/app_root.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/translations.h"
+#include "core/widgets/app_title_bar.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/snack_bar_host.h"
+#include "core/widgets/theme.h"
+
+namespace torvane {
+
+namespace {
+QPointer<AppRoot>& currentRoot() {
+  static QPointer<AppRoot> root;
+  return root;
+}
+AppRoot::ScreenFactory& firstScreenFactory() {
+  static AppRoot::ScreenFactory factory;
+  return factory;
+}
+}  // namespace
+
+AppRoot::AppRoot(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("AppRoot"));
+  setAutoFillBackground(true);
+  QPalette pal = Theme::current().palette();
+  setPalette(pal);
+
+  titleBar_ = new AppTitleBar(this);
+  routedArea_ = new QWidget(this);
+  routedArea_->setObjectName(QStringLiteral("RoutedArea"));
+  navigator_ = new Navigator(routedArea_);
+  auto* routedLayout = new QVBoxLayout(routedArea_);
+  routedLayout->setContentsMargins(0, 0, 0, 0);
+  routedLayout->addWidget(navigator_);
+  snackBarHost_ = new SnackBarHost(routedArea_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(titleBar_);
+  layout->addWidget(routedArea_, 1);
+
+  currentRoot() = this;
+  applyLanguage(appLanguage().value());
+  connect(&appLanguage(), &AppLanguage::changed, this, &AppRoot::applyLanguage);
+
+  QWidget* first = firstScreenFactory() ? firstScreenFactory()() : nullptr;
+  if (!first) first = new QWidget;  // until a first screen is registered
+  navigator_->open(first);
+}
+
+AppRoot::~AppRoot() {
+  if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+}
+
+AppRoot* AppRoot::instance() {
+  return currentRoot().data();
+}
+
+void AppRoot::setFirstScreenFactory(ScreenFactory factory) {
+  firstScreenFactory() = std::move(factory);
+}
+
+void AppRoot::applyLanguage(const QString& code) {
+  const QString language = resolveInterfaceLanguage(code);
+  const bool changed = language != languageCode_;
+  languageCode_ = language;
+  const QLocale locale = interfaceLocale(language);
+  const Qt::LayoutDirection direction = language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+
+  // Dialogs and widgets made before they are placed in the tree start in the right language.
+  QLocale::setDefault(locale);
+  setLocale(locale);
+  setLayoutDirection(direction);
+  // The routed screens get an explicit direction of their own.
+  routedArea_->setLocale(locale);
+  routedArea_->setLayoutDirection(direction);
+
+  if (!changed && qtTranslator_) return;
+  if (qtTranslator_) {
+    QCoreApplication::removeTranslator(qtTranslator_.get());
+    qtTranslator_.reset();
+  }
+  auto translator = std::make_unique<QTranslator>();
+  if (translator->load(QStringLiteral("qtbase_") + language,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator.get());
+    qtTranslator_ = std::move(translator);
+  }
+}
+
+AppRoot* runAppRoot(QWidget* window) {
+  QLayout* layout = window->layout();
+  if (!layout) {
+    layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* old = item->widget()) old->deleteLater();
+    delete item;
+  }
+  auto* root = new AppRoot(window);
+  layout->addWidget(root);
+  root->show();
+  return root;
+}
+
+}  // namespace torvane

@@ -1,0 +1,86 @@
+#include "core/widgets/themed_background.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+
+#include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/theme.h"
+
+namespace torvane {
+
+namespace {
+constexpr int kLogoBox = 520;
+constexpr double kLogoOpacity = 0.08;
+}  // namespace
+
+ThemedBackground::ThemedBackground(QWidget* child, const QColor& themeColor, const QString& logoUrl,
+                                   QWidget* parent)
+    : QWidget(parent), themeColor_(themeColor) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setChild(child);
+  setLogoUrl(logoUrl);
+}
+
+void ThemedBackground::setChild(QWidget* child) {
+  if (child_ == child) return;
+  if (child_) {
+    layout()->removeWidget(child_);
+    child_->deleteLater();
+  }
+  child_ = child;
+  if (child_) layout()->addWidget(child_);
+}
+
+void ThemedBackground::setThemeColor(const QColor& color) {
+  themeColor_ = color;
+  update();
+}
+
+void ThemedBackground::setLogoUrl(const QString& url) {
+  if (url == logoUrl_ && (!logo_.isNull() || url.isEmpty())) return;
+  logoUrl_ = url;
+  logo_ = QImage();
+  update();
+  if (url.isEmpty()) return;
+  ArtworkImageCache::instance().load(url, this, [this, url](const QImage& image) {
+    if (url != logoUrl_) return;  // a later address replaced this one
+    logo_ = image;                // a failed load leaves no logo layer
+    update();
+  });
+}
+
+void ThemedBackground::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRectF area = rect();
+  painter.fillRect(area, themeColor_);
+
+  QLinearGradient vertical(area.topLeft(), area.bottomLeft());
+  vertical.setColorAt(0.0, withAlpha(themeColor_, 0.18));
+  vertical.setColorAt(0.45, withAlpha(themeColor_, 0.55));
+  vertical.setColorAt(1.0, withAlpha(Qt::black, 0.92));
+  painter.fillRect(area, vertical);
+
+  const double radius = 0.92 * std::min(area.width(), area.height());
+  if (radius > 0) {
+    QRadialGradient glow(area.center(), radius);
+    glow.setColorAt(0.0, withAlpha(themeColor_, 0.34));
+    glow.setColorAt(1.0, withAlpha(themeColor_, 0.0));
+    painter.fillRect(area, glow);
+  }
+
+  if (!logo_.isNull()) {
+    const QSize fitted = logo_.size().scaled(kLogoBox, kLogoBox, Qt::KeepAspectRatio);
+    QRectF target(QPointF(), fitted);
+    target.moveCenter(area.center());
+    painter.setOpacity(kLogoOpacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, logo_);
+  }
+}
+
+}  // namespace torvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace torvane {
+
+// The full-page background tinted by the provider's theme colour, bottom to top: a solid fill;
+// a vertical gradient (theme colour at 0.18, at 0.55 by 45 %, black at 0.92 at the bottom); a
+// radial glow of the theme colour at 0.34 over 0.92 of the shorter side; the provider logo
+// (when a logo address is given and loads) centred in 520 × 520 at opacity 0.08; the child.
+class ThemedBackground : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ThemedBackground(QWidget* child = nullptr, const QColor& themeColor = QColor(0x6D, 0x0B, 0x07),
+                            const QString& logoUrl = {}, QWidget* parent = nullptr);
+
+  void setChild(QWidget* child);
+  QWidget* child() const { return child_; }
+  void setThemeColor(const QColor& color);
+  QColor themeColor() const { return themeColor_; }
+  // Loads the logo through the artwork cache; an empty address draws no logo layer.
+  void setLogoUrl(const QString& url);
+  QString logoUrl() const { return logoUrl_; }
+  bool hasLogo() const { return !logo_.isNull(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* child_ = nullptr;
+  QColor themeColor_;
+  QString logoUrl_;
+  QImage logo_;
+};
+
+}  // namespace torvane

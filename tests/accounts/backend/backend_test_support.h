@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "accounts/backend/backend_domain_service.h"
+#include "platform/preferences_store.h"
+#include "support/fake_clock.h"
+#include "support/http_test_server.h"
+#include "support/temp_home.h"
+
+namespace torvane::test {
+
+// Runs `task` to its end in a nested event loop and gives its result or rethrows its error.
+// (QCoro::waitFor of QCoro 0.8 never returns when the task throws.)
+template <typename T>
+T awaitTask(QCoro::Task<T> task) {
+  QEventLoop loop;
+  bool done = false;
+  std::optional<T> result;
+  std::exception_ptr error;
+  auto run = [&]() -> QCoro::Task<> {
+    try {
+      result.emplace(co_await std::move(task));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+  };
+  auto running = run();
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
+}
+
+inline void awaitTask(QCoro::Task<> task) {
+  QEventLoop loop;
+  bool done = false;
+  std::exception_ptr error;
+  auto run = [&]() -> QCoro::Task<> {
+    try {
+      co_await std::move(task);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+  };
+  auto running = run();
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
+}
+
+// Sets an environment variable for the scope and restores the previous value.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QString& value);  // empty value: unset
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  QByteArray name_;
+  std::optional<QByteArray> previous_;
+};
+
+// A 127.0.0.1 port on which nothing listens (connections are refused).
+int refusedPort();
+QString loopbackOrigin(int port);
+
+// Base64(iv ‖ ciphertext) made by the `openssl enc -aes-256-cbc` command line from raw key and
+// IV bytes (PKCS#7 padding is openssl's default).
+QString opensslEncrypt(const QByteArray& plain, const QByteArray& key32, const QByteArray& iv16);
+// The AES key the provider rule gives for a key text: its UTF-8 bytes cut or zero-filled to 32.
+QByteArray providerAesKey(const QString& keyText);
+
+// A preferences file and a fake clock (not installed) for one service.
+struct BackendFixture {
+  TempDir dir;
+  PreferencesStore preferences{dir.filePath(QStringLiteral("preferences.sqlite"))};
+  FakeClock clock{1735689600000LL, /*install=*/false};
+
+  // A service whose default state lists `origins` (the first one active).
+  std::unique_ptr<BackendDomainService> makeService(const QStringList& origins,
+                                                    BackendDomainService::Options options = {});
+  QString storedStateText() const;
+};
+
+}  // namespace torvane::test

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/artwork_cache.h"
+#include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/chip_button.h"
+#include "core/widgets/highlight_panel.h"
+#include "core/widgets/scroll_rail.h"
+#include "core/widgets/theme.h"
+#include "core/widgets/themed_background.h"
+#include "support/http_test_server.h"
+
+namespace torvane {
+namespace {
+
+QScrollArea* strip(int contentWidth) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget;
+  inner->setFixedSize(contentWidth, 80);
+  area->setWidget(inner);
+  area->setFixedHeight(80);
+  return area;
+}
+
+struct RailFixture {
+  RailFixture(int contentWidth, bool withTitle, Qt::LayoutDirection direction = Qt::LeftToRight,
+              QLocale locale = QLocale(QLocale::English)) {
+    host.setLocale(locale);
+    host.setLayoutDirection(direction);
+    host.resize(600, 200);
+    auto* layout = new QVBoxLayout(&host);
+    rail = new ScrollRail(strip(contentWidth), withTitle ? new QLabel("Title") : nullptr, new QLabel("All"));
+    layout->addWidget(rail);
+    layout->addStretch();
+    host.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QScrollBar* bar() const { return rail->content()->horizontalScrollBar(); }
+  QWidget host;
+  ScrollRail* rail;
+};
+
+TEST(ScrollRail, NarrowContentShowsNoButtons) {
+  RailFixture f(300, false);
+  EXPECT_FALSE(f.rail->canScrollBack());
+  EXPECT_FALSE(f.rail->canScrollForward());
+  EXPECT_FALSE(f.rail->buttonGroup()->isVisible());
+  EXPECT_EQ(f.rail->content()->geometry().top(), 0) << "without a title the rail holds only the content";
+  EXPECT_EQ(f.rail->height(), f.rail->content()->height()) << "the rail takes only the height it needs";
+}
+
+TEST(ScrollRail, ButtonsFollowThePositionLeftToRight) {
+  RailFixture f(2000, true);
+  EXPECT_TRUE(f.rail->buttonGroup()->isVisible());
+  EXPECT_FALSE(f.rail->leftButton()->isEnabled());
+  EXPECT_TRUE(f.rail->rightButton()->isEnabled());
+  f.bar()->setValue(f.bar()->maximum());
+  EXPECT_TRUE(f.rail->leftButton()->isEnabled());
+  EXPECT_FALSE(f.rail->rightButton()->isEnabled());
+  EXPECT_EQ(f.rail->leftButton()->accessibleName(), "Scroll left");
+
+  // A page back from near the end moves 0.8 of the visible width; from near the start it
+  // stops exactly at the start.
+  const int page = int(std::lround(0.8 * f.rail->content()->viewport()->width()));
+  f.bar()->setValue(f.bar()->maximum());
+  f.rail->scrollByPage(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == f.bar()->maximum() - page; }, 2000));
+  f.bar()->setValue(10);
+  f.rail->scrollByPage(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == 0; }, 2000));
+  f.bar()->setValue(f.bar()->maximum() - 10);
+  QTest::mouseClick(f.rail->rightButton(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == f.bar()->maximum(); }, 2000));
+}
+
+TEST(ScrollRail, RightToLeftKeepsTheButtonsLeftToRightAndVisual) {
+  RailFixture f(2000, false, Qt::RightToLeft, QLocale(QLocale::Arabic));
+  // At the start of a right-to-left strip the content lies to the visual left.
+  EXPECT_TRUE(f.rail->leftButton()->isEnabled());
+  EXPECT_FALSE(f.rail->rightButton()->isEnabled());
+  EXPECT_LT(f.rail->leftButton()->x(), f.rail->rightButton()->x());
+  EXPECT_LT(f.rail->buttonGroup()->x(), f.host.width() / 2) << "the end side is the left";
+  EXPECT_EQ(f.rail->leftButton()->accessibleName(), QString::fromUtf8("تمرير لليسار"));
+  EXPECT_EQ(f.rail->rightButton()->accessibleName(), QString::fromUtf8("تمرير لليمين"));
+  QTest::mouseClick(f.rail->leftButton(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.rail->rightButton()->isEnabled(); }, 2000));
+}
+
+TEST(ScrollRail, ManyNotificationsInOnePassGiveOneUpdate) {
+  RailFixture f(2000, true);
+  const int before = f.rail->updateCount();
+  for (int i = 0; i < 10; ++i) f.rail->scheduleButtonUpdate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.rail->updateCount(), before + 1);
+}
+
+TEST(HighlightPanel, FillAndBorderFollowTheHighlight) {
+  HighlightPanel panel;
+  EXPECT_EQ(panel.fillColor(), withAlpha(Qt::white, 0.08));
+  EXPECT_EQ(panel.borderColor(), withAlpha(Qt::white, 0.10));
+  panel.setHighlighted(true);
+  EXPECT_EQ(panel.fillColor(), withAlpha(QColor(0x6D, 0x0B, 0x07), 0.28));
+  panel.setBackgroundColor(QColor(Qt::blue));
+  EXPECT_EQ(panel.fillColor(), QColor(Qt::blue));
+  EXPECT_EQ(panel.borderColor(), withAlpha(QColor(0x6D, 0x0B, 0x07), 0.75));
+  panel.setHighlighted(false);
+  EXPECT_EQ(panel.borderColor(), withAlpha(Qt::white, 0.10));
+}
+
+TEST(ChipButton, RunsItsActionAndIsInertWithoutOne) {
+  int taps = 0;
+  ChipButton chip("Drama", QIcon(), false, [&] { ++taps; });
+  chip.show();
+  QTest::mouseClick(&chip, Qt::LeftButton);
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(chip.isInteractive());
+
+  ChipButton inert("Info", QIcon(), true);
+  EXPECT_FALSE(inert.isInteractive());
+  EXPECT_TRUE(inert.testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(inert.iconExtent(), 16);
+  EXPECT_EQ(chip.iconExtent(), 18);
+  EXPECT_LT(inert.sizeHint().height(), chip.sizeHint().height());
+  // A long label wraps to at most two lines when squeezed.
+  ChipButton longChip(QString("word ").repeated(40), QIcon(), false, {});
+  const int oneLine = longChip.heightForWidth(10000);
+  EXPECT_GT(longChip.heightForWidth(200), oneLine);
+  EXPECT_EQ(longChip.heightForWidth(120), longChip.heightForWidth(200)) << "never more than two lines";
+}
+
+TEST(Assets, ImagesAreBundled) {
+  for (const char* name : {"bg_splash.png", "login_logo.png", "tmdb_logo.png"}) {
+    EXPECT_FALSE(QImage(QStringLiteral(":/assets/images/") + name).isNull()) << name;
+  }
+}
+
+TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
+  test::HttpTestServer server;
+  QImage logo(40, 20, QImage::Format_ARGB32);
+  logo.fill(Qt::red);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+  }
+  server.get("/logo.png", test::HttpTestServer::bytes(png.toStdString(), "image/png"));
+  server.get("/broken.png", test::HttpTestServer::text("<html>not an image</html>"));
+
+  ThemedBackground plain(new QWidget, QColor(0x22, 0x44, 0x66));
+  EXPECT_FALSE(plain.hasLogo());
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  ThemedBackground branded(nullptr, QColor(0x22, 0x44, 0x66), server.url("/logo.png").toString());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return branded.hasLogo(); }, 5000));
+
+  ThemedBackground broken(nullptr, QColor(0x22, 0x44, 0x66), server.url("/broken.png").toString());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestsTo("/broken.png").size() == 1; }, 5000));
+  QTest::qWait(50);
+  EXPECT_FALSE(broken.hasLogo());
+  EXPECT_FALSE(ArtworkCache::instance().readCached(server.url("/broken.png")).has_value())
+      << "bytes that are no image do not stay on disk";
+
+  // The memory layer answers at once for a decoded image.
+  EXPECT_TRUE(ArtworkImageCache::instance().cached(server.url("/logo.png").toString()).has_value());
+
+  QImage rendered(300, 200, QImage::Format_ARGB32);
+  plain.resize(300, 200);
+  plain.render(&rendered);
+  EXPECT_LT(rendered.pixelColor(150, 195).lightness(), rendered.pixelColor(150, 5).lightness())
+      << "the gradient darkens toward the bottom";
+}
+
+}  // namespace
+}  // namespace torvane
