@@ -1,0 +1,52 @@
+#include "player/restore_saved_tracks.h"
+
+#include <QPointer>
+#include <array>
+
+#include "platform/async.h"
+#include "player/video_player.h"
+
+namespace torvane {
+
+QCoro::Task<> restoreSavedTracks(std::function<bool()> isStillWanted, VideoPlayer* player,
+                                 SavedTrackSelection selection) {
+  if (selection.isEmpty()) co_return;
+  QPointer<VideoPlayer> guard(player);
+  struct Want {
+    TrackKind kind;
+    std::optional<QString> id;
+    bool done;
+  };
+  std::array<Want, 3> wants = {Want{TrackKind::audio, selection.audioTrackId, !selection.audioTrackId},
+                               Want{TrackKind::subtitle, selection.subtitleTrackId, !selection.subtitleTrackId},
+                               Want{TrackKind::video, selection.videoTrackId, !selection.videoTrackId}};
+  try {
+    for (int pass = 0; pass < 20; ++pass) {
+      if (!guard || (isStillWanted && !isStillWanted())) co_return;
+      for (Want& want : wants) {
+        if (want.done || !guard->tracks().contains(want.kind, *want.id)) continue;
+        co_await guard->selectTrack(want.kind, *want.id);
+        if (!guard) co_return;
+        want.done = true;
+      }
+      if (std::all_of(wants.begin(), wants.end(), [](const Want& w) { return w.done; })) co_return;
+      co_await delayMs(150);
+    }
+  } catch (const std::exception&) {
+    // A player that cannot select keeps the engine's choice.
+  }
+}
+
+QString subtitleDelayText(int delayMs) { return QString::number(delayMs / 1000.0, 'f', 3); }
+
+QCoro::Task<> applySubtitleDelay(VideoPlayer* player, int delayMs) {
+  QPointer<VideoPlayer> guard(player);
+  if (!guard) co_return;
+  try {
+    co_await guard->setProperty(QStringLiteral("sub-delay"), subtitleDelayText(delayMs));
+  } catch (const std::exception&) {
+    // The delay is cosmetic: a refusal never fails the caller.
+  }
+}
+
+}  // namespace torvane
