@@ -1,0 +1,234 @@
+// The reads and mark updates the screens, players and the refresh use.
+#include <QSet>
+
+#include "catalogue/catalogue_database.h"
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/title_folding.h"
+
+namespace torvane {
+
+namespace {
+
+SelectSpec where(std::vector<EqualityTerm> terms, std::vector<OrderTerm> order = {}) {
+  SelectSpec spec;
+  spec.where = std::move(terms);
+  spec.orderBy = std::move(order);
+  return spec;
+}
+
+std::vector<EqualityTerm> whereEquals(const char* column, SqlValue value) {
+  return {EqualityTerm{column, std::move(value)}};
+}
+
+const OrderTerm kIdAscending{"id", false};
+const OrderTerm kAddedDescending{"added", true};
+const OrderTerm kModifiedDescending{"last_modified", true};
+
+// Pages of `pageSize` rows in `order` until `count` distinct titles are found or a page is empty.
+template <typename Row, typename KeyOf>
+QList<Row> newestTitles(SqliteConnection& connection, OrderTerm order, KeyOf keyOf) {
+  QList<Row> result;
+  QSet<QString> seen;
+  qint64 offset = 0;
+  while (result.size() < CatalogueDatabase::kNewestTitleCount) {
+    SelectSpec spec = where({}, {order});
+    spec.limit = CatalogueDatabase::kNewestPageSize;
+    spec.offset = offset;
+    const QList<Row> page = selectRows<Row>(connection, spec);
+    if (page.isEmpty()) break;
+    for (const Row& row : page) {
+      const QString key = keyOf(row);
+      if (seen.contains(key)) continue;
+      seen.insert(key);
+      result.push_back(row);
+      if (result.size() >= CatalogueDatabase::kNewestTitleCount) break;
+    }
+    offset += page.size();
+  }
+  return result;
+}
+
+}  // namespace
+
+// ---- channels and categories ----
+
+QCoro::Task<QList<Channel>> CatalogueDatabase::getAllChannels() { return select<Channel>(where({}, {kIdAscending})); }
+
+QCoro::Task<QList<Channel>> CatalogueDatabase::getChannelsByCategory(QString categoryId) {
+  return select<Channel>(where({{"category_id", categoryId}}, {kIdAscending}));
+}
+
+QCoro::Task<QList<Channel>> CatalogueDatabase::getFavouriteChannels() {
+  return select<Channel>(where({{"is_favourite", qint64(1)}}));
+}
+
+QCoro::Task<QList<Channel>> CatalogueDatabase::getFirstChannels() {
+  SelectSpec spec = where({}, {kIdAscending});
+  spec.limit = 20;
+  return select<Channel>(std::move(spec));
+}
+
+QCoro::Task<bool> CatalogueDatabase::isChannelFavourite(QString streamId) {
+  SelectSpec spec = where({{"stream_id", streamId}});
+  spec.limit = 1;
+  return runJob([spec = std::move(spec)](SqliteConnection& c) {
+    const QList<Channel> rows = selectRows<Channel>(c, spec);
+    return !rows.isEmpty() && rows.front().isFavourite;
+  });
+}
+
+QCoro::Task<> CatalogueDatabase::setChannelFavourite(QString streamId, bool isFavourite) {
+  ChannelsCompanion values;
+  values.isFavourite = isFavourite;
+  QCoro::Task<qint64> task = update(whereEquals("stream_id", streamId), std::move(values));
+  co_await task;
+}
+
+QCoro::Task<QList<ChannelCategory>> CatalogueDatabase::getVisibleCategories(CategoryType type) {
+  return select<ChannelCategory>(
+      where({{"type", categoryTypeName(type)}, {"is_hidden", qint64(0)}}, {kIdAscending}));
+}
+
+// ---- movies ----
+
+namespace {
+
+// Select, fold, then the rating sort's in-memory step, all on the worker.
+auto movieListJob(std::vector<EqualityTerm> terms, MovieSortType sort) {
+  return [terms = std::move(terms), sort](SqliteConnection& c) {
+    return applyMovieRatingSort(selectSortedUniqueRows<Movy>(c, terms, movieOrderTerms(sort), "stream_id"), sort);
+  };
+}
+
+auto foldedMoviesJob(std::vector<EqualityTerm> terms) {
+  return [terms = std::move(terms)](SqliteConnection& c) {
+    return selectSortedUniqueRows<Movy>(c, terms, kAddedDescending, "stream_id");
+  };
+}
+
+// Series lists without a sort term come in table order.
+auto foldedSeriesJob(std::vector<EqualityTerm> terms, std::optional<OrderTerm> order) {
+  return [terms = std::move(terms), order](SqliteConnection& c) {
+    if (order) return selectSortedUniqueRows<Sery>(c, terms, *order, "series_id");
+    return selectUniqueRows<Sery>(c, where(terms), "series_id");
+  };
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<Movy>> CatalogueDatabase::getMovieByStreamId(QString streamId) {
+  return selectSingle<Movy>(where({{"stream_id", streamId}}));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getAllMovies(MovieSortType sort) {
+  return runJob(movieListJob({}, sort));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getMoviesByCategory(QString categoryId, MovieSortType sort) {
+  return runJob(movieListJob({{"category_id", categoryId}}, sort));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getFavouriteMovies(MovieSortType sort) {
+  return runJob(movieListJob({{"is_favourite", qint64(1)}}, sort));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getWatchedMovies(MovieSortType sort) {
+  return runJob(movieListJob({{"is_watched", qint64(1)}}, sort));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getAllMoviesRecentFirst() { return runJob(foldedMoviesJob({})); }
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getFavouriteMoviesRecentFirst() {
+  return runJob(foldedMoviesJob({{"is_favourite", qint64(1)}}));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getWatchedMoviesRecentFirst() {
+  return runJob(foldedMoviesJob({{"is_watched", qint64(1)}}));
+}
+
+QCoro::Task<QList<Movy>> CatalogueDatabase::getNewestMovies() {
+  return runJob([](SqliteConnection& c) { return newestTitles<Movy>(c, kAddedDescending, movieTitleKey); });
+}
+
+QCoro::Task<> CatalogueDatabase::setMovieFavourite(QString streamId, bool isFavourite) {
+  MoviesCompanion values;
+  values.isFavourite = isFavourite;
+  QCoro::Task<qint64> task = update(whereEquals("stream_id", streamId), std::move(values));
+  co_await task;
+}
+
+QCoro::Task<> CatalogueDatabase::setMovieWatched(QString streamId, bool isWatched) {
+  MoviesCompanion values;
+  values.isWatched = isWatched;
+  QCoro::Task<qint64> task = update(whereEquals("stream_id", streamId), std::move(values));
+  co_await task;
+}
+
+QCoro::Task<> CatalogueDatabase::setMovieProgress(QString streamId, qint64 progressSeconds,
+                                                  qint64 durationSeconds, qint64 lastWatchedAt) {
+  MoviesCompanion values;
+  values.isWatched = true;
+  values.watchProgress = progressSeconds;
+  values.watchDuration = durationSeconds;
+  values.lastWatchedAt = lastWatchedAt;
+  QCoro::Task<qint64> task = update(whereEquals("stream_id", streamId), std::move(values));
+  co_await task;
+}
+
+// ---- series ----
+
+QCoro::Task<std::optional<Sery>> CatalogueDatabase::getSeriesBySeriesId(QString seriesId) {
+  return selectSingle<Sery>(where({{"series_id", seriesId}}));
+}
+
+QCoro::Task<QList<Sery>> CatalogueDatabase::getAllSeries() {
+  return runJob(foldedSeriesJob({}, kModifiedDescending));
+}
+
+QCoro::Task<QList<Sery>> CatalogueDatabase::getSeriesByCategory(QString categoryId) {
+  return runJob(foldedSeriesJob({{"category_id", categoryId}}, kModifiedDescending));
+}
+
+QCoro::Task<QList<Sery>> CatalogueDatabase::getFavouriteSeries() {
+  return runJob(foldedSeriesJob({{"is_favourite", qint64(1)}}, std::nullopt));
+}
+
+QCoro::Task<QList<Sery>> CatalogueDatabase::getWatchedSeries() {
+  return runJob(foldedSeriesJob({{"is_watched", qint64(1)}}, std::nullopt));
+}
+
+QCoro::Task<QList<Sery>> CatalogueDatabase::getNewestSeries() {
+  return runJob([](SqliteConnection& c) { return newestTitles<Sery>(c, kModifiedDescending, seriesTitleKey); });
+}
+
+QCoro::Task<> CatalogueDatabase::setSeriesFavourite(QString seriesId, bool isFavourite) {
+  SeriesCompanion values;
+  values.isFavourite = isFavourite;
+  QCoro::Task<qint64> task = update(whereEquals("series_id", seriesId), std::move(values));
+  co_await task;
+}
+
+QCoro::Task<> CatalogueDatabase::setSeriesWatched(QString seriesId, bool isWatched) {
+  SeriesCompanion values;
+  values.isWatched = isWatched;
+  QCoro::Task<qint64> task = update(whereEquals("series_id", seriesId), std::move(values));
+  co_await task;
+}
+
+// ---- watch history ----
+
+QCoro::Task<> CatalogueDatabase::clearWatchHistory() {
+  MoviesCompanion movies;
+  movies.isWatched = false;
+  movies.watchProgress = 0;
+  movies.watchDuration = 0;
+  movies.lastWatchedAt = 0;
+  QCoro::Task<qint64> task = update(std::vector<EqualityTerm>(), std::move(movies));
+  co_await task;
+  SeriesCompanion series;
+  series.isWatched = false;
+  QCoro::Task<qint64> seriesTask = update(std::vector<EqualityTerm>(), std::move(series));
+  co_await seriesTask;
+}
+
+}  // namespace torvane

@@ -1,0 +1,9 @@
+#include "catalogue/channel_categories_companion.h"
+
+#include "catalogue/catalogue_schema.h"
+
+namespace torvane {
+
+const TableSpec& ChannelCategoriesCompanion::table() { return channelCategoriesTable(); }
+
+}  // namespace torvane

@@ -1,0 +1,9 @@
+#include "catalogue/channels_companion.h"
+
+#include "catalogue/catalogue_schema.h"
+
+namespace torvane {
+
+const TableSpec& ChannelsCompanion::table() { return channelsTable(); }
+
+}  // namespace torvane

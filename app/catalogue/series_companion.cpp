@@ -1,0 +1,9 @@
+#include "catalogue/series_companion.h"
+
+#include "catalogue/catalogue_schema.h"
+
+namespace torvane {
+
+const TableSpec& SeriesCompanion::table() { return seriesTable(); }
+
+}  // namespace torvane

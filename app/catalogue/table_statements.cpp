@@ -1,0 +1,175 @@
+#include "catalogue/table_statements.h"
+
+#include "catalogue/database_error.h"
+
+namespace torvane {
+
+namespace {
+
+const char* insertVerb(InsertMode mode) {
+  switch (mode) {
+    case InsertMode::insertOrReplace:
+      return "INSERT OR REPLACE INTO ";
+    case InsertMode::insertOrIgnore:
+      return "INSERT OR IGNORE INTO ";
+    case InsertMode::insert:
+      break;
+  }
+  return "INSERT INTO ";
+}
+
+std::string insertSql(const TableSpec& table, const ColumnValues& values, InsertMode mode) {
+  std::string sql = insertVerb(mode) + quoteIdentifier(table.name);
+  if (values.empty()) return sql + " DEFAULT VALUES";
+  std::string names;
+  std::string marks;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) {
+      names += ", ";
+      marks += ", ";
+    }
+    names += quoteIdentifier(table.requireColumn(values[i].column).name);
+    marks += "?" + std::to_string(i + 1);
+  }
+  return sql + " (" + names + ") VALUES (" + marks + ")";
+}
+
+void appendWhere(std::string& sql, const TableSpec& table, const std::vector<EqualityTerm>& where, int& next) {
+  for (size_t i = 0; i < where.size(); ++i) {
+    sql += i ? " AND " : " WHERE ";
+    sql += quoteIdentifier(table.requireColumn(where[i].column).name) + " = ?" + std::to_string(next++);
+  }
+}
+
+}  // namespace
+
+int compareCodePoints(QStringView a, QStringView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = a[i].unicode();
+    char16_t y = b[i].unicode();
+    if (x == y) continue;
+    // UTF-16 orders surrogates (U+10000 and above) before U+E000..U+FFFF; code point order puts them
+    // after. Shift both ranges so the comparison follows code points.
+    if (x >= 0xD800 && y >= 0xD800) {
+      x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
+      y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
+    }
+    return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+void checkColumnValues(const TableSpec& table, const ColumnValues& values) {
+  for (const ColumnValue& value : values) {
+    const ColumnSpec& column = table.requireColumn(value.column);
+    if (!valueFitsColumn(value.value, column.type)) {
+      throw DatabaseError(std::string("Value of the wrong type for column ") + table.name + "." + column.name);
+    }
+  }
+}
+
+SqliteStatement prepareSelect(SqliteConnection& connection, const TableSpec& table, const SelectSpec& spec) {
+  std::string sql = "SELECT " + table.columnList() + " FROM " + quoteIdentifier(table.name);
+  int next = 1;
+  appendWhere(sql, table, spec.where, next);
+  for (size_t i = 0; i < spec.orderBy.size(); ++i) {
+    sql += i ? ", " : " ORDER BY ";
+    sql += quoteIdentifier(table.requireColumn(spec.orderBy[i].column).name);
+    sql += spec.orderBy[i].descending ? " DESC" : " ASC";
+  }
+  const int limitIndex = next;
+  if (spec.limit) {
+    sql += " LIMIT ?" + std::to_string(next++);
+    if (spec.offset) sql += " OFFSET ?" + std::to_string(next++);
+  }
+  SqliteStatement statement = connection.prepare(sql);
+  for (size_t i = 0; i < spec.where.size(); ++i) statement.bind(int(i + 1), spec.where[i].value);
+  if (spec.limit) {
+    statement.bind(limitIndex, *spec.limit);
+    if (spec.offset) statement.bind(limitIndex + 1, *spec.offset);
+  }
+  return statement;
+}
+
+qint64 updateRows(SqliteConnection& connection, const TableSpec& table, const std::vector<EqualityTerm>& where,
+                  const ColumnValues& values) {
+  if (values.empty()) return 0;
+  checkColumnValues(table, values);
+  std::string sql = "UPDATE " + quoteIdentifier(table.name) + " SET ";
+  int next = 1;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) sql += ", ";
+    sql += quoteIdentifier(values[i].column) + " = ?" + std::to_string(next++);
+  }
+  appendWhere(sql, table, where, next);
+  SqliteStatement statement = connection.prepare(sql);
+  int index = 1;
+  for (const ColumnValue& value : values) statement.bind(index++, value.value);
+  for (const EqualityTerm& term : where) statement.bind(index++, term.value);
+  statement.run();
+  return connection.changes();
+}
+
+qint64 insertRow(SqliteConnection& connection, const TableSpec& table, const ColumnValues& values,
+                 InsertMode mode) {
+  checkColumnValues(table, values);
+  SqliteStatement statement = connection.prepare(insertSql(table, values, mode));
+  for (size_t i = 0; i < values.size(); ++i) statement.bind(int(i + 1), values[i].value);
+  statement.run();
+  return connection.lastInsertRowId();
+}
+
+qint64 deleteAllRows(SqliteConnection& connection, const TableSpec& table) {
+  SqliteStatement statement = connection.prepare("DELETE FROM " + quoteIdentifier(table.name));
+  statement.run();
+  return connection.changes();
+}
+
+QList<QVariantMap> rawSelectRows(SqliteConnection& connection, std::string_view sql) {
+  SqliteStatement statement = connection.prepare(sql);
+  const int count = statement.columnCount();
+  QStringList names;
+  for (int c = 0; c < count; ++c) names.push_back(QString::fromUtf8(statement.columnName(c)));
+  QList<QVariantMap> rows;
+  while (statement.step()) {
+    QVariantMap row;
+    for (int c = 0; c < count; ++c) {
+      const SqlValue value = statement.value(c);
+      QVariant v;
+      if (const auto* i = std::get_if<qint64>(&value)) v = *i;
+      if (const auto* d = std::get_if<double>(&value)) v = *d;
+      if (const auto* s = std::get_if<QString>(&value)) v = *s;
+      row.insert(names[c], v);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+BatchInserter::BatchInserter(SqliteConnection& connection, const TableSpec& table, InsertMode mode)
+    : connection_(connection), table_(table), mode_(mode) {}
+
+void BatchInserter::add(const ColumnValues& values) {
+  checkColumnValues(table_, values);
+  std::string key;
+  for (const ColumnValue& value : values) {
+    key += value.column;
+    key += ',';
+  }
+  auto it = statements_.find(key);
+  if (it == statements_.end()) {
+    it = statements_.emplace(key, connection_.prepare(insertSql(table_, values, mode_))).first;
+  }
+  SqliteStatement& statement = it->second;
+  for (size_t i = 0; i < values.size(); ++i) statement.bind(int(i + 1), values[i].value);
+  try {
+    statement.run();
+  } catch (...) {
+    statement.reset();
+    throw;
+  }
+  statement.reset();
+}
+
+}  // namespace torvane
