@@ -87,6 +87,12 @@ QString& SelectedTracks::of(TrackKind kind) {
   return const_cast<QString&>(static_cast<const SelectedTracks*>(this)->of(kind));
 }
 
+QString trackLabel(const PlayerTrack& track) {
+  if (track.title && !track.title->isEmpty()) return *track.title;
+  if (track.language && !track.language->isEmpty()) return *track.language;
+  return track.id;
+}
+
 PlayerTracks parseTrackList(const mpv_node& node) {
   PlayerTracks tracks;
   if (node.format != MPV_FORMAT_NODE_ARRAY || !node.u.list) return tracks;

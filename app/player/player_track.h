@@ -47,6 +47,10 @@ struct SelectedTracks {
   bool operator==(const SelectedTracks&) const = default;
 };
 
+// The row text of an audio or subtitle track: its title, else its language, else its id (so the
+// pseudo-entries read "auto" and "no").
+QString trackLabel(const PlayerTrack& track);
+
 // Parses libmpv's "track-list" node (an array of maps). Unknown types and malformed entries
 // are skipped.
 PlayerTracks parseTrackList(const mpv_node& node);

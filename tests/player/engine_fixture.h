@@ -10,25 +10,26 @@
 #include "accounts/playback_block_state.h"
 #include "platform/preferences_store.h"
 #include "player/video_player.h"
-#include "player_media.h"
 #include "support/http_test_server.h"
+#include "support/test_media.h"
 #include "support/temp_home.h"
 
 namespace torvane::test {
 
-// A headless engine (no video or audio device), a loopback server with the test media under
-// /media/..., a private preferences store and a private playback block.
+// A headless engine (no video or audio device), a loopback server with the shared test media
+// under /media/... (stream.ts, tracks.mkv, hls/index.m3u8), a private preferences store and a
+// private playback block.
 class EngineFixture : public ::testing::Test {
  protected:
   EngineFixture() {
     // Made here, on the test thread, before any request needs them.
-    const std::string ts = PlayerMedia::ts().toStdString();
-    const std::string hls = PlayerMedia::hls().toStdString();
-    const std::string mkv = PlayerMedia::mkv().toStdString();
+    const std::string ts = media.ts.toStdString();
+    const std::string hls = media.hlsDir.toStdString();
+    const std::string mkv = media.mkv.toStdString();
     server.get("^/media/.*", [ts, hls, mkv](const httplib::Request& req, httplib::Response& res) {
       const std::string name = req.path.substr(std::string("/media/").size());
       std::string path;
-      if (name == "bars.ts") {
+      if (name == "stream.ts") {
         path = ts;
       } else if (name == "tracks.mkv") {
         path = mkv;
@@ -62,6 +63,7 @@ class EngineFixture : public ::testing::Test {
     ASSERT_EQ(block.isPlaybackBlocked(), blocked);
   }
 
+  const TestMedia& media = testMedia();
   TempDir dir;
   PreferencesStore prefs{dir.filePath(QStringLiteral("preferences.sqlite"))};
   PlaybackBlockState block{&prefs};

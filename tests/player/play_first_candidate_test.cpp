@@ -29,7 +29,7 @@ class PlayFirstCandidateTest : public EngineFixture {
 
 TEST_F(PlayFirstCandidateTest, OpensTsAndHlsWithTheSavedUserAgent) {
   auto player = makePlayer();
-  for (const auto& [path, extension] : {std::pair{"/media/bars.ts", "ts"}, {"/media/hls/index.m3u8", "m3u8"}}) {
+  for (const auto& [path, extension] : {std::pair{"/media/stream.ts", "ts"}, {"/media/hls/index.m3u8", "m3u8"}}) {
     server.clearLog();
     const StreamCandidate first = candidate(path, extension);
     const auto opened = open(*player, {first, candidate("/media/other.ts")});
@@ -51,7 +51,7 @@ TEST_F(PlayFirstCandidateTest, OpensTsAndHlsWithTheSavedUserAgent) {
 
 TEST_F(PlayFirstCandidateTest, GivesNothingForStreamsThatDoNotPlay) {
   // Sends the stream's tables (no media yet), stalls for a second, then drops the connection.
-  QFile file(test::PlayerMedia::ts());
+  QFile file(media.ts);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string head = file.read(2 * 188).toStdString();
   server.get("/cut.ts", [this, head](const httplib::Request&, httplib::Response& res) {
@@ -80,11 +80,11 @@ TEST_F(PlayFirstCandidateTest, StopsWhenTheCallerNoLongerWantsIt) {
   auto player = makePlayer();
   bool wanted = true;
   QTimer::singleShot(200, [&] { wanted = false; });
-  EXPECT_FALSE(open(*player, {candidate("/media/bars.ts")}, [&] { return wanted; }).has_value());
-  EXPECT_TRUE(server.requestsTo("/media/bars.ts").empty());  // never opened
+  EXPECT_FALSE(open(*player, {candidate("/media/stream.ts")}, [&] { return wanted; }).has_value());
+  EXPECT_TRUE(server.requestsTo("/media/stream.ts").empty());  // never opened
 
   // Turning false while waiting for the stream ends the wait within the 100 ms checks.
-  server.get("/slow.ts", server.delayed(3000ms, HttpTestServer::file(test::PlayerMedia::ts().toStdString())));
+  server.get("/slow.ts", server.delayed(3000ms, HttpTestServer::file(media.ts.toStdString())));
   wanted = true;
   QTimer::singleShot(900, [&] { wanted = false; });
   QElapsedTimer clock;
@@ -97,11 +97,11 @@ TEST_F(PlayFirstCandidateTest, StopsWhenTheCallerNoLongerWantsIt) {
 TEST_F(PlayFirstCandidateTest, StopsWhenTheAccountIsBlocked) {
   auto player = makePlayer();
   setBlocked(true);
-  EXPECT_FALSE(open(*player, {candidate("/media/bars.ts")}).has_value());
-  EXPECT_TRUE(server.requestsTo("/media/bars.ts").empty());
+  EXPECT_FALSE(open(*player, {candidate("/media/stream.ts")}).has_value());
+  EXPECT_TRUE(server.requestsTo("/media/stream.ts").empty());
 
   setBlocked(false);
-  server.get("/slow.ts", server.delayed(3000ms, HttpTestServer::file(test::PlayerMedia::ts().toStdString())));
+  server.get("/slow.ts", server.delayed(3000ms, HttpTestServer::file(media.ts.toStdString())));
   QTimer::singleShot(900, [&] { setBlocked(true); });
   QElapsedTimer clock;
   clock.start();
@@ -121,7 +121,7 @@ TEST_F(PlayFirstCandidateTest, TimesOutOnAStreamThatNeverStarts) {
 }
 
 TEST_F(PlayFirstCandidateTest, ThePlayerDisposedDuringTheOpenGivesNothing) {
-  server.get("/slow.ts", server.delayed(2000ms, HttpTestServer::file(test::PlayerMedia::ts().toStdString())));
+  server.get("/slow.ts", server.delayed(2000ms, HttpTestServer::file(media.ts.toStdString())));
   for (int delay : {100, 700}) {
     auto player = makePlayer();
     QTimer::singleShot(delay, [&] { player.reset(); });
@@ -134,7 +134,7 @@ TEST_F(PlayFirstCandidateTest, ThePlayerDisposedDuringTheOpenGivesNothing) {
 // Loopback figures (printed, never asserted): open to first advanced position, and the time
 // playFirstCandidate takes beyond its fixed 400 ms.
 TEST_F(PlayFirstCandidateTest, MeasuresOpeningTimes) {
-  for (const auto& [name, path] : {std::pair{"TS", "/media/bars.ts"}, {"HLS", "/media/hls/index.m3u8"}}) {
+  for (const auto& [name, path] : {std::pair{"TS", "/media/stream.ts"}, {"HLS", "/media/hls/index.m3u8"}}) {
     std::vector<qint64> firstPosition;
     std::vector<qint64> overhead;
     for (int round = 0; round < 5; ++round) {

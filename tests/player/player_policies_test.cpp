@@ -4,6 +4,7 @@
 #include "player/player_controls_logic.h"
 #include "player/player_controls_visibility.h"
 #include "player/reconnect_policy.h"
+#include "player/seek_badge_timer.h"
 #include "support/fake_clock.h"
 
 namespace torvane {
@@ -168,6 +169,57 @@ TEST(ControlsVisibility, HideAfterFiveQuietSecondsAndActivityRestartsTheTimer) {
   clock.advanceMs(6000);
   controls.checkHide();
   EXPECT_TRUE(controls.isVisible());  // the screen is gone: nothing changes
+}
+
+TEST(TrackLabels, AudioAndSubtitleRowsFallBackFromTitleToLanguageToId) {
+  const auto track = [](const char* id, std::optional<QString> title, std::optional<QString> language) {
+    PlayerTrack t;
+    t.id = QString::fromLatin1(id);
+    t.title = std::move(title);
+    t.language = std::move(language);
+    return t;
+  };
+  EXPECT_EQ(trackLabel(track("2", QStringLiteral("Director's cut"), QStringLiteral("eng"))), "Director's cut");
+  EXPECT_EQ(trackLabel(track("2", std::nullopt, QStringLiteral("ger"))), "ger");
+  EXPECT_EQ(trackLabel(track("2", QString(), QStringLiteral("ger"))), "ger");  // no empty rows
+  EXPECT_EQ(trackLabel(track("3", std::nullopt, std::nullopt)), "3");
+  const QList<PlayerTrack> pseudo = PlayerTracks::pseudoEntries();
+  EXPECT_EQ(trackLabel(pseudo[0]), "auto");
+  EXPECT_EQ(trackLabel(pseudo[1]), "no");
+}
+
+TEST(SeekBadgeTimer, EverySeekGetsANewSerialAndTheBadgeGoes720msAfterTheLast) {
+  test::FakeClock clock;
+  bool screenShown = true;
+  SeekBadgeTimer badge([&] { return screenShown; });
+  QList<std::optional<SeekBadgeState>> changes;
+  QObject::connect(&badge, &SeekBadgeTimer::stateChanged, [&](const auto& state) { changes << state; });
+  EXPECT_FALSE(badge.state().has_value());
+
+  EXPECT_EQ(badge.show(-10), (SeekBadgeState{1, -10}));
+  clock.advanceMs(500);
+  badge.checkHide();
+  EXPECT_EQ(badge.state(), (SeekBadgeState{1, -10}));
+  EXPECT_EQ(badge.show(10), (SeekBadgeState{2, 10}));  // within the time: replaced, timer restarted
+  clock.advanceMs(500);
+  badge.checkHide();
+  EXPECT_TRUE(badge.state().has_value());  // 1 s after the first seek, 500 ms after the second
+  clock.advanceMs(220);
+  badge.checkHide();
+  EXPECT_FALSE(badge.state().has_value());
+  ASSERT_EQ(changes.size(), 3);
+  EXPECT_FALSE(changes.last().has_value());
+
+  // The real timer removes it too; a screen no longer shown keeps what it has.
+  badge.show(10);
+  screenShown = false;
+  clock.advanceMs(1000);
+  QTest::qWait(SeekBadgeTimer::kShowMs + 100);
+  EXPECT_EQ(badge.state(), (SeekBadgeState{3, 10}));
+  screenShown = true;
+  badge.show(-10);
+  clock.advanceMs(1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !badge.state().has_value(); }, 2000));
 }
 
 }  // namespace

@@ -34,15 +34,15 @@ TEST_F(VideoPlayerTest, ListsTracksWithTheTwoPseudoEntriesFirst) {
   EXPECT_EQ(ids(tracks.audio), QStringList({"auto", "no", "1", "2"}));
   EXPECT_EQ(ids(tracks.subtitle), QStringList({"auto", "no", "1"}));
   EXPECT_FALSE(tracks.audio[0].title.has_value());
-  EXPECT_EQ(tracks.audio[2].title, QStringLiteral("English"));
-  EXPECT_EQ(tracks.audio[3].title, QStringLiteral("Deutsch"));
-  EXPECT_EQ(tracks.audio[3].language, QStringLiteral("deu"));
-  EXPECT_EQ(tracks.subtitle[2].title, QStringLiteral("Subs"));
-  EXPECT_EQ(tracks.video[2].width, 320);
-  EXPECT_EQ(tracks.video[2].height, 240);
+  EXPECT_EQ(tracks.audio[2].title, QStringLiteral("English 440 Hz"));
+  EXPECT_EQ(tracks.audio[3].title, QStringLiteral("Deutsch 880 Hz"));
+  EXPECT_EQ(tracks.audio[3].language, QStringLiteral("ger"));
+  EXPECT_EQ(tracks.subtitle[2].title, QStringLiteral("English subtitles"));
+  EXPECT_EQ(tracks.video[2].width, media.width);
+  EXPECT_EQ(tracks.video[2].height, media.height);
   ASSERT_TRUE(tracks.video[2].fps.has_value());
   EXPECT_NEAR(*tracks.video[2].fps, 25.0, 0.01);
-  EXPECT_GT(player->duration(), 7.0);
+  EXPECT_GT(player->duration(), media.durationSeconds - 1.0);
 }
 
 TEST_F(VideoPlayerTest, SelectsTracksAndRefusesIdsTheStreamDoesNotHave) {
@@ -127,12 +127,14 @@ TEST_F(VideoPlayerTest, SubtitleDelayIsSetAsSecondsAndNeverFails) {
 }
 
 TEST_F(VideoPlayerTest, AStreamThatDropsMidWayIsAnErrorNotAnEnd) {
-  // The first two seconds of the stream at about real time, then the connection drops.
-  QFile file(test::PlayerMedia::ts());
+  // The first half of the stream at about real time (one second per chunk), then the connection
+  // drops.
+  QFile file(media.ts);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string data = file.readAll().toStdString();
-  const size_t tenth = data.size() / 10;
-  server.get("/drop.ts", server.trickle({data.substr(0, tenth), data.substr(tenth, tenth)},
+  const size_t second = data.size() / size_t(media.durationSeconds);
+  server.get("/drop.ts", server.trickle({data.substr(0, second), data.substr(second, second),
+                                         data.substr(2 * second, second)},
                                         std::chrono::milliseconds(1000), "video/mp2t"));
   auto player = makePlayer();
   QSignalSpy errors(player.get(), &VideoPlayer::errorOccurred);
@@ -180,7 +182,7 @@ TEST_F(VideoPlayerTest, DestroyingThePlayerMidOperationIsSafe) {
       } catch (const VideoPlayerError&) {
       }
       *done = true;
-    }(player.get(), mediaUrl(i % 2 ? "bars.ts" : "tracks.mkv"), &finished);
+    }(player.get(), mediaUrl(i % 2 ? "stream.ts" : "tracks.mkv"), &finished);
     if (i % 3 == 0) QTest::qWait(i * 20);
     player.reset();
     EXPECT_TRUE(waitFor([&] { return finished; }, 5000));

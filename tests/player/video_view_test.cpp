@@ -10,8 +10,8 @@
 
 #include "player/video_player.h"
 #include "player/widgets/video_view.h"
-#include "player_media.h"
 #include "support/http_test_server.h"
+#include "support/test_media.h"
 
 namespace torvane {
 namespace {
@@ -62,7 +62,7 @@ class VideoViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!inChild()) return;
-    server.get("/bars.ts", test::HttpTestServer::file(test::PlayerMedia::ts().toStdString()));
+    server.get("/bars.ts", test::HttpTestServer::file(test::testMedia().bars.toStdString()));
   }
   test::HttpTestServer server;
 };

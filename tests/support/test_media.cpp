@@ -10,7 +10,7 @@ namespace torvane::test {
 namespace {
 
 // Bump when the recipe changes: stale media is then made again.
-constexpr char kRecipeVersion[] = "torvane-test-media 1";
+constexpr char kRecipeVersion[] = "torvane-test-media 2";
 
 void runFfmpeg(const QString& dir, QStringList arguments) {
   arguments.prepend(QStringLiteral("-nostdin"));
@@ -82,21 +82,31 @@ void generate(const TestMedia& m) {
   writeFile(m.srt,
             "1\n00:00:00,500 --> 00:00:02,500\nFirst subtitle line\n\n"
             "2\n00:00:03,000 --> 00:00:05,500\nSecond subtitle line\n\n");
-  runFfmpeg(m.dir, lavfiSource(video) + lavfiSource(sine(440)) + lavfiSource(sine(880)) +
-                       QStringList{QStringLiteral("-i"), m.srt, QStringLiteral("-map"), QStringLiteral("0:v"),
-                                   QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
-                                   QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s")} +
-                       h264Aac() +
-                       QStringList{QStringLiteral("-c:s"), QStringLiteral("srt"),
-                                   QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
-                                   QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English 440 Hz"),
-                                   QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=ger"),
-                                   QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=Deutsch 880 Hz"),
-                                   QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
-                                   QStringLiteral("-t"), QStringLiteral("6"), QStringLiteral("-f"),
-                                   QStringLiteral("matroska"), QStringLiteral("tracks.mkv.part")});
+  runFfmpeg(
+      m.dir,
+      lavfiSource(video) + lavfiSource(sine(440)) + lavfiSource(sine(880)) +
+          QStringList{QStringLiteral("-i"), m.srt, QStringLiteral("-map"), QStringLiteral("0:v"),
+                      QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+                      QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s")} +
+          h264Aac() +
+          QStringList{QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:a:0"),
+                      QStringLiteral("language=eng"), QStringLiteral("-metadata:s:a:0"),
+                      QStringLiteral("title=English 440 Hz"), QStringLiteral("-metadata:s:a:1"),
+                      QStringLiteral("language=ger"), QStringLiteral("-metadata:s:a:1"),
+                      QStringLiteral("title=Deutsch 880 Hz"), QStringLiteral("-metadata:s:s:0"),
+                      QStringLiteral("language=eng"), QStringLiteral("-metadata:s:s:0"),
+                      QStringLiteral("title=English subtitles"), QStringLiteral("-t"), QStringLiteral("6"),
+                      QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("tracks.mkv.part")});
   QFile::remove(m.mkv);
   QFile::rename(m.dir + QStringLiteral("/tracks.mkv.part"), m.mkv);
+
+  // SMPTE colour bars, for checks of a rendered picture.
+  runFfmpeg(m.dir, lavfiSource(QStringLiteral("smptebars=size=320x240:rate=25:duration=6")) +
+                       lavfiSource(sine(440)) + h264Aac() +
+                       QStringList{QStringLiteral("-shortest"), QStringLiteral("-f"),
+                                   QStringLiteral("mpegts"), QStringLiteral("bars.ts.part")});
+  QFile::remove(m.bars);
+  QFile::rename(m.dir + QStringLiteral("/bars.ts.part"), m.bars);
 }
 
 TestMedia makeTestMedia() {
@@ -108,6 +118,7 @@ TestMedia makeTestMedia() {
   m.mp4 = m.dir + QStringLiteral("/movie.mp4");
   m.mkv = m.dir + QStringLiteral("/tracks.mkv");
   m.srt = m.dir + QStringLiteral("/subtitles.srt");
+  m.bars = m.dir + QStringLiteral("/bars.ts");
   if (!QDir().mkpath(m.dir)) throw std::runtime_error("test media: cannot create its folder");
 
   QLockFile lock(m.dir + QStringLiteral("/.lock"));

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "core/widgets/window_service.h"
 #include "player/player_controls_logic.h"
 
 namespace torvane {
@@ -27,15 +28,33 @@ void PlayerShortcuts::keyPressEvent(QKeyEvent* event) {
   std::function<void()> run;
   if (action) {
     switch (*action) {
-      case PlayerKeyAction::playPause: run = actions_.onPlayPause; break;
-      case PlayerKeyAction::toggleMute: run = actions_.onToggleMute; break;
-      case PlayerKeyAction::seekBackward: run = actions_.onSeekBackward; break;
-      case PlayerKeyAction::seekForward: run = actions_.onSeekForward; break;
-      case PlayerKeyAction::previous: run = actions_.onPrevious; break;
-      case PlayerKeyAction::next: run = actions_.onNext; break;
-      case PlayerKeyAction::toggleFullscreen: run = actions_.onToggleFullscreen; break;
-      case PlayerKeyAction::exit: run = actions_.onExit; break;
-      case PlayerKeyAction::help: run = actions_.onHelp; break;
+      case PlayerKeyAction::playPause:
+        run = actions_.onPlayPause;
+        break;
+      case PlayerKeyAction::toggleMute:
+        run = actions_.onToggleMute;
+        break;
+      case PlayerKeyAction::seekBackward:
+        run = actions_.onSeekBackward;
+        break;
+      case PlayerKeyAction::seekForward:
+        run = actions_.onSeekForward;
+        break;
+      case PlayerKeyAction::previous:
+        run = actions_.onPrevious;
+        break;
+      case PlayerKeyAction::next:
+        run = actions_.onNext;
+        break;
+      case PlayerKeyAction::toggleFullscreen:
+        run = actions_.onToggleFullscreen;
+        break;
+      case PlayerKeyAction::exit:
+        run = actions_.onExit;
+        break;
+      case PlayerKeyAction::help:
+        run = actions_.onHelp;
+        break;
     }
   }
   if (!run) {
@@ -47,13 +66,10 @@ void PlayerShortcuts::keyPressEvent(QKeyEvent* event) {
 }
 
 void toggleWindowFullscreen(QWidget* widget) {
-  QWidget* window = widget ? widget->window() : nullptr;
-  if (!window) return;
-  if (window->isFullScreen()) {
-    window->showNormal();
-  } else {
-    window->showFullScreen();
-  }
+  if (!widget) return;
+  // The window service holds no state of its own: one over the top-level window is the service.
+  WindowService service(widget->window());
+  service.setFullScreen(!service.isFullScreen());
 }
 
 }  // namespace torvane

@@ -25,7 +25,8 @@ class PlayerShortcuts : public QWidget {
   Actions actions_;
 };
 
-// Switches the window of `widget` into or out of full screen.
+// Switches the top-level window of `widget` into or out of full screen through the window
+// service.
 void toggleWindowFullscreen(QWidget* widget);
 
 }  // namespace torvane
