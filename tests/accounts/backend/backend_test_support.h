@@ -10,50 +10,16 @@
 #include "accounts/backend/backend_domain_service.h"
 #include "platform/preferences_store.h"
 #include "support/fake_clock.h"
+#include "support/await.h"
 #include "support/http_test_server.h"
 #include "support/temp_home.h"
 
 namespace torvane::test {
 
-// Runs `task` to its end in a nested event loop and gives its result or rethrows its error.
-// (QCoro::waitFor of QCoro 0.8 never returns when the task throws.)
+// The backend tests' name for the shared waitForTask.
 template <typename T>
 T awaitTask(QCoro::Task<T> task) {
-  QEventLoop loop;
-  bool done = false;
-  std::optional<T> result;
-  std::exception_ptr error;
-  auto run = [&]() -> QCoro::Task<> {
-    try {
-      result.emplace(co_await std::move(task));
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-  };
-  auto running = run();
-  if (!done) loop.exec();
-  if (error) std::rethrow_exception(error);
-  return std::move(*result);
-}
-
-inline void awaitTask(QCoro::Task<> task) {
-  QEventLoop loop;
-  bool done = false;
-  std::exception_ptr error;
-  auto run = [&]() -> QCoro::Task<> {
-    try {
-      co_await std::move(task);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-  };
-  auto running = run();
-  if (!done) loop.exec();
-  if (error) std::rethrow_exception(error);
+  return waitForTask(std::move(task));
 }
 
 // Sets an environment variable for the scope and restores the previous value.
