@@ -29,7 +29,9 @@ const QColor kBackground(0x0C, 0x0C, 0x0C);
 constexpr int kWideBreakpoint = 1000;
 
 // Diagnostic lines of the sign-in: fixed texts only (no code, user name, password or address).
-void loginLog(const char* line) { qInfo().noquote() << QString::fromUtf8(line); }
+void loginLog(const char* line) {
+  qInfo().noquote() << QString::fromUtf8(line);
+}
 }  // namespace
 
 LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
@@ -80,15 +82,16 @@ LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
   card_ = new QWidget;
   card_->setObjectName(QStringLiteral("LoginCard"));
   card_->setAttribute(Qt::WA_StyledBackground);
-  card_->setStyleSheet(QStringLiteral(
-      "#LoginCard { background: rgba(20,20,20,0.92); border: 1px solid rgba(255,255,255,0.08);"
-      " border-radius: 20px; }"));
+  card_->setStyleSheet(
+      QStringLiteral("#LoginCard { background: rgba(20,20,20,0.92); border: 1px solid rgba(255,255,255,0.08);"
+                     " border-radius: 20px; }"));
   auto* form = new QVBoxLayout(card_);
   form->setContentsMargins(28, 28, 28, 28);
   form->setSpacing(14);
   header_ = new QLabel;
   header_->setObjectName(QStringLiteral("LoginHeader"));
-  header_->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700; letter-spacing: 1px;"));
+  header_->setStyleSheet(
+      QStringLiteral("color: white; font-size: 20px; font-weight: 700; letter-spacing: 1px;"));
   form->addWidget(header_);
   nameField_ = new LoginTextField(QString(), 52, /*autofocus=*/true, [this] { serverField_->setFocus(); });
   serverField_ = new LoginTextField(QStringLiteral("URL"), 52, false, [this] { userField_->setFocus(); });
@@ -127,9 +130,9 @@ LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
   backButton_->setIconSize(QSize(22, 22));
   backButton_->setFixedSize(44, 44);
   backButton_->setCursor(Qt::PointingHandCursor);
-  backButton_->setStyleSheet(QStringLiteral(
-      "QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
-      "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+  backButton_->setStyleSheet(
+      QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
+                     "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
   backButton_->move(16, 16);
   backButton_->hide();
   connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
@@ -146,9 +149,13 @@ LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
 
 LoginScreen::~LoginScreen() = default;
 
-bool LoginScreen::isDirectHostInput(const QString& text) { return looksLikeServerAddress(text); }
+bool LoginScreen::isDirectHostInput(const QString& text) {
+  return looksLikeServerAddress(text);
+}
 
-QString LoginScreen::loginButtonText(bool arabic) { return arabic ? QStringLiteral("دخول") : QStringLiteral("Login"); }
+QString LoginScreen::loginButtonText(bool arabic) {
+  return arabic ? QStringLiteral("دخول") : QStringLiteral("Login");
+}
 
 QString LoginScreen::taglineText(bool arabic) {
   return arabic ? QStringLiteral("شاهد واستمتع بالبث.") : QStringLiteral("Stream. Watch. Enjoy.");
@@ -202,7 +209,8 @@ void LoginScreen::applyLayout() {
   const QPixmap logo(QStringLiteral(":/assets/images/login_logo.png"));
   if (!logo.isNull()) {
     const double ratio = devicePixelRatioF();
-    QPixmap scaled = logo.scaled(QSize(logoExtent, logoExtent) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap scaled =
+        logo.scaled(QSize(logoExtent, logoExtent) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     logo_->setPixmap(scaled);
   }
@@ -262,7 +270,8 @@ void LoginScreen::showLoginMessage(const QString& text) {
 
 void LoginScreen::setBusy(bool busy) {
   busy_ = busy;
-  for (LoginTextField* field : {nameField_, serverField_, userField_, passwordField_}) field->setEnabled(!busy);
+  for (LoginTextField* field : {nameField_, serverField_, userField_, passwordField_})
+    field->setEnabled(!busy);
   loginButton_->setText(busy ? QString() : loginButtonText(isArabic()));
   loginSpinner_->setVisible(busy);
 }
@@ -307,7 +316,8 @@ QCoro::Task<> LoginScreen::runLogin(QString name, QString server, QString userna
       const ProviderLookupResult lookup = co_await resolver.lookupProviderCode(server, /*allowRefresh=*/true);
       if (!self) co_return;
       if (!lookup.isSuccess()) {
-        showLoginMessage(lookup.backendUnavailable() ? serviceUnreachableText(isArabic()) : texts().wrongCode());
+        showLoginMessage(lookup.backendUnavailable() ? serviceUnreachableText(isArabic())
+                                                     : texts().wrongCode());
         setBusy(false);
         co_return;
       }

@@ -17,7 +17,8 @@ LoginTextField::LoginTextField(const QString& label, int height, bool autofocus,
   input_->setObjectName(QStringLiteral("LoginInput"));
   input_->setClearButtonEnabled(false);
   input_->setStyleSheet(QStringLiteral(
-      "QLineEdit { background: rgba(255,255,255,0.06); color: white; border: 1px solid rgba(255,255,255,0.14);"
+      "QLineEdit { background: rgba(255,255,255,0.06); color: white; border: 1px solid "
+      "rgba(255,255,255,0.14);"
       " border-radius: 10px; padding: 0 14px; font-size: 15px; lineedit-password-character: 8226; }"
       "QLineEdit:focus { border: 1px solid #B3261E; background: rgba(255,255,255,0.09); }"
       "QLineEdit:disabled { color: #8E8E8E; }"));
@@ -31,11 +32,17 @@ LoginTextField::LoginTextField(const QString& label, int height, bool autofocus,
   });
 }
 
-void LoginTextField::setLabel(const QString& label) { label_->setText(label); }
+void LoginTextField::setLabel(const QString& label) {
+  label_->setText(label);
+}
 
-QString LoginTextField::label() const { return label_->text(); }
+QString LoginTextField::label() const {
+  return label_->text();
+}
 
-void LoginTextField::setFieldHeight(int height) { input_->setFixedHeight(height); }
+void LoginTextField::setFieldHeight(int height) {
+  input_->setFixedHeight(height);
+}
 
 void LoginTextField::setPassword(bool password) {
   input_->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);

@@ -17,8 +17,8 @@
 
 namespace torvane {
 
-LibraryShell::LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessChecker> checker, bool allowRefresh,
-                           bool recheckOnOpen, QWidget* parent)
+LibraryShell::LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessChecker> checker,
+                           bool allowRefresh, bool recheckOnOpen, QWidget* parent)
     : Screen(parent),
       account_(std::move(account)),
       checker_(checker ? std::move(checker) : std::make_shared<AccountAccessChecker>()),
@@ -68,7 +68,8 @@ LibraryShell::~LibraryShell() = default;
 QString LibraryShell::bannerMessage(bool blocked, bool arabic) {
   if (blocked) {
     return arabic ? QStringLiteral("الاشتراك غير نشط. التشغيل متوقف، والمحتوى المحفوظ متاح للتصفح.")
-                  : QStringLiteral("Subscription inactive. Playback is blocked; your saved library is available.");
+                  : QStringLiteral(
+                        "Subscription inactive. Playback is blocked; your saved library is available.");
   }
   return arabic ? QStringLiteral("تعذّر الاتصال بالسيرفر. محتواك وبيانات حسابك محفوظة.")
                 : QStringLiteral("Unable to connect. Your library and account are retained.");
@@ -84,7 +85,8 @@ void LibraryShell::applyBlockState(const AccountPlaybackState& value) {
   const bool show = value.blocked || value.offline;
   if (show) {
     const QColor iconColor(255, 255, 255, int(255 * 0.7));
-    bannerIcon_->setPixmap(screenIconPixmap(value.blocked ? ScreenIcon::lock : ScreenIcon::offline, 20, iconColor));
+    bannerIcon_->setPixmap(
+        screenIconPixmap(value.blocked ? ScreenIcon::lock : ScreenIcon::offline, 20, iconColor));
     bannerText_->setText(bannerMessage(value.blocked, isArabic()));
   }
   banner_->setVisible(show);

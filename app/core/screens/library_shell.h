@@ -21,8 +21,8 @@ class LibraryShell : public Screen {
   Q_OBJECT
 
  public:
-  LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessChecker> checker, bool allowRefresh = false,
-               bool recheckOnOpen = true, QWidget* parent = nullptr);
+  LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessChecker> checker,
+               bool allowRefresh = false, bool recheckOnOpen = true, QWidget* parent = nullptr);
   ~LibraryShell() override;
 
   // Re-checks the account; does nothing while a check runs or once the shell is no longer current.

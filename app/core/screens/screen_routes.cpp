@@ -3,17 +3,26 @@
 namespace torvane {
 
 CatalogueLoadingOptions CatalogueLoadingOptions::firstLoad() {
-  return {.locked = false, .sectionPauseMs = 1000, .isRefresh = false, .snapshotWithoutStoredKey = false,
+  return {.locked = false,
+          .sectionPauseMs = 1000,
+          .isRefresh = false,
+          .snapshotWithoutStoredKey = false,
           .goHomeWhenDone = true};
 }
 
 CatalogueLoadingOptions CatalogueLoadingOptions::homeRefresh() {
-  return {.locked = false, .sectionPauseMs = 1000, .isRefresh = true, .snapshotWithoutStoredKey = true,
+  return {.locked = false,
+          .sectionPauseMs = 1000,
+          .isRefresh = true,
+          .snapshotWithoutStoredKey = true,
           .goHomeWhenDone = false};
 }
 
 CatalogueLoadingOptions CatalogueLoadingOptions::startup() {
-  return {.locked = true, .sectionPauseMs = 1000, .isRefresh = true, .snapshotWithoutStoredKey = true,
+  return {.locked = true,
+          .sectionPauseMs = 1000,
+          .isRefresh = true,
+          .snapshotWithoutStoredKey = true,
           .goHomeWhenDone = true};
 }
 
@@ -30,17 +39,29 @@ Factories& factories() {
 }
 }  // namespace
 
-void setHomeScreenFactory(ScreenFactory factory) { factories().home = std::move(factory); }
-void setLoginScreenFactory(ScreenFactory factory) { factories().login = std::move(factory); }
-void setCatalogueLoadingFactory(LoadingFactory factory) { factories().loading = std::move(factory); }
+void setHomeScreenFactory(ScreenFactory factory) {
+  factories().home = std::move(factory);
+}
+void setLoginScreenFactory(ScreenFactory factory) {
+  factories().login = std::move(factory);
+}
+void setCatalogueLoadingFactory(LoadingFactory factory) {
+  factories().loading = std::move(factory);
+}
 
-QWidget* homeScreen() { return factories().home ? factories().home() : nullptr; }
-QWidget* loginScreen() { return factories().login ? factories().login() : nullptr; }
+QWidget* homeScreen() {
+  return factories().home ? factories().home() : nullptr;
+}
+QWidget* loginScreen() {
+  return factories().login ? factories().login() : nullptr;
+}
 QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options) {
   return factories().loading ? factories().loading(options) : nullptr;
 }
 
-QWidget* buildStartupCatalogueLoading() { return catalogueLoadingScreen(CatalogueLoadingOptions::startup()); }
+QWidget* buildStartupCatalogueLoading() {
+  return catalogueLoadingScreen(CatalogueLoadingOptions::startup());
+}
 
 }  // namespace ScreenRoutes
 }  // namespace torvane

@@ -84,16 +84,19 @@ QString SplashScreen::splashStatusText(bool checking, std::optional<SavedAccess>
       return arabic ? QStringLiteral("الاشتراك غير نشط. يرجى تجديده.")
                     : QStringLiteral("Your subscription is not active. Please renew it.");
     case SavedAccess::invalid:
-      return arabic ? QStringLiteral("تعذّر الاتصال بجميع السيرفرات المتاحة. بيانات حسابك محفوظة؛ أعد المحاولة.")
-                    : QStringLiteral(
-                          "Unable to sign in to any available server. Your account is saved; please retry.");
+      return arabic
+                 ? QStringLiteral("تعذّر الاتصال بجميع السيرفرات المتاحة. بيانات حسابك محفوظة؛ أعد المحاولة.")
+                 : QStringLiteral(
+                       "Unable to sign in to any available server. Your account is saved; please retry.");
     default:
       return arabic ? QStringLiteral("تعذّر التحقق من الاشتراك. تأكد من الاتصال وأعد المحاولة.")
                     : QStringLiteral("Unable to verify your subscription. Check your connection and retry.");
   }
 }
 
-QString SplashScreen::statusText() const { return status_->text(); }
+QString SplashScreen::statusText() const {
+  return status_->text();
+}
 
 void SplashScreen::retranslate() {
   retry_->setText(isArabic() ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry"));
@@ -115,8 +118,8 @@ void SplashScreen::placePanel() {
   if (width <= 0) return;
   QWidget* content = panel_->child();
   if (content && content->layout()) content->layout()->activate();
-  const int height = content && content->hasHeightForWidth() ? content->heightForWidth(width)
-                                                             : panel_->sizeHint().height();
+  const int height =
+      content && content->hasHeightForWidth() ? content->heightForWidth(width) : panel_->sizeHint().height();
   panel_->setGeometry((this->width() - width) / 2, this->height() - kPanelMargin - height, width, height);
 }
 
@@ -131,7 +134,8 @@ void SplashScreen::paintEvent(QPaintEvent*) {
   if (background_.isNull()) return;
   // Scaled to cover the whole screen, centred.
   const QSizeF size = QSizeF(background_.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatioByExpanding);
-  const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+  const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                      size.height());
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawPixmap(target, background_, QRectF(background_.rect()));
 }
@@ -152,7 +156,9 @@ QCoro::Task<> SplashScreen::startSplashCheck() {
   checkAccount();
 }
 
-void SplashScreen::checkAccount() { startDetached(runAccountCheck(++checkRequest_), "splash account check"); }
+void SplashScreen::checkAccount() {
+  startDetached(runAccountCheck(++checkRequest_), "splash account check");
+}
 
 std::shared_ptr<AccountAccessChecker> SplashScreen::checker() {
   if (!checker_) checker_ = std::make_shared<AccountAccessChecker>();
@@ -213,6 +219,8 @@ void SplashScreen::openLibraryShell(const AccountRecord& account, bool allowRefr
   replaceRoute(this, new LibraryShell(account, checker(), allowRefresh, recheckOnOpen), "the library");
 }
 
-void SplashScreen::openLogin() { replaceRoute(this, ScreenRoutes::loginScreen(), "the login screen"); }
+void SplashScreen::openLogin() {
+  replaceRoute(this, ScreenRoutes::loginScreen(), "the login screen");
+}
 
 }  // namespace torvane

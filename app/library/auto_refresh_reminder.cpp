@@ -1,0 +1,30 @@
+#include "library/auto_refresh_reminder.h"
+
+#include "core/preference_keys.h"
+#include "platform/clock.h"
+#include "platform/preferences_store.h"
+
+namespace torvane {
+
+std::optional<qint64> autoRefreshPeriodMs(const QString& setting) {
+  constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+  if (setting == QLatin1String("daily")) return kDayMs;
+  if (setting == QLatin1String("3_days")) return 3 * kDayMs;
+  if (setting == QLatin1String("weekly")) return 7 * kDayMs;
+  return std::nullopt;
+}
+
+bool takeAutoRefreshPrompt(PreferencesStore* prefs, const Clock* clock) {
+  PreferencesStore& store = prefs ? *prefs : PreferencesStore::instance();
+  const Clock& now = clock ? *clock : Clock::current();
+  const auto period = autoRefreshPeriodMs(
+      store.getString(PreferenceKeys::settingsAutoRefresh).value_or(QStringLiteral("disabled")));
+  if (!period) return false;
+  const qint64 last = store.getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0);
+  const qint64 nowMs = now.nowMs();
+  if (last != 0 && nowMs - last < *period) return false;
+  store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, nowMs);
+  return true;
+}
+
+}  // namespace torvane

@@ -1,0 +1,266 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "accounts/account_store.h"
+#include "accounts/saved_playlist_entry.h"
+#include "accounts/screens/login_screen.h"
+#include "accounts/screens/login_text_field.h"
+#include "catalogue/screens/catalogue_loading_screen.h"
+#include "core/app_language.h"
+#include "core/widgets/app_root.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/snack_bar_host.h"
+#include "library/screens/home_screen.h"
+#include "platform/folders.h"
+#include "platform/preferences_store.h"
+#include "screens_fixture.h"
+
+namespace torvane {
+namespace {
+
+using test::ScreensTest;
+
+class LoginTest : public ScreensTest {
+ protected:
+  LoginScreen* openLogin() {
+    auto* login = new LoginScreen;
+    startApp(login);
+    return login;
+  }
+  static void fill(LoginScreen* login, const QString& name, const QString& server, const QString& user,
+                   const QString& password) {
+    login->playlistNameField()->input()->setText(name);
+    login->serverField()->input()->setText(server);
+    login->usernameField()->input()->setText(user);
+    login->passwordField()->input()->setText(password);
+  }
+  // Enter in the password field.
+  static void pressEnter(LoginScreen* login) {
+    QTest::keyClick(login->passwordField()->input(), Qt::Key_Return);
+  }
+};
+
+TEST_F(LoginTest, EmptyOrBlankFieldsAskToFillThemAndSendNothing) {
+  LoginScreen* login = openLogin();
+  const QString ok[4] = {QStringLiteral("Home"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo")};
+  for (int blank = 0; blank < 4; ++blank) {
+    for (const QString& filler : {QString(), QStringLiteral("   ")}) {
+      QString values[4] = {ok[0], ok[1], ok[2], ok[3]};
+      values[blank] = filler;
+      fill(login, values[0], values[1], values[2], values[3]);
+      QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+      EXPECT_EQ(snackText(), "Please fill all fields") << "field " << blank;
+      EXPECT_FALSE(login->isBusy());
+    }
+  }
+  EXPECT_EQ(service().requestCount("login"), 0);
+  EXPECT_EQ(backend->requestCount(), 0u);
+}
+
+TEST_F(LoginTest, AddressOrCodeDecidesTheBranch) {
+  for (const char* address : {"abc.tv", "10.0.0.1", "host:8080", "a/b", "http://x"}) {
+    EXPECT_TRUE(LoginScreen::isDirectHostInput(QString::fromLatin1(address))) << address;
+  }
+  EXPECT_FALSE(LoginScreen::isDirectHostInput(QStringLiteral("abc123")));
+}
+
+TEST_F(LoginTest, FormFocusOrderAndPasswordEcho) {
+  LoginScreen* login = openLogin();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_TRUE(login->playlistNameField()->input()->hasFocus());
+  QTest::keyClick(login->playlistNameField()->input(), Qt::Key_Return);
+  EXPECT_TRUE(login->serverField()->input()->hasFocus());
+  QTest::keyClick(login->serverField()->input(), Qt::Key_Return);
+  EXPECT_TRUE(login->usernameField()->input()->hasFocus());
+  QTest::keyClick(login->usernameField()->input(), Qt::Key_Return);
+  EXPECT_TRUE(login->passwordField()->input()->hasFocus());
+  EXPECT_EQ(login->passwordField()->input()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(login->serverField()->label(), "URL");
+  EXPECT_EQ(login->headerLabel()->text(), "ADD PLAYLIST");
+  EXPECT_EQ(login->loginButton()->text(), "Login");
+  EXPECT_TRUE(login->isWideLayout());
+}
+
+TEST_F(LoginTest, DirectAddressSignsInSavesAndOpensTheFirstLoad) {
+  LoginScreen* login = openLogin();
+  fill(login, QStringLiteral("Living room"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
+  pressEnter(login);
+  EXPECT_TRUE(login->isBusy());
+  EXPECT_FALSE(login->usernameField()->isEnabled());
+
+  ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>());
+  EXPECT_EQ(loadingOptions.value(0), CatalogueLoadingOptions::firstLoad());
+  EXPECT_EQ(navigator()->depth(), 1);
+
+  const AccountStore store;
+  const auto account = store.loadCurrentAccount();
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->name, "Living room");
+  EXPECT_EQ(account->serverName, "Torvane");
+  ASSERT_EQ(store.readSavedPlaylistMaps().size(), 1);
+  const SavedPlaylistEntry entry = SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().first());
+  EXPECT_EQ(entry.playlistName, "Living room");
+  EXPECT_EQ(entry.username, "demo");
+  EXPECT_EQ(entry.activeHost, iptvUrl());
+
+  // The first load ends on the home screen, in place of the loading screen.
+  auto* home = waitForScreen<HomeScreen>(30000);
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 10000));
+  EXPECT_EQ(home->accountLabel()->text(), "Living room");
+  EXPECT_EQ(home->counts(), (CatalogueCounts{24, 40, 12}));
+  EXPECT_EQ(navigator()->depth(), 1);
+}
+
+TEST_F(LoginTest, ProviderCodeTriesTheHostsInTurn) {
+  // The first host refuses the connection; the second is the service.
+  answerProvider(QStringLiteral("acme"),
+                 Json{{"a", QStringLiteral("http://127.0.0.1:%1").arg(test::closedPort()).toStdString()},
+                      {"b", iptvUrl().toStdString()}});
+  LoginScreen* login = openLogin();
+  fill(login, QStringLiteral("Acme"), QStringLiteral("acme"), QStringLiteral("demo"), QStringLiteral("demo"));
+  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>(20000));
+  const AccountStore store;
+  const auto account = store.loadCurrentAccount();
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->providerCode, "acme");
+  EXPECT_EQ(account->serverName, "Acme TV");
+  EXPECT_EQ(store.loadActiveHost(), iptvUrl());
+  EXPECT_EQ(backend->requestsTo("/api/v1/providers/acme").size(), 1u);
+  EXPECT_EQ(SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().value(0)).portalCode, "acme");
+}
+
+TEST_F(LoginTest, LookupFailuresShowTheirMessages) {
+  LoginScreen* login = openLogin();
+  // The backend does not know the code.
+  backend->get("/api/v1/providers/nope",
+               test::HttpTestServer::json(R"({"success":false,"message":"not found"})"));
+  fill(login, QStringLiteral("P"), QStringLiteral("nope"), QStringLiteral("demo"), QStringLiteral("demo"));
+  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForSnack(QStringLiteral("Please enter a valid URL")));
+  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+
+  // The backend cannot be reached: the service text, in Arabic when the interface is.
+  backendDown();
+  appLanguage().set(QStringLiteral("ar"));
+  fill(login, QStringLiteral("P"), QStringLiteral("acme"), QStringLiteral("demo"), QStringLiteral("demo"));
+  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForSnack(QStringLiteral("تعذّر الاتصال بخدمة تسجيل الدخول. أعد المحاولة."), 20000))
+      << snackText().toStdString() << login->isBusy();
+  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+  EXPECT_EQ(current<LoginScreen>(), login);
+  EXPECT_EQ(service().requestCount("login"), 0);
+}
+
+TEST_F(LoginTest, WrongPasswordAndBlockedAccountShowTheSameMessage) {
+  LoginScreen* login = openLogin();
+  for (const auto& [user, password] : {std::pair{"demo", "wrong"}, std::pair{"expired", "expired"}}) {
+    fill(login, QStringLiteral("P"), iptvUrl(), QString::fromLatin1(user), QString::fromLatin1(password));
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server"))) << user;
+    ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+    AppRoot::instance()->snackBarHost()->hideCurrent();
+  }
+  EXPECT_FALSE(AccountStore().loadCurrentAccount());
+  EXPECT_EQ(current<LoginScreen>(), login);
+}
+
+TEST_F(LoginTest, AFailedSaveStopsTheLogin) {
+  // The secret key cannot be written, so the password cannot be protected and nothing is saved.
+  const QString keyPath = Folders::appData() + QStringLiteral("/secret.key");
+  QFile::remove(keyPath);
+  ASSERT_TRUE(QDir().mkpath(keyPath));
+  LoginScreen* login = openLogin();
+  fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
+  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server")));
+  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+  EXPECT_EQ(current<LoginScreen>(), login);
+  EXPECT_TRUE(loadingOptions.isEmpty());
+  EXPECT_FALSE(AccountStore().loadCurrentAccount());
+  QDir(keyPath).removeRecursively();
+}
+
+TEST_F(LoginTest, EnterWhileSigningInDoesNothing) {
+  service().setDelay("", std::chrono::milliseconds(500));
+  LoginScreen* login = openLogin();
+  fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
+  pressEnter(login);
+  ASSERT_TRUE(login->isBusy());
+  login->passwordField()->input()->setEnabled(true);  // even if the key reached the field
+  pressEnter(login);
+  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>());
+  EXPECT_EQ(service().requestCount("login"), 1);
+}
+
+TEST_F(LoginTest, LeavingBeforeTheAnswerSavesAndOpensNothing) {
+  service().setDelay("", std::chrono::milliseconds(600));
+  startApp(new QWidget);
+  auto* login = new LoginScreen;
+  navigator()->open(login);
+  fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
+  pressEnter(login);
+  ASSERT_TRUE(navigator()->pop());
+  test::pump(1500);
+  EXPECT_EQ(service().requestCount("login"), 1);
+  EXPECT_FALSE(AccountStore().loadCurrentAccount());
+  EXPECT_TRUE(loadingOptions.isEmpty());
+  EXPECT_EQ(navigator()->depth(), 1);
+  EXPECT_EQ(snackText(), QString());
+}
+
+TEST_F(LoginTest, BackButtonOnlyWithASavedPlaylist) {
+  LoginScreen* first = openLogin();
+  EXPECT_EQ(first->savedUserCount(), 0);
+  EXPECT_FALSE(first->backButton()->isVisible());
+  AccountStore().savePlaylistEntry({QStringLiteral("P"), QStringLiteral("demo"), QStringLiteral("demo"),
+                                    iptvUrl(), iptvUrl(), QStringLiteral("m3u_plus"),
+                                    QStringLiteral("Torvane"), Json::object(), QString()});
+  auto* second = new LoginScreen;
+  navigator()->open(second);
+  EXPECT_EQ(second->savedUserCount(), 1);
+  EXPECT_TRUE(second->backButton()->isVisible());
+  QTest::mouseClick(second->backButton(), Qt::LeftButton);
+  EXPECT_EQ(current<LoginScreen>(), first);
+}
+
+TEST_F(LoginTest, ArabicIsRightToLeftWithArabicTexts) {
+  appLanguage().set(QStringLiteral("ar"));
+  LoginScreen* login = openLogin();
+  EXPECT_EQ(login->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(login->formCard()->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(login->branding()->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(login->headerLabel()->text(), Translations(QStringLiteral("ar")).addPlaylist());
+  EXPECT_NE(login->headerLabel()->text(), "ADD PLAYLIST");
+  EXPECT_EQ(login->loginButton()->text(), "دخول");
+  EXPECT_EQ(login->taglineLabel()->text(), "شاهد واستمتع بالبث.");
+  EXPECT_EQ(login->serverField()->label(), "URL");
+  // In the wide layout the branding stays on the left and the form on the right.
+  EXPECT_LT(login->branding()->mapTo(window.get(), QPoint()).x(),
+            login->formCard()->mapTo(window.get(), QPoint()).x());
+  // Back to English: the open screen re-reads its texts.
+  appLanguage().set(QStringLiteral("en"));
+  EXPECT_EQ(login->headerLabel()->text(), "ADD PLAYLIST");
+  EXPECT_EQ(login->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(LoginTest, NarrowWindowStacksBrandingAboveTheForm) {
+  LoginScreen* login = openLogin();
+  window->resize(900, 800);
+  test::pump(50);
+  EXPECT_FALSE(login->isWideLayout());
+  EXPECT_LT(login->branding()->mapTo(window.get(), QPoint()).y(),
+            login->formCard()->mapTo(window.get(), QPoint()).y());
+  window->resize(2400, 1200);
+  test::pump(50);
+  EXPECT_TRUE(login->isWideLayout());
+  EXPECT_DOUBLE_EQ(login->scaleFactor(), 1.5);
+  EXPECT_EQ(login->formCard()->width(), 660);
+}
+
+}  // namespace
+}  // namespace torvane
