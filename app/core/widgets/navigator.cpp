@@ -93,11 +93,13 @@ void Navigator::finish(Route route, const QVariant& result) {
     route.screen->hide();
     route.screen->deleteLater();
   }
-  // The awaiting code resumes from the event loop, not from inside pop().
+  // The awaiting code resumes from the event loop, not from inside pop(). The awaiter receives the
+  // signal through a queued call, so the completion is deleted one turn later: a deferred delete
+  // flushed before that call (QTest::qWait does this) would drop the result.
   if (RouteCompletion* completion = route.completion) {
     QTimer::singleShot(0, completion, [completion, result] {
       Q_EMIT completion->finished(result);
-      completion->deleteLater();
+      QTimer::singleShot(0, completion, [completion] { completion->deleteLater(); });
     });
   }
 }
