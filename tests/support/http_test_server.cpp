@@ -1,5 +1,7 @@
 #include "support/http_test_server.h"
 
+#include "fake-iptv-service/file_response.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <regex>
@@ -210,38 +212,7 @@ HttpTestServer::Handler HttpTestServer::file(std::string path, std::string conte
   if (contentType.empty()) contentType = contentTypeForFile(path);
   return [path = std::move(path), contentType = std::move(contentType)](const httplib::Request&,
                                                                         httplib::Response& res) {
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) {
-      res.status = 404;
-      res.set_content("no such file", "text/plain");
-      return;
-    }
-    std::fseek(probe, 0, SEEK_END);
-    const long size = std::ftell(probe);
-    std::fclose(probe);
-    res.set_header("Accept-Ranges", "bytes");
-    // Opened per provider call: each range is read at its own offset.
-    res.set_content_provider(static_cast<size_t>(size), contentType,
-                             [path](size_t offset, size_t length, httplib::DataSink& sink) {
-                               std::FILE* f = std::fopen(path.c_str(), "rb");
-                               if (!f) return false;
-                               std::fseek(f, static_cast<long>(offset), SEEK_SET);
-                               std::vector<char> buffer(std::min<size_t>(length, 64 * 1024));
-                               size_t left = length;
-                               bool ok = true;
-                               while (left > 0 && ok) {
-                                 const size_t n =
-                                     std::fread(buffer.data(), 1, std::min(left, buffer.size()), f);
-                                 if (n == 0) {
-                                   ok = false;
-                                   break;
-                                 }
-                                 ok = sink.write(buffer.data(), n);
-                                 left -= n;
-                               }
-                               std::fclose(f);
-                               return ok;
-                             });
+    fake::serveFile(res, path, contentType);
   };
 }
 

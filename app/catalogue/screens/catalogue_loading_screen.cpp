@@ -338,6 +338,7 @@ QCoro::Task<> CatalogueLoadingScreen::runLoad() {
       refreshState();
       showLoadingMessage(texts().missingSavedUserData());
       co_return;
+    case CatalogueLoadOutcome::stopped:
     case CatalogueLoadOutcome::cancelled:
       co_return;
     case CatalogueLoadOutcome::failed:
