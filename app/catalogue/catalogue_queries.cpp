@@ -96,7 +96,10 @@ namespace {
 // Select, fold, then the rating sort's in-memory step, all on the worker.
 auto movieListJob(std::vector<EqualityTerm> terms, MovieSortType sort) {
   return [terms = std::move(terms), sort](SqliteConnection& c) {
-    return applyMovieRatingSort(selectSortedUniqueRows<Movy>(c, terms, movieOrderTerms(sort), "stream_id"), sort);
+    auto byRating = [sort](const auto& rowAt, std::vector<qsizetype>& positions) {
+      sortPositionsByRating(rowAt, positions, sort);
+    };
+    return selectSortedUniqueRows<Movy>(c, terms, movieOrderTerms(sort), "stream_id", byRating);
   };
 }
 

@@ -15,6 +15,7 @@
 #include "catalogue/database_error.h"
 #include "catalogue/sql_value.h"
 #include "catalogue/sqlite_statement.h"
+#include "catalogue/text_pool.h"
 #include "platform/json.h"
 
 namespace torvane {
@@ -42,9 +43,9 @@ inline Json jsonValue(qint64 v) { return v; }
 inline Json jsonValue(bool v) { return v; }
 
 template <typename T>
-T readColumn(const SqliteStatement& statement, int column) {
+T readColumn(const SqliteStatement& statement, int column, TextPool& pool) {
   if constexpr (std::is_same_v<T, QString>) {
-    return statement.text(column);
+    return pool.text(statement.textView(column));
   } else if constexpr (std::is_same_v<T, bool>) {
     return statement.integer(column) != 0;
   } else {
@@ -108,7 +109,8 @@ ColumnValues recordColumns(const R& record) {
 }
 
 // Column positions of a record's fields in one result, resolved once per statement. The result's
-// column names are the record's column names, each optionally behind "prefix.".
+// column names are the record's column names, each optionally behind "prefix.". Repeated texts of a
+// column come back as copies of one QString (see TextPool).
 template <typename R>
 class RecordReader {
  public:
@@ -132,7 +134,7 @@ class RecordReader {
   }
 
   // Reads the current row; a NULL in any column fails the read.
-  R read(const SqliteStatement& statement) const {
+  R read(const SqliteStatement& statement) {
     R record{};
     size_t i = 0;
     forEachField<R>([&](const auto& def) {
@@ -141,7 +143,7 @@ class RecordReader {
         throw DatabaseError(std::string("NULL in column ") + names_[i] + " of a " + R::kName + " row");
       }
       using T = std::remove_cvref_t<decltype(record.*def.member)>;
-      record.*def.member = row_detail::readColumn<T>(statement, column);
+      record.*def.member = row_detail::readColumn<T>(statement, column, pools_[i]);
       ++i;
     });
     return record;
@@ -150,6 +152,7 @@ class RecordReader {
  private:
   std::array<int, fieldCount<R>()> columns_{};
   std::array<const char*, fieldCount<R>()> names_{};
+  std::array<TextPool, fieldCount<R>()> pools_{};  // used by the text fields
 };
 
 // Partial rows: every member is std::optional (absent or present with a value).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QHash>
+
 namespace torvane {
 
 OrderTerm movieOrderTerms(MovieSortType sort) {
@@ -29,19 +31,45 @@ double ratingNumber(const QString& rating) {
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
-QList<Movy> applyMovieRatingSort(QList<Movy> rows, MovieSortType sort) {
-  if (sort != MovieSortType::ratingHighToLow && sort != MovieSortType::ratingLowToHigh) return rows;
+namespace {
+
+bool isRatingSort(MovieSortType sort) {
+  return sort == MovieSortType::ratingHighToLow || sort == MovieSortType::ratingLowToHigh;
+}
+
+}  // namespace
+
+void sortPositionsByRating(const std::function<const Movy&(qsizetype)>& rowAt,
+                           std::vector<qsizetype>& positions, MovieSortType sort) {
+  if (!isRatingSort(sort)) return;
+  // A catalogue repeats a few dozen rating texts: each distinct text is parsed once.
+  QHash<QStringView, double> numbers;
   std::vector<std::pair<double, qsizetype>> keys;
-  keys.reserve(size_t(rows.size()));
-  for (qsizetype i = 0; i < rows.size(); ++i) keys.emplace_back(ratingNumber(rows[i].rating), i);
-  if (sort == MovieSortType::ratingHighToLow) {
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  } else {
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  keys.reserve(positions.size());
+  for (qsizetype p : positions) {
+    const QString& rating = rowAt(p).rating;
+    auto number = numbers.constFind(rating);
+    if (number == numbers.constEnd()) number = numbers.insert(rating, ratingNumber(rating));
+    keys.emplace_back(*number, p);
   }
+  if (sort == MovieSortType::ratingHighToLow) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+  } else {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  for (size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].second;
+}
+
+QList<Movy> applyMovieRatingSort(QList<Movy> rows, MovieSortType sort) {
+  if (!isRatingSort(sort)) return rows;
+  std::vector<qsizetype> positions(size_t(rows.size()));
+  for (size_t p = 0; p < positions.size(); ++p) positions[p] = qsizetype(p);
+  sortPositionsByRating([&rows](qsizetype p) -> const Movy& { return rows[p]; }, positions, sort);
   QList<Movy> sorted;
   sorted.reserve(rows.size());
-  for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
+  for (qsizetype p : positions) sorted.push_back(std::move(rows[p]));
   return sorted;
 }
 

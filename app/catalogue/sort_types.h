@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <vector>
 
 #include "catalogue/movy.h"
 #include "catalogue/select_spec.h"
@@ -20,5 +22,9 @@ double ratingNumber(const QString& rating);
 
 // For the rating sorts, a copy stably sorted by `ratingNumber` (highest or lowest first); else `rows`.
 QList<Movy> applyMovieRatingSort(QList<Movy> rows, MovieSortType sort);
+// The same order on positions of rows (`rowAt(p)` is the row at position p): stably reorders
+// `positions` for the rating sorts only.
+void sortPositionsByRating(const std::function<const Movy&(qsizetype)>& rowAt,
+                           std::vector<qsizetype>& positions, MovieSortType sort);
 
 }  // namespace torvane

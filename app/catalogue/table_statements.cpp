@@ -29,7 +29,8 @@ std::string insertSql(const TableSpec& table, const ColumnValues& values, Insert
       marks += ", ";
     }
     names += quoteIdentifier(table.requireColumn(values[i].column).name);
-    marks += "?" + std::to_string(i + 1);
+    marks += '?';
+    marks += std::to_string(i + 1);
   }
   return sql + " (" + names + ") VALUES (" + marks + ")";
 }
@@ -43,21 +44,11 @@ void appendWhere(std::string& sql, const TableSpec& table, const std::vector<Equ
 
 }  // namespace
 
-int compareCodePoints(QStringView a, QStringView b) {
-  const qsizetype n = std::min(a.size(), b.size());
-  for (qsizetype i = 0; i < n; ++i) {
-    char16_t x = a[i].unicode();
-    char16_t y = b[i].unicode();
-    if (x == y) continue;
-    // UTF-16 orders surrogates (U+10000 and above) before U+E000..U+FFFF; code point order puts them
-    // after. Shift both ranges so the comparison follows code points.
-    if (x >= 0xD800 && y >= 0xD800) {
-      x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
-      y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
-    }
-    return x < y ? -1 : 1;
+int resultColumn(const SqliteStatement& statement, std::string_view name) {
+  for (int c = 0; c < statement.columnCount(); ++c) {
+    if (name == statement.columnName(c)) return c;
   }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  throw DatabaseError("Result has no column " + std::string(name));
 }
 
 void checkColumnValues(const TableSpec& table, const ColumnValues& values) {

@@ -4,20 +4,19 @@
 // every value is bound as a parameter and only constant names enter the SQL text.
 
 #include <QList>
-#include <QSet>
-#include <QStringView>
-#include <algorithm>
-#include <deque>
 #include <QVariantMap>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "catalogue/row_record.h"
 #include "catalogue/select_spec.h"
 #include "catalogue/sqlite_connection.h"
 #include "catalogue/table_spec.h"
+#include "catalogue/title_order.h"
 
 namespace torvane {
 
@@ -26,10 +25,13 @@ enum class InsertMode { insert, insertOrReplace, insertOrIgnore };
 // Prepares a select of every column of `table` (in column order) and binds the spec's values.
 SqliteStatement prepareSelect(SqliteConnection& connection, const TableSpec& table, const SelectSpec& spec);
 
+// The index of the result column named `name`; throws DatabaseError when there is none.
+int resultColumn(const SqliteStatement& statement, std::string_view name);
+
 template <typename R>
 QList<R> selectRows(SqliteConnection& connection, const SelectSpec& spec) {
   SqliteStatement statement = prepareSelect(connection, R::table(), spec);
-  const RecordReader<R> reader(statement);
+  RecordReader<R> reader(statement);
   QList<R> rows;
   while (statement.step()) rows.push_back(reader.read(statement));
   return rows;
@@ -41,13 +43,9 @@ QList<R> selectRows(SqliteConnection& connection, const SelectSpec& spec) {
 template <typename R>
 QList<R> selectUniqueRows(SqliteConnection& connection, const SelectSpec& spec, const char* keyColumn) {
   SqliteStatement statement = prepareSelect(connection, R::table(), spec);
-  const RecordReader<R> reader(statement);
-  int keyIndex = -1;
-  int idIndex = -1;
-  for (int c = 0; c < statement.columnCount(); ++c) {
-    if (std::string_view(statement.columnName(c)) == keyColumn) keyIndex = c;
-    if (std::string_view(statement.columnName(c)) == "id") idIndex = c;
-  }
+  RecordReader<R> reader(statement);
+  const int keyIndex = resultColumn(statement, keyColumn);
+  const int idIndex = resultColumn(statement, "id");
   std::unordered_set<std::string> seen;
   QList<R> rows;
   std::string key;
@@ -64,65 +62,62 @@ QList<R> selectUniqueRows(SqliteConnection& connection, const SelectSpec& spec, 
   return rows;
 }
 
-// Compares two texts in code point order: the order SQLite's default (BINARY) collation gives their
-// UTF-8 bytes. Negative, 0 or positive.
-int compareCodePoints(QStringView a, QStringView b);
+// Leaves the positions of a folded list as they are (see selectSortedUniqueRows).
+struct KeepFoldedOrder {
+  template <typename RowAt>
+  void operator()(const RowAt&, std::vector<qsizetype>&) const {}
+};
 
 // The select of `where` in the order of one text column, folded to one row per title like
-// selectUniqueRows. SQLite's sort of whole rows costs ~200 ms on a full catalogue, so the rows are
-// read in one scan and ordered here with the collation's byte order (equal keys in id order).
-template <typename R>
-QList<R> selectSortedUniqueRows(SqliteConnection& connection, std::vector<EqualityTerm> where, OrderTerm order,
-                                const char* keyColumn) {
-  QString R::*orderMember = nullptr;
-  QString R::*keyMember = nullptr;
+// selectUniqueRows, then (optionally) reordered by `thenOrder(rowAt, positions)`, which may permute
+// the positions of the kept rows (`rowAt(p)` is the row at position p). SQLite's sort of whole rows
+// costs ~200 ms on a full catalogue, so the rows are read in one scan; their order and folding come
+// from compact byte keys (the collation's byte order, equal keys in id order), and the kept rows are
+// moved into the result once.
+template <typename R, typename ThenOrder = KeepFoldedOrder>
+QList<R> selectSortedUniqueRows(SqliteConnection& connection, std::vector<EqualityTerm> where,
+                                OrderTerm order, const char* keyColumn, ThenOrder thenOrder = {}) {
+  bool textOrder = false;
+  bool textKey = false;
   forEachField<R>([&](const auto& def) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(R{}.*def.member)>, QString>) {
-      if (std::string_view(def.column) == order.column) orderMember = def.member;
-      if (std::string_view(def.column) == keyColumn) keyMember = def.member;
+      textOrder = textOrder || std::string_view(def.column) == order.column;
+      textKey = textKey || std::string_view(def.column) == keyColumn;
     }
   });
-  if (!orderMember || !keyMember) {
-    SelectSpec spec;
-    spec.where = std::move(where);
-    spec.orderBy = {order};
-    return selectUniqueRows<R>(connection, spec, keyColumn);
-  }
   SelectSpec spec;
   spec.where = std::move(where);
-  QList<R> rows = selectRows<R>(connection, spec);
-  // Sort (key, position) pairs: the comparisons stay in one contiguous array instead of the rows.
-  std::vector<std::pair<QStringView, qsizetype>> sorted(size_t(rows.size()));
-  const QList<R>& view = rows;
-  for (qsizetype i = 0; i < view.size(); ++i) sorted[size_t(i)] = {QStringView(view[i].*orderMember), i};
-  std::sort(sorted.begin(), sorted.end(), [descending = order.descending](const auto& a, const auto& b) {
-    const int c = compareCodePoints(a.first, b.first);
-    if (c != 0) return descending ? c > 0 : c < 0;
-    return a.second < b.second;  // rows were read in id order
-  });
-  QSet<QStringView> seen;
-  seen.reserve(rows.size());
-  std::deque<QString> rowKeys;  // "row:<id>" of rows without a title id (stable addresses)
-  std::vector<qsizetype> kept;
-  kept.reserve(sorted.size());
-  for (const auto& [orderKey, p] : sorted) {
-    const QString& id = view[p].*keyMember;
-    QStringView key = id;
-    if (id.isEmpty()) key = rowKeys.emplace_back(QStringLiteral("row:") + QString::number(view[p].id));
-    if (seen.contains(key)) continue;
-    seen.insert(key);
-    kept.push_back(p);
+  if (!textOrder || !textKey) {  // SQL order (no caller needs this today)
+    spec.orderBy = {order};
+    QList<R> rows = selectUniqueRows<R>(connection, spec, keyColumn);
+    std::vector<qsizetype> positions(size_t(rows.size()));
+    for (size_t p = 0; p < positions.size(); ++p) positions[p] = qsizetype(p);
+    thenOrder([&rows](qsizetype p) -> const R& { return rows[p]; }, positions);
+    QList<R> ordered;
+    ordered.reserve(rows.size());
+    for (qsizetype p : positions) ordered.push_back(std::move(rows[p]));
+    return ordered;
   }
-  QList<R> result;
-  result.reserve(qsizetype(kept.size()));
-  for (qsizetype p : kept) result.push_back(std::move(rows[p]));
-  return result;
+  SqliteStatement statement = prepareSelect(connection, R::table(), spec);
+  RecordReader<R> reader(statement);
+  const int idIndex = resultColumn(statement, "id");
+  const int orderIndex = resultColumn(statement, order.column);
+  const int keyIndex = resultColumn(statement, keyColumn);
+  RowBlocks<R> rows;
+  TitleOrder titles;
+  while (statement.step()) {
+    rows.push_back(reader.read(statement));
+    titles.add(statement.integer(idIndex), statement.textView(orderIndex), statement.textView(keyIndex));
+  }
+  std::vector<qsizetype> kept = titles.keptInOrder(order.descending);
+  thenOrder([&rows](qsizetype p) -> const R& { return rows[p]; }, kept);
+  return rows.take(kept);
 }
 
 // UPDATE of the present `values` on the rows `where` selects; the count of rows changed (0 and no
 // statement when no value is present).
-qint64 updateRows(SqliteConnection& connection, const TableSpec& table, const std::vector<EqualityTerm>& where,
-                  const ColumnValues& values);
+qint64 updateRows(SqliteConnection& connection, const TableSpec& table,
+                  const std::vector<EqualityTerm>& where, const ColumnValues& values);
 
 // One INSERT of the given columns (DEFAULT VALUES when none); the new row id.
 qint64 insertRow(SqliteConnection& connection, const TableSpec& table, const ColumnValues& values,

@@ -1,11 +1,13 @@
 // Times the catalogue reads of the screens on a generated full-size catalogue, from the UI thread's
 // request to its result. Prints one line per query and a RESULT line last.
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -108,24 +110,50 @@ struct Timing {
   QString name;
   double medianMs;
   double maxMs;
+  double cpuMedianMs;
+  long faults;  // minor page faults of the median run's process (fresh memory is costly on a VM)
   qsizetype rows;
 };
+
+// CPU time of the whole process (the worker does the work; the waiting UI thread costs nothing). On a
+// loaded machine it shows the query's own cost where the wall time also holds the wait for a core.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 template <typename MakeTask>
 Timing measure(const QString& name, MakeTask makeTask) {
   std::vector<double> runs;
+  std::vector<double> cpu;
+  std::vector<long> faults;
   qsizetype rows = 0;
   waitFor(makeTask());  // warm-up
   for (int i = 0; i < kRuns; ++i) {
     QElapsedTimer timer;
+    const double cpuStart = processCpuMs();
+    const long faultsStart = minorFaults();
     timer.start();
     auto result = waitFor(makeTask());
     runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    cpu.push_back(processCpuMs() - cpuStart);
+    faults.push_back(minorFaults() - faultsStart);
     rows = result.size();
   }
   std::sort(runs.begin(), runs.end());
-  const Timing t{name, runs[runs.size() / 2], runs.back(), rows};
-  std::printf("%-34s median %7.2f ms  max %7.2f ms  rows %lld\n", qPrintable(t.name), t.medianMs, t.maxMs,
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(faults.begin(), faults.end());
+  const Timing t{name, runs[runs.size() / 2], runs.back(), cpu[cpu.size() / 2], faults[faults.size() / 2],
+                 rows};
+  std::printf("%-34s median %7.2f ms  max %7.2f ms  cpu %7.2f ms  faults %6ld  rows %lld\n",
+              qPrintable(t.name), t.medianMs, t.maxMs, t.cpuMedianMs, t.faults,
               static_cast<long long>(t.rows));
   std::fflush(stdout);
   return t;
@@ -165,7 +193,8 @@ int main(int argc, char** argv) {
   }));
   timings.push_back(measure("getNewestMovies", [&] { return db.getNewestMovies(); }));
   timings.push_back(measure("getSeriesByCategory", [&] { return db.getSeriesByCategory(seriesCategory); }));
-  timings.push_back(measure("getVisibleCategories", [&] { return db.getVisibleCategories(CategoryType::movie); }));
+  timings.push_back(
+      measure("getVisibleCategories", [&] { return db.getVisibleCategories(CategoryType::movie); }));
   timings.push_back(measure("getChannelsByCategory", [&] { return db.getChannelsByCategory(liveCategory); }));
 
   double slowest = 0;
