@@ -90,6 +90,16 @@ void SqliteStatement::run() {
   }
 }
 
+void SqliteStatement::runAndReset() {
+  try {
+    run();
+  } catch (...) {
+    reset();
+    throw;
+  }
+  reset();
+}
+
 void SqliteStatement::reset() { sqlite3_reset(stmt_); }
 void SqliteStatement::clearBindings() { sqlite3_clear_bindings(stmt_); }
 

@@ -34,6 +34,8 @@ class SqliteStatement {
   bool step();
   // Runs to completion, ignoring result rows.
   void run();
+  // run(), then reset() for the next bindings, also when the run throws.
+  void runAndReset();
   void reset();
   void clearBindings();
 

@@ -154,13 +154,7 @@ void BatchInserter::add(const ColumnValues& values) {
   }
   SqliteStatement& statement = it->second;
   for (size_t i = 0; i < values.size(); ++i) statement.bind(int(i + 1), values[i].value);
-  try {
-    statement.run();
-  } catch (...) {
-    statement.reset();
-    throw;
-  }
-  statement.reset();
+  statement.runAndReset();
 }
 
 }  // namespace torvane

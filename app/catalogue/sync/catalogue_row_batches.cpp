@@ -20,16 +20,6 @@ void bindInt(SqliteStatement& statement, int index, int64_t value) {
   if (rc != SQLITE_OK) throw DatabaseError("Cannot bind a catalogue value", rc);
 }
 
-void runOnce(SqliteStatement& statement) {
-  try {
-    statement.run();
-  } catch (...) {
-    statement.reset();
-    throw;
-  }
-  statement.reset();
-}
-
 }  // namespace
 
 CategoryRowWriter::CategoryRowWriter(SqliteConnection& connection)
@@ -43,7 +33,7 @@ void CategoryRowWriter::add(const ImportedCategory& category) {
   bindText(insert_, 3, category.parentId);
   const QByteArray type = categoryTypeName(category.type).toUtf8();
   bindText(insert_, 4, std::string_view(type.constData(), size_t(type.size())));
-  runOnce(insert_);
+  insert_.runAndReset();
   ++rows_;
 }
 
@@ -62,7 +52,7 @@ void ChannelRowWriter::add(const ImportedChannel& channel) {
   bindText(insert_, 6, channel.directSource);
   bindInt(insert_, 7, channel.tvArchive);
   bindInt(insert_, 8, channel.epgChannelId);
-  runOnce(insert_);
+  insert_.runAndReset();
   ++rows_;
 }
 
@@ -199,13 +189,13 @@ void TitleRowWriter::write(std::string_view titleId, std::string_view categoryId
   if (const int64_t known = rowIds_.find(titleId, categoryId)) {
     for (int i = 0; i < 4; ++i) bindText(update_, i + 1, *fields[i]);
     bindInt(update_, 5, known);
-    runOnce(update_);
+    update_.runAndReset();
     return;
   }
   bindText(insert_, 1, titleId);
   bindText(insert_, 2, categoryId);
   for (int i = 0; i < 4; ++i) bindText(insert_, i + 3, *fields[i]);
-  runOnce(insert_);
+  insert_.runAndReset();
   const int64_t rowId = connection_.lastInsertRowId();
   if (rowIds_.size() == 0) firstRowId_ = rowId;
   rowIds_.insert(titleId, categoryId, rowId);
