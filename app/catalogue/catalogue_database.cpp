@@ -85,7 +85,7 @@ void CatalogueDatabase::rollbackTransaction(SqliteConnection& connection, int de
   }
 }
 
-QCoro::Task<qint64> CatalogueDatabase::deleteAll(const TableSpec& table) {
+QCoro::Task<qint64> CatalogueDatabase::deleteAll(const TableInfo& table) {
   return runJob([&table](SqliteConnection& c) { return deleteAllRows(c, table); });
 }
 

@@ -17,7 +17,7 @@
 #include "catalogue/database_worker.h"
 #include "catalogue/movies_companion.h"
 #include "catalogue/movy.h"
-#include "catalogue/select_spec.h"
+#include "catalogue/select_query.h"
 #include "catalogue/series_companion.h"
 #include "catalogue/sery.h"
 #include "catalogue/sort_types.h"
@@ -69,15 +69,15 @@ class CatalogueDatabase {
   QCoro::Task<std::invoke_result_t<Fn&, SqliteConnection&>> runJob(Fn job);
 
   template <typename R>
-  QCoro::Task<QList<R>> select(SelectSpec spec) {
-    return runJob([spec = std::move(spec)](SqliteConnection& c) { return selectRows<R>(c, spec); });
+  QCoro::Task<QList<R>> select(SelectQuery query) {
+    return runJob([query = std::move(query)](SqliteConnection& c) { return selectRows<R>(c, query); });
   }
   // The first row (LIMIT 1), or none.
   template <typename R>
-  QCoro::Task<std::optional<R>> selectSingle(SelectSpec spec) {
-    spec.limit = 1;
-    return runJob([spec = std::move(spec)](SqliteConnection& c) -> std::optional<R> {
-      QList<R> rows = selectRows<R>(c, spec);
+  QCoro::Task<std::optional<R>> selectSingle(SelectQuery query) {
+    query.limit = 1;
+    return runJob([query = std::move(query)](SqliteConnection& c) -> std::optional<R> {
+      QList<R> rows = selectRows<R>(c, query);
       if (rows.isEmpty()) return std::nullopt;
       return std::move(rows.front());
     });
@@ -105,7 +105,7 @@ class CatalogueDatabase {
       inOwnTransaction(c, [&] { insertRows(c, rows, mode); });
     });
   }
-  QCoro::Task<qint64> deleteAll(const TableSpec& table);
+  QCoro::Task<qint64> deleteAll(const TableInfo& table);
   // Constant SQL only (no parameters, nothing from outside).
   QCoro::Task<QList<QVariantMap>> rawSelect(QString sql);
   QCoro::Task<> rawExecute(QString sql);

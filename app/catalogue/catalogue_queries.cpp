@@ -9,11 +9,11 @@ namespace torvane {
 
 namespace {
 
-SelectSpec where(std::vector<EqualityTerm> terms, std::vector<OrderTerm> order = {}) {
-  SelectSpec spec;
-  spec.where = std::move(terms);
-  spec.orderBy = std::move(order);
-  return spec;
+SelectQuery where(std::vector<EqualityTerm> terms, std::vector<OrderTerm> order = {}) {
+  SelectQuery query;
+  query.where = std::move(terms);
+  query.orderBy = std::move(order);
+  return query;
 }
 
 std::vector<EqualityTerm> whereEquals(const char* column, SqlValue value) {
@@ -31,10 +31,10 @@ QList<Row> newestTitles(SqliteConnection& connection, OrderTerm order, KeyOf key
   QSet<QString> seen;
   qint64 offset = 0;
   while (result.size() < CatalogueDatabase::kNewestTitleCount) {
-    SelectSpec spec = where({}, {order});
-    spec.limit = CatalogueDatabase::kNewestPageSize;
-    spec.offset = offset;
-    const QList<Row> page = selectRows<Row>(connection, spec);
+    SelectQuery query = where({}, {order});
+    query.limit = CatalogueDatabase::kNewestPageSize;
+    query.offset = offset;
+    const QList<Row> page = selectRows<Row>(connection, query);
     if (page.isEmpty()) break;
     for (const Row& row : page) {
       const QString key = keyOf(row);
@@ -63,16 +63,16 @@ QCoro::Task<QList<Channel>> CatalogueDatabase::getFavouriteChannels() {
 }
 
 QCoro::Task<QList<Channel>> CatalogueDatabase::getFirstChannels() {
-  SelectSpec spec = where({}, {kIdAscending});
-  spec.limit = 20;
-  return select<Channel>(std::move(spec));
+  SelectQuery query = where({}, {kIdAscending});
+  query.limit = 20;
+  return select<Channel>(std::move(query));
 }
 
 QCoro::Task<bool> CatalogueDatabase::isChannelFavourite(QString streamId) {
-  SelectSpec spec = where({{"stream_id", streamId}});
-  spec.limit = 1;
-  return runJob([spec = std::move(spec)](SqliteConnection& c) {
-    const QList<Channel> rows = selectRows<Channel>(c, spec);
+  SelectQuery query = where({{"stream_id", streamId}});
+  query.limit = 1;
+  return runJob([query = std::move(query)](SqliteConnection& c) {
+    const QList<Channel> rows = selectRows<Channel>(c, query);
     return !rows.isEmpty() && rows.front().isFavourite;
   });
 }

@@ -32,8 +32,8 @@ void createIndexes(SqliteConnection& connection) {
 
 }  // namespace
 
-const TableSpec& moviesTable() {
-  static const TableSpec table{
+const TableInfo& moviesTable() {
+  static const TableInfo table{
       "movies",
       {
           {"id", ColumnType::integer, kId},
@@ -52,8 +52,8 @@ const TableSpec& moviesTable() {
   return table;
 }
 
-const TableSpec& seriesTable() {
-  static const TableSpec table{
+const TableInfo& seriesTable() {
+  static const TableInfo table{
       "series",
       {
           {"id", ColumnType::integer, kId},
@@ -69,8 +69,8 @@ const TableSpec& seriesTable() {
   return table;
 }
 
-const TableSpec& channelsTable() {
-  static const TableSpec table{
+const TableInfo& channelsTable() {
+  static const TableInfo table{
       "channels",
       {
           {"id", ColumnType::integer, kId},
@@ -87,8 +87,8 @@ const TableSpec& channelsTable() {
   return table;
 }
 
-const TableSpec& channelCategoriesTable() {
-  static const TableSpec table{
+const TableInfo& channelCategoriesTable() {
+  static const TableInfo table{
       "channel_categories",
       {
           {"id", ColumnType::integer, kId},
@@ -101,14 +101,14 @@ const TableSpec& channelCategoriesTable() {
   return table;
 }
 
-const std::vector<const TableSpec*>& allCatalogueTables() {
-  static const std::vector<const TableSpec*> tables{&moviesTable(), &seriesTable(), &channelsTable(),
+const std::vector<const TableInfo*>& allCatalogueTables() {
+  static const std::vector<const TableInfo*> tables{&moviesTable(), &seriesTable(), &channelsTable(),
                                                     &channelCategoriesTable()};
   return tables;
 }
 
 void createCatalogueSchema(SqliteConnection& connection) {
-  for (const TableSpec* table : allCatalogueTables()) connection.execute(table->createSql());
+  for (const TableInfo* table : allCatalogueTables()) connection.execute(table->createSql());
   createIndexes(connection);
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -11,12 +11,12 @@ class SqliteConnection;
 inline constexpr int kCatalogueSchemaVersion = 3;
 inline constexpr const char* kCatalogueFileName = "velmora.sqlite";
 
-const TableSpec& moviesTable();
-const TableSpec& seriesTable();
-const TableSpec& channelsTable();
-const TableSpec& channelCategoriesTable();
+const TableInfo& moviesTable();
+const TableInfo& seriesTable();
+const TableInfo& channelsTable();
+const TableInfo& channelCategoriesTable();
 // The four tables in creation order: movies, series, channels, channel_categories.
-const std::vector<const TableSpec*>& allCatalogueTables();
+const std::vector<const TableInfo*>& allCatalogueTables();
 
 // The migration steps. Each runs on the handle's worker connection.
 struct CatalogueMigrationStrategy {

@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-const TableSpec& Channel::table() { return channelsTable(); }
+const TableInfo& Channel::table() { return channelsTable(); }
 
 Channel Channel::read(const SqliteStatement& row, const QString& prefix) {
   return RecordReader<Channel>(row, prefix).read(row);

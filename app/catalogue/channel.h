@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -36,7 +36,7 @@ struct Channel {
         fieldDef("epgChannelId", "epg_channel_id", &Channel::epgChannelId),
         fieldDef("isFavourite", "is_favourite", &Channel::isFavourite));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const Channel&) const = default;
   QString toString() const { return recordText(*this); }

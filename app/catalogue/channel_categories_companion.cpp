@@ -4,6 +4,6 @@
 
 namespace torvane {
 
-const TableSpec& ChannelCategoriesCompanion::table() { return channelCategoriesTable(); }
+const TableInfo& ChannelCategoriesCompanion::table() { return channelCategoriesTable(); }
 
 }  // namespace torvane

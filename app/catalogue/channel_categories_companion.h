@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -29,7 +29,7 @@ struct ChannelCategoriesCompanion {
         fieldDef("type", "type", &ChannelCategoriesCompanion::type),
         fieldDef("isHidden", "is_hidden", &ChannelCategoriesCompanion::isHidden));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const ChannelCategoriesCompanion&) const = default;
   QString toString() const { return companionText(*this); }

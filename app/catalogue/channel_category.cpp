@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-const TableSpec& ChannelCategory::table() { return channelCategoriesTable(); }
+const TableInfo& ChannelCategory::table() { return channelCategoriesTable(); }
 
 ChannelCategory ChannelCategory::read(const SqliteStatement& row, const QString& prefix) {
   return RecordReader<ChannelCategory>(row, prefix).read(row);

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -28,7 +28,7 @@ struct ChannelCategory {
         fieldDef("type", "type", &ChannelCategory::type),
         fieldDef("isHidden", "is_hidden", &ChannelCategory::isHidden));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const ChannelCategory&) const = default;
   QString toString() const { return recordText(*this); }

@@ -4,6 +4,6 @@
 
 namespace torvane {
 
-const TableSpec& ChannelsCompanion::table() { return channelsTable(); }
+const TableInfo& ChannelsCompanion::table() { return channelsTable(); }
 
 }  // namespace torvane

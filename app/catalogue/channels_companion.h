@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -37,7 +37,7 @@ struct ChannelsCompanion {
         fieldDef("epgChannelId", "epg_channel_id", &ChannelsCompanion::epgChannelId),
         fieldDef("isFavourite", "is_favourite", &ChannelsCompanion::isFavourite));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const ChannelsCompanion&) const = default;
   QString toString() const { return companionText(*this); }

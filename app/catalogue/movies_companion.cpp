@@ -4,6 +4,6 @@
 
 namespace torvane {
 
-const TableSpec& MoviesCompanion::table() { return moviesTable(); }
+const TableInfo& MoviesCompanion::table() { return moviesTable(); }
 
 }  // namespace torvane

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -41,7 +41,7 @@ struct MoviesCompanion {
         fieldDef("watchDuration", "watch_duration", &MoviesCompanion::watchDuration),
         fieldDef("lastWatchedAt", "last_watched_at", &MoviesCompanion::lastWatchedAt));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const MoviesCompanion&) const = default;
   QString toString() const { return companionText(*this); }

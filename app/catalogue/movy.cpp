@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-const TableSpec& Movy::table() { return moviesTable(); }
+const TableInfo& Movy::table() { return moviesTable(); }
 
 Movy Movy::read(const SqliteStatement& row, const QString& prefix) {
   return RecordReader<Movy>(row, prefix).read(row);

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -40,7 +40,7 @@ struct Movy {
         fieldDef("watchDuration", "watch_duration", &Movy::watchDuration),
         fieldDef("lastWatchedAt", "last_watched_at", &Movy::lastWatchedAt));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const Movy&) const = default;
   QString toString() const { return recordText(*this); }

@@ -4,6 +4,6 @@
 
 namespace torvane {
 
-const TableSpec& SeriesCompanion::table() { return seriesTable(); }
+const TableInfo& SeriesCompanion::table() { return seriesTable(); }
 
 }  // namespace torvane

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -35,7 +35,7 @@ struct SeriesCompanion {
         fieldDef("isFavourite", "is_favourite", &SeriesCompanion::isFavourite),
         fieldDef("isWatched", "is_watched", &SeriesCompanion::isWatched));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const SeriesCompanion&) const = default;
   QString toString() const { return companionText(*this); }

@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-const TableSpec& Sery::table() { return seriesTable(); }
+const TableInfo& Sery::table() { return seriesTable(); }
 
 Sery Sery::read(const SqliteStatement& row, const QString& prefix) {
   return RecordReader<Sery>(row, prefix).read(row);

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "catalogue/row_record.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 
@@ -34,7 +34,7 @@ struct Sery {
         fieldDef("isFavourite", "is_favourite", &Sery::isFavourite),
         fieldDef("isWatched", "is_watched", &Sery::isWatched));
   }
-  static const TableSpec& table();
+  static const TableInfo& table();
 
   bool operator==(const Sery&) const = default;
   QString toString() const { return recordText(*this); }

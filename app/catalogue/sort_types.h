@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/movy.h"
-#include "catalogue/select_spec.h"
+#include "catalogue/select_query.h"
 
 namespace torvane {
 

@@ -18,7 +18,7 @@ const char* insertVerb(InsertMode mode) {
   return "INSERT INTO ";
 }
 
-std::string insertSql(const TableSpec& table, const ColumnValues& values, InsertMode mode) {
+std::string insertSql(const TableInfo& table, const ColumnValues& values, InsertMode mode) {
   std::string sql = insertVerb(mode) + quoteIdentifier(table.name);
   if (values.empty()) return sql + " DEFAULT VALUES";
   std::string names;
@@ -35,7 +35,7 @@ std::string insertSql(const TableSpec& table, const ColumnValues& values, Insert
   return sql + " (" + names + ") VALUES (" + marks + ")";
 }
 
-void appendWhere(std::string& sql, const TableSpec& table, const std::vector<EqualityTerm>& where, int& next) {
+void appendWhere(std::string& sql, const TableInfo& table, const std::vector<EqualityTerm>& where, int& next) {
   for (size_t i = 0; i < where.size(); ++i) {
     sql += i ? " AND " : " WHERE ";
     sql += quoteIdentifier(table.requireColumn(where[i].column).name) + " = ?" + std::to_string(next++);
@@ -51,39 +51,39 @@ int resultColumn(const SqliteStatement& statement, std::string_view name) {
   throw DatabaseError("Result has no column " + std::string(name));
 }
 
-void checkColumnValues(const TableSpec& table, const ColumnValues& values) {
+void checkColumnValues(const TableInfo& table, const ColumnValues& values) {
   for (const ColumnValue& value : values) {
-    const ColumnSpec& column = table.requireColumn(value.column);
+    const ColumnInfo& column = table.requireColumn(value.column);
     if (!valueFitsColumn(value.value, column.type)) {
       throw DatabaseError(std::string("Value of the wrong type for column ") + table.name + "." + column.name);
     }
   }
 }
 
-SqliteStatement prepareSelect(SqliteConnection& connection, const TableSpec& table, const SelectSpec& spec) {
+SqliteStatement prepareSelect(SqliteConnection& connection, const TableInfo& table, const SelectQuery& query) {
   std::string sql = "SELECT " + table.columnList() + " FROM " + quoteIdentifier(table.name);
   int next = 1;
-  appendWhere(sql, table, spec.where, next);
-  for (size_t i = 0; i < spec.orderBy.size(); ++i) {
+  appendWhere(sql, table, query.where, next);
+  for (size_t i = 0; i < query.orderBy.size(); ++i) {
     sql += i ? ", " : " ORDER BY ";
-    sql += quoteIdentifier(table.requireColumn(spec.orderBy[i].column).name);
-    sql += spec.orderBy[i].descending ? " DESC" : " ASC";
+    sql += quoteIdentifier(table.requireColumn(query.orderBy[i].column).name);
+    sql += query.orderBy[i].descending ? " DESC" : " ASC";
   }
   const int limitIndex = next;
-  if (spec.limit) {
+  if (query.limit) {
     sql += " LIMIT ?" + std::to_string(next++);
-    if (spec.offset) sql += " OFFSET ?" + std::to_string(next++);
+    if (query.offset) sql += " OFFSET ?" + std::to_string(next++);
   }
   SqliteStatement statement = connection.prepare(sql);
-  for (size_t i = 0; i < spec.where.size(); ++i) statement.bind(int(i + 1), spec.where[i].value);
-  if (spec.limit) {
-    statement.bind(limitIndex, *spec.limit);
-    if (spec.offset) statement.bind(limitIndex + 1, *spec.offset);
+  for (size_t i = 0; i < query.where.size(); ++i) statement.bind(int(i + 1), query.where[i].value);
+  if (query.limit) {
+    statement.bind(limitIndex, *query.limit);
+    if (query.offset) statement.bind(limitIndex + 1, *query.offset);
   }
   return statement;
 }
 
-qint64 updateRows(SqliteConnection& connection, const TableSpec& table, const std::vector<EqualityTerm>& where,
+qint64 updateRows(SqliteConnection& connection, const TableInfo& table, const std::vector<EqualityTerm>& where,
                   const ColumnValues& values) {
   if (values.empty()) return 0;
   checkColumnValues(table, values);
@@ -102,7 +102,7 @@ qint64 updateRows(SqliteConnection& connection, const TableSpec& table, const st
   return connection.changes();
 }
 
-qint64 insertRow(SqliteConnection& connection, const TableSpec& table, const ColumnValues& values,
+qint64 insertRow(SqliteConnection& connection, const TableInfo& table, const ColumnValues& values,
                  InsertMode mode) {
   checkColumnValues(table, values);
   SqliteStatement statement = connection.prepare(insertSql(table, values, mode));
@@ -111,7 +111,7 @@ qint64 insertRow(SqliteConnection& connection, const TableSpec& table, const Col
   return connection.lastInsertRowId();
 }
 
-qint64 deleteAllRows(SqliteConnection& connection, const TableSpec& table) {
+qint64 deleteAllRows(SqliteConnection& connection, const TableInfo& table) {
   SqliteStatement statement = connection.prepare("DELETE FROM " + quoteIdentifier(table.name));
   statement.run();
   return connection.changes();
@@ -138,7 +138,7 @@ QList<QVariantMap> rawSelectRows(SqliteConnection& connection, std::string_view 
   return rows;
 }
 
-BatchInserter::BatchInserter(SqliteConnection& connection, const TableSpec& table, InsertMode mode)
+BatchInserter::BatchInserter(SqliteConnection& connection, const TableInfo& table, InsertMode mode)
     : connection_(connection), table_(table), mode_(mode) {}
 
 void BatchInserter::add(const ColumnValues& values) {

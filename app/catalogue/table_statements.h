@@ -13,24 +13,24 @@
 #include <vector>
 
 #include "catalogue/row_record.h"
-#include "catalogue/select_spec.h"
+#include "catalogue/select_query.h"
 #include "catalogue/sqlite_connection.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 #include "catalogue/title_order.h"
 
 namespace torvane {
 
 enum class InsertMode { insert, insertOrReplace, insertOrIgnore };
 
-// Prepares a select of every column of `table` (in column order) and binds the spec's values.
-SqliteStatement prepareSelect(SqliteConnection& connection, const TableSpec& table, const SelectSpec& spec);
+// Prepares a select of every column of `table` (in column order) and binds the query's values.
+SqliteStatement prepareSelect(SqliteConnection& connection, const TableInfo& table, const SelectQuery& query);
 
 // The index of the result column named `name`; throws DatabaseError when there is none.
 int resultColumn(const SqliteStatement& statement, std::string_view name);
 
 template <typename R>
-QList<R> selectRows(SqliteConnection& connection, const SelectSpec& spec) {
-  SqliteStatement statement = prepareSelect(connection, R::table(), spec);
+QList<R> selectRows(SqliteConnection& connection, const SelectQuery& query) {
+  SqliteStatement statement = prepareSelect(connection, R::table(), query);
   RecordReader<R> reader(statement);
   QList<R> rows;
   while (statement.step()) rows.push_back(reader.read(statement));
@@ -41,8 +41,8 @@ QList<R> selectRows(SqliteConnection& connection, const SelectSpec& spec) {
 // `keyColumn`, or "row:" + its id when that text is empty) was already seen is skipped before it is
 // built. The first row of each key wins, in the select's order.
 template <typename R>
-QList<R> selectUniqueRows(SqliteConnection& connection, const SelectSpec& spec, const char* keyColumn) {
-  SqliteStatement statement = prepareSelect(connection, R::table(), spec);
+QList<R> selectUniqueRows(SqliteConnection& connection, const SelectQuery& query, const char* keyColumn) {
+  SqliteStatement statement = prepareSelect(connection, R::table(), query);
   RecordReader<R> reader(statement);
   const int keyIndex = resultColumn(statement, keyColumn);
   const int idIndex = resultColumn(statement, "id");
@@ -85,11 +85,11 @@ QList<R> selectSortedUniqueRows(SqliteConnection& connection, std::vector<Equali
       textKey = textKey || std::string_view(def.column) == keyColumn;
     }
   });
-  SelectSpec spec;
-  spec.where = std::move(where);
+  SelectQuery query;
+  query.where = std::move(where);
   if (!textOrder || !textKey) {  // SQL order (no caller needs this today)
-    spec.orderBy = {order};
-    QList<R> rows = selectUniqueRows<R>(connection, spec, keyColumn);
+    query.orderBy = {order};
+    QList<R> rows = selectUniqueRows<R>(connection, query, keyColumn);
     std::vector<qsizetype> positions(size_t(rows.size()));
     for (size_t p = 0; p < positions.size(); ++p) positions[p] = qsizetype(p);
     thenOrder([&rows](qsizetype p) -> const R& { return rows[p]; }, positions);
@@ -98,7 +98,7 @@ QList<R> selectSortedUniqueRows(SqliteConnection& connection, std::vector<Equali
     for (qsizetype p : positions) ordered.push_back(std::move(rows[p]));
     return ordered;
   }
-  SqliteStatement statement = prepareSelect(connection, R::table(), spec);
+  SqliteStatement statement = prepareSelect(connection, R::table(), query);
   RecordReader<R> reader(statement);
   const int idIndex = resultColumn(statement, "id");
   const int orderIndex = resultColumn(statement, order.column);
@@ -116,14 +116,14 @@ QList<R> selectSortedUniqueRows(SqliteConnection& connection, std::vector<Equali
 
 // UPDATE of the present `values` on the rows `where` selects; the count of rows changed (0 and no
 // statement when no value is present).
-qint64 updateRows(SqliteConnection& connection, const TableSpec& table,
+qint64 updateRows(SqliteConnection& connection, const TableInfo& table,
                   const std::vector<EqualityTerm>& where, const ColumnValues& values);
 
 // One INSERT of the given columns (DEFAULT VALUES when none); the new row id.
-qint64 insertRow(SqliteConnection& connection, const TableSpec& table, const ColumnValues& values,
+qint64 insertRow(SqliteConnection& connection, const TableInfo& table, const ColumnValues& values,
                  InsertMode mode = InsertMode::insert);
 
-qint64 deleteAllRows(SqliteConnection& connection, const TableSpec& table);
+qint64 deleteAllRows(SqliteConnection& connection, const TableInfo& table);
 
 // Constant SELECT text without parameters; each row as a map from column name to value (NULL reads as
 // an invalid QVariant, integers as qint64, reals as double, texts as QString).
@@ -133,12 +133,12 @@ QList<QVariantMap> rawSelectRows(SqliteConnection& connection, std::string_view 
 // each row. Runs in the caller's transaction; use it inside one for speed.
 class BatchInserter {
  public:
-  BatchInserter(SqliteConnection& connection, const TableSpec& table, InsertMode mode);
+  BatchInserter(SqliteConnection& connection, const TableInfo& table, InsertMode mode);
   void add(const ColumnValues& values);
 
  private:
   SqliteConnection& connection_;
-  const TableSpec& table_;
+  const TableInfo& table_;
   InsertMode mode_;
   std::map<std::string, SqliteStatement> statements_;
 };
@@ -150,6 +150,6 @@ void insertRows(SqliteConnection& connection, const std::vector<C>& rows, Insert
 }
 
 // Throws DatabaseError when a value does not fit its column's type or the column is unknown.
-void checkColumnValues(const TableSpec& table, const ColumnValues& values);
+void checkColumnValues(const TableInfo& table, const ColumnValues& values);
 
 }  // namespace torvane

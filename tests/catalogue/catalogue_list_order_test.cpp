@@ -36,10 +36,10 @@ const QStringList kAdded = {"1700000000", "999", "1000", "1700000000", "", "1700
 const QStringList kRatings = {"", "7.5", " 7.5 ", "9.1", "10", "abc", "nan", "-inf", "1e3", "0", "-2", "8"};
 
 QList<Movy> referenceMovies(CatalogueDatabase& db, std::vector<EqualityTerm> where, MovieSortType sort) {
-  SelectSpec spec;
-  spec.where = std::move(where);
-  spec.orderBy = {movieOrderTerms(sort), {"id", false}};
-  QList<Movy> rows = uniqueMovieRows(awaitTask(db.select<Movy>(spec)));
+  SelectQuery query;
+  query.where = std::move(where);
+  query.orderBy = {movieOrderTerms(sort), {"id", false}};
+  QList<Movy> rows = uniqueMovieRows(awaitTask(db.select<Movy>(query)));
   if (sort != MovieSortType::ratingHighToLow && sort != MovieSortType::ratingLowToHigh) return rows;
   const bool high = sort == MovieSortType::ratingHighToLow;
   std::stable_sort(rows.begin(), rows.end(), [high](const Movy& a, const Movy& b) {
@@ -93,9 +93,9 @@ TEST_F(CatalogueListOrder, MovieListsMatchTheSqlOrderFoldedThenRatingSorted) {
 }
 
 TEST_F(CatalogueListOrder, SeriesListsMatchTheSqlOrderFolded) {
-  SelectSpec spec;
-  spec.orderBy = {{"last_modified", true}, {"id", false}};
-  EXPECT_EQ(awaitTask(db.getAllSeries()), uniqueSeriesRows(awaitTask(db.select<Sery>(spec))));
-  spec.where = {{"category_id", QString("2")}};
-  EXPECT_EQ(awaitTask(db.getSeriesByCategory("2")), uniqueSeriesRows(awaitTask(db.select<Sery>(spec))));
+  SelectQuery query;
+  query.orderBy = {{"last_modified", true}, {"id", false}};
+  EXPECT_EQ(awaitTask(db.getAllSeries()), uniqueSeriesRows(awaitTask(db.select<Sery>(query))));
+  query.where = {{"category_id", QString("2")}};
+  EXPECT_EQ(awaitTask(db.getSeriesByCategory("2")), uniqueSeriesRows(awaitTask(db.select<Sery>(query))));
 }

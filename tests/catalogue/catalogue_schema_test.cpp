@@ -40,9 +40,9 @@ const char* kRows =
     "INSERT INTO movies (name, stream_id, added) VALUES ('Old movie', '7', '100');"
     "INSERT INTO channels (stream_id, name) VALUES ('5', 'Old channel');";
 
-QStringList specColumns(const TableSpec& table) {
+QStringList specColumns(const TableInfo& table) {
   QStringList names;
-  for (const ColumnSpec& c : table.columns) names << c.name;
+  for (const ColumnInfo& c : table.columns) names << c.name;
   return names;
 }
 
@@ -73,7 +73,7 @@ TEST(CatalogueSchema, HandleOpensNothingBeforeItsFirstStatementThenCreatesVersio
   EXPECT_EQ(scalar(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(scalar(db, "PRAGMA foreign_keys"), 1);
   EXPECT_EQ(awaitTask(db.rawSelect("PRAGMA journal_mode")).front().first().toString(), "wal");
-  for (const TableSpec* table : allCatalogueTables()) {
+  for (const TableInfo* table : allCatalogueTables()) {
     EXPECT_EQ(columnNames(db, table->name), specColumns(*table)) << table->name;
     EXPECT_EQ(scalar(db, QString("SELECT count(*) FROM pragma_table_info('%1') WHERE \"notnull\" = 0 AND pk = 0")
                              .arg(table->name)),
@@ -123,7 +123,7 @@ TEST(CatalogueSchema, CurrentAndNewerVersionsGetNoStep) {
     TempDir dir;
     const QString path = dir.filePath("velmora.sqlite");
     std::string schema;
-    for (const TableSpec* table : allCatalogueTables()) schema += table->createSql() + ";";
+    for (const TableInfo* table : allCatalogueTables()) schema += table->createSql() + ";";
     execSql(path, schema + kRows + "PRAGMA user_version = " + std::to_string(version) + ";");
 
     CatalogueDatabase db(path);
@@ -217,7 +217,7 @@ TEST(CatalogueSchema, InsertsUpdatesAndIdsFollowTheTableDescriptions) {
                  return insertRow(c, moviesTable(), {{"name", qint64(1)}});
                })),
                DatabaseError);
-  EXPECT_THROW(awaitTask(db.select<Movy>(SelectSpec{{{"name; DROP TABLE movies", QString("x")}}, {}, {}, {}})),
+  EXPECT_THROW(awaitTask(db.select<Movy>(SelectQuery{{{"name; DROP TABLE movies", QString("x")}}, {}, {}, {}})),
                DatabaseError);
   // A value that looks like SQL is just a value.
   awaitTask(db.insert(movie("x'); DROP TABLE movies; --", "Bobby", "1")));

@@ -10,7 +10,7 @@
 #include "catalogue/sync/catalogue_json_reads.h"
 #include "catalogue/sync/catalogue_row_batches.h"
 #include "catalogue/sync/catalogue_sync_errors.h"
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 namespace torvane {
 

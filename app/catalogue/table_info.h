@@ -10,7 +10,7 @@ namespace torvane {
 
 // A column: its SQL name, kind and the full definition that follows the name in CREATE TABLE
 // and ALTER TABLE ... ADD COLUMN.
-struct ColumnSpec {
+struct ColumnInfo {
   const char* name;
   ColumnType type;
   const char* definition;
@@ -18,13 +18,13 @@ struct ColumnSpec {
 
 // A table description: SQL name, columns in order, primary key {id}. All SQL text built from it
 // quotes these constant names; values are always bound.
-struct TableSpec {
+struct TableInfo {
   const char* name;
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnInfo> columns;
 
-  const ColumnSpec* column(std::string_view columnName) const;
+  const ColumnInfo* column(std::string_view columnName) const;
   // The column, or DatabaseError when the table has no such column.
-  const ColumnSpec& requireColumn(std::string_view columnName) const;
+  const ColumnInfo& requireColumn(std::string_view columnName) const;
   std::string createSql() const;
   std::string addColumnSql(std::string_view columnName) const;
   // `"a", "b", ...` of every column in order.

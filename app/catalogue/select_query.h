@@ -20,7 +20,7 @@ struct OrderTerm {
 
 // A select from one table: equality terms joined with AND, order terms, optional LIMIT/OFFSET.
 // Column names must belong to the table (checked when the SQL is built).
-struct SelectSpec {
+struct SelectQuery {
   std::vector<EqualityTerm> where;
   std::vector<OrderTerm> orderBy;
   std::optional<qint64> limit;

@@ -1,4 +1,4 @@
-#include "catalogue/table_spec.h"
+#include "catalogue/table_info.h"
 
 #include "catalogue/database_error.h"
 
@@ -14,19 +14,19 @@ std::string quoteIdentifier(std::string_view name) {
   return quoted;
 }
 
-const ColumnSpec* TableSpec::column(std::string_view columnName) const {
-  for (const ColumnSpec& c : columns) {
+const ColumnInfo* TableInfo::column(std::string_view columnName) const {
+  for (const ColumnInfo& c : columns) {
     if (columnName == c.name) return &c;
   }
   return nullptr;
 }
 
-const ColumnSpec& TableSpec::requireColumn(std::string_view columnName) const {
-  if (const ColumnSpec* c = column(columnName)) return *c;
+const ColumnInfo& TableInfo::requireColumn(std::string_view columnName) const {
+  if (const ColumnInfo* c = column(columnName)) return *c;
   throw DatabaseError("Table " + std::string(name) + " has no column " + std::string(columnName));
 }
 
-std::string TableSpec::createSql() const {
+std::string TableInfo::createSql() const {
   std::string sql = "CREATE TABLE IF NOT EXISTS " + quoteIdentifier(name) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i) sql += ", ";
@@ -36,12 +36,12 @@ std::string TableSpec::createSql() const {
   return sql;
 }
 
-std::string TableSpec::addColumnSql(std::string_view columnName) const {
-  const ColumnSpec& c = requireColumn(columnName);
+std::string TableInfo::addColumnSql(std::string_view columnName) const {
+  const ColumnInfo& c = requireColumn(columnName);
   return "ALTER TABLE " + quoteIdentifier(name) + " ADD COLUMN " + quoteIdentifier(c.name) + " " + c.definition;
 }
 
-std::string TableSpec::columnList() const {
+std::string TableInfo::columnList() const {
   std::string list;
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i) list += ", ";
