@@ -8,6 +8,8 @@
 //            restore_1000_marks_s=<s>
 #include <simdjson.h>
 #include <sqlite3.h>
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -262,6 +264,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   const std::vector<std::string> files = bench::writeAnswers(folder, size);
+  // The generator's freed heap would otherwise stay in the process and count in the import's peak.
+  malloc_trim(0);
   double largestMib = 0;
   for (const std::string& file : files)
     largestMib = std::max(largestMib, QFile(QString::fromStdString(file)).size() / 1048576.0);

@@ -6,8 +6,8 @@
 
 namespace torvane::bench {
 
-// A generated catalogue in the shape real player-API services answer with (escaped slashes in
-// URLs, numbers and texts mixed, about one title in ten in two categories).
+// The benchmark's catalogue: the fake IPTV service's generated catalogue (escaped slashes in URLs,
+// numbers and texts mixed, odd types, about one title in ten in two categories) at this size.
 struct CatalogueSize {
   int channels = 50000;
   int movies = 150000;
