@@ -8,6 +8,8 @@ namespace torvane {
 DeadlineTimer::DeadlineTimer(qint64 ms, CancelToken token, QString reason)
     : timer_(new QTimer), fired_(std::make_shared<bool>(false)) {
   timer_->setSingleShot(true);
+  // A coarse timer may fire up to 5% early; callers check what is left of a budget right after.
+  timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_, &QTimer::timeout, timer_,
                    [token, reason = std::move(reason), fired = fired_]() mutable {
                      *fired = true;
