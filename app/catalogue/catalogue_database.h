@@ -15,6 +15,7 @@
 #include "catalogue/channel_category.h"
 #include "catalogue/channels_companion.h"
 #include "catalogue/database_worker.h"
+#include "catalogue/movie_list.h"
 #include "catalogue/movies_companion.h"
 #include "catalogue/movy.h"
 #include "catalogue/select_query.h"
@@ -125,15 +126,15 @@ class CatalogueDatabase {
   QCoro::Task<> setChannelFavourite(QString streamId, bool isFavourite);
   QCoro::Task<QList<ChannelCategory>> getVisibleCategories(CategoryType type);
 
-  // Movies. List reads are folded to one row per title.
+  // Movies. List reads are folded to one row per title; a MovieList builds each Movy as it is read.
   QCoro::Task<std::optional<Movy>> getMovieByStreamId(QString streamId);
-  QCoro::Task<QList<Movy>> getAllMovies(MovieSortType sort);
-  QCoro::Task<QList<Movy>> getMoviesByCategory(QString categoryId, MovieSortType sort);
-  QCoro::Task<QList<Movy>> getFavouriteMovies(MovieSortType sort);
-  QCoro::Task<QList<Movy>> getWatchedMovies(MovieSortType sort);
-  QCoro::Task<QList<Movy>> getAllMoviesRecentFirst();
-  QCoro::Task<QList<Movy>> getFavouriteMoviesRecentFirst();
-  QCoro::Task<QList<Movy>> getWatchedMoviesRecentFirst();
+  QCoro::Task<MovieList> getAllMovies(MovieSortType sort);
+  QCoro::Task<MovieList> getMoviesByCategory(QString categoryId, MovieSortType sort);
+  QCoro::Task<MovieList> getFavouriteMovies(MovieSortType sort);
+  QCoro::Task<MovieList> getWatchedMovies(MovieSortType sort);
+  QCoro::Task<MovieList> getAllMoviesRecentFirst();
+  QCoro::Task<MovieList> getFavouriteMoviesRecentFirst();
+  QCoro::Task<MovieList> getWatchedMoviesRecentFirst();
   QCoro::Task<QList<Movy>> getNewestMovies();
   QCoro::Task<> setMovieFavourite(QString streamId, bool isFavourite);
   QCoro::Task<> setMovieWatched(QString streamId, bool isWatched);

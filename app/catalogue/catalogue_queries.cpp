@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue_database.h"
 #include "catalogue/catalogue_schema.h"
+#include "catalogue/movie_table_index.h"
 #include "catalogue/title_folding.h"
 
 namespace torvane {
@@ -52,7 +53,9 @@ QList<Row> newestTitles(SqliteConnection& connection, OrderTerm order, KeyOf key
 
 // ---- channels and categories ----
 
-QCoro::Task<QList<Channel>> CatalogueDatabase::getAllChannels() { return select<Channel>(where({}, {kIdAscending})); }
+QCoro::Task<QList<Channel>> CatalogueDatabase::getAllChannels() {
+  return select<Channel>(where({}, {kIdAscending}));
+}
 
 QCoro::Task<QList<Channel>> CatalogueDatabase::getChannelsByCategory(QString categoryId) {
   return select<Channel>(where({{"category_id", categoryId}}, {kIdAscending}));
@@ -96,16 +99,17 @@ namespace {
 // Select, fold, then the rating sort's in-memory step, all on the worker.
 auto movieListJob(std::vector<EqualityTerm> terms, MovieSortType sort) {
   return [terms = std::move(terms), sort](SqliteConnection& c) {
-    auto byRating = [sort](const auto& rowAt, std::vector<qsizetype>& positions) {
-      sortPositionsByRating(rowAt, positions, sort);
+    auto byRating = [sort](const CompactRows<Movy>& rows, std::vector<qsizetype>& positions) {
+      static const size_t rating = size_t(fieldIndex<Movy>("rating"));
+      sortPositionsByRating([&rows](qsizetype p) { return rows.text(p, rating); }, positions, sort);
     };
-    return selectSortedUniqueRows<Movy>(c, terms, movieOrderTerms(sort), "stream_id", byRating);
+    return selectSortedUniqueRowList<Movy>(c, terms, movieOrderTerms(sort), "stream_id", byRating);
   };
 }
 
 auto foldedMoviesJob(std::vector<EqualityTerm> terms) {
   return [terms = std::move(terms)](SqliteConnection& c) {
-    return selectSortedUniqueRows<Movy>(c, terms, kAddedDescending, "stream_id");
+    return selectSortedUniqueRowList<Movy>(c, terms, kAddedDescending, "stream_id");
   };
 }
 
@@ -123,29 +127,32 @@ QCoro::Task<std::optional<Movy>> CatalogueDatabase::getMovieByStreamId(QString s
   return selectSingle<Movy>(where({{"stream_id", streamId}}));
 }
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getAllMovies(MovieSortType sort) {
-  return runJob(movieListJob({}, sort));
+// The whole-table lists come from the handle's index of the table (see MovieTableIndex).
+QCoro::Task<MovieList> CatalogueDatabase::getAllMovies(MovieSortType sort) {
+  return runJob([sort](SqliteConnection& c) { return MovieTableIndex::current(c)->sorted(sort); });
 }
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getMoviesByCategory(QString categoryId, MovieSortType sort) {
+QCoro::Task<MovieList> CatalogueDatabase::getMoviesByCategory(QString categoryId, MovieSortType sort) {
   return runJob(movieListJob({{"category_id", categoryId}}, sort));
 }
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getFavouriteMovies(MovieSortType sort) {
+QCoro::Task<MovieList> CatalogueDatabase::getFavouriteMovies(MovieSortType sort) {
   return runJob(movieListJob({{"is_favourite", qint64(1)}}, sort));
 }
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getWatchedMovies(MovieSortType sort) {
+QCoro::Task<MovieList> CatalogueDatabase::getWatchedMovies(MovieSortType sort) {
   return runJob(movieListJob({{"is_watched", qint64(1)}}, sort));
 }
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getAllMoviesRecentFirst() { return runJob(foldedMoviesJob({})); }
+QCoro::Task<MovieList> CatalogueDatabase::getAllMoviesRecentFirst() {
+  return runJob([](SqliteConnection& c) { return MovieTableIndex::current(c)->folded(kAddedDescending); });
+}
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getFavouriteMoviesRecentFirst() {
+QCoro::Task<MovieList> CatalogueDatabase::getFavouriteMoviesRecentFirst() {
   return runJob(foldedMoviesJob({{"is_favourite", qint64(1)}}));
 }
 
-QCoro::Task<QList<Movy>> CatalogueDatabase::getWatchedMoviesRecentFirst() {
+QCoro::Task<MovieList> CatalogueDatabase::getWatchedMoviesRecentFirst() {
   return runJob(foldedMoviesJob({{"is_watched", qint64(1)}}));
 }
 
@@ -201,7 +208,8 @@ QCoro::Task<QList<Sery>> CatalogueDatabase::getWatchedSeries() {
 }
 
 QCoro::Task<QList<Sery>> CatalogueDatabase::getNewestSeries() {
-  return runJob([](SqliteConnection& c) { return newestTitles<Sery>(c, kModifiedDescending, seriesTitleKey); });
+  return runJob(
+      [](SqliteConnection& c) { return newestTitles<Sery>(c, kModifiedDescending, seriesTitleKey); });
 }
 
 QCoro::Task<> CatalogueDatabase::setSeriesFavourite(QString seriesId, bool isFavourite) {

@@ -34,13 +34,25 @@ constexpr FieldDef<Owner, T> fieldDef(const char* field, const char* column, T O
 
 namespace row_detail {
 
-inline QString valueText(const QString& v) { return v; }
-inline QString valueText(qint64 v) { return QString::number(v); }
-inline QString valueText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString valueText(const QString& v) {
+  return v;
+}
+inline QString valueText(qint64 v) {
+  return QString::number(v);
+}
+inline QString valueText(bool v) {
+  return v ? QStringLiteral("true") : QStringLiteral("false");
+}
 
-inline Json jsonValue(const QString& v) { return toStdString(v); }
-inline Json jsonValue(qint64 v) { return v; }
-inline Json jsonValue(bool v) { return v; }
+inline Json jsonValue(const QString& v) {
+  return toStdString(v);
+}
+inline Json jsonValue(qint64 v) {
+  return v;
+}
+inline Json jsonValue(bool v) {
+  return v;
+}
 
 template <typename T>
 T readColumn(const SqliteStatement& statement, int column, TextPool& pool) {
@@ -108,30 +120,69 @@ ColumnValues recordColumns(const R& record) {
   return values;
 }
 
-// Column positions of a record's fields in one result, resolved once per statement. The result's
-// column names are the record's column names, each optionally behind "prefix.". Repeated texts of a
-// column come back as copies of one QString (see TextPool).
+// The result column of each field of R, found by name ("prefix.column" when a prefix is given);
+// throws DatabaseError when one is missing.
+template <typename R>
+std::array<int, fieldCount<R>()> findFieldColumns(const SqliteStatement& statement,
+                                                  const QString& prefix = {}) {
+  const std::string lead = prefix.isEmpty() ? std::string() : prefix.toStdString() + ".";
+  std::array<int, fieldCount<R>()> columns{};
+  size_t i = 0;
+  forEachField<R>([&](const auto& def) {
+    const std::string wanted = lead + def.column;
+    int found = -1;
+    for (int c = 0; c < statement.columnCount(); ++c) {
+      if (wanted == statement.columnName(c)) {
+        found = c;
+        break;
+      }
+    }
+    if (found < 0) throw DatabaseError("Result has no column " + wanted);
+    columns[i++] = found;
+  });
+  return columns;
+}
+
+// The index of the field of R stored in `column`, or -1.
+template <typename R>
+int fieldIndex(std::string_view column) {
+  int index = -1;
+  int i = 0;
+  forEachField<R>([&](const auto& def) {
+    if (index < 0 && column == def.column) index = i;
+    ++i;
+  });
+  return index;
+}
+
+// Whether field `index` of R holds text.
+template <typename R>
+bool isTextField(int index) {
+  bool text = false;
+  int i = 0;
+  forEachField<R>([&](const auto& def) {
+    if (i++ == index) text = std::is_same_v<std::remove_cvref_t<decltype(R{}.*def.member)>, QString>;
+  });
+  return text;
+}
+
+template <typename R>
+[[noreturn]] void throwNullColumn(size_t field) {
+  const char* column = "";
+  size_t i = 0;
+  forEachField<R>([&](const auto& def) {
+    if (i++ == field) column = def.column;
+  });
+  throw DatabaseError(std::string("NULL in column ") + column + " of a " + R::kName + " row");
+}
+
+// Reads records from one result, with the field columns resolved once per statement. Repeated
+// texts of a column come back as copies of one QString (see TextPool).
 template <typename R>
 class RecordReader {
  public:
-  RecordReader(const SqliteStatement& statement, const QString& prefix = {}) {
-    const std::string lead = prefix.isEmpty() ? std::string() : prefix.toStdString() + ".";
-    size_t i = 0;
-    forEachField<R>([&](const auto& def) {
-      const std::string wanted = lead + def.column;
-      int found = -1;
-      for (int c = 0; c < statement.columnCount(); ++c) {
-        if (wanted == statement.columnName(c)) {
-          found = c;
-          break;
-        }
-      }
-      if (found < 0) throw DatabaseError("Result has no column " + wanted);
-      columns_[i] = found;
-      names_[i] = def.column;
-      ++i;
-    });
-  }
+  RecordReader(const SqliteStatement& statement, const QString& prefix = {})
+      : columns_(findFieldColumns<R>(statement, prefix)) {}
 
   // Reads the current row; a NULL in any column fails the read.
   R read(const SqliteStatement& statement) {
@@ -139,9 +190,7 @@ class RecordReader {
     size_t i = 0;
     forEachField<R>([&](const auto& def) {
       const int column = columns_[i];
-      if (statement.isNull(column)) {
-        throw DatabaseError(std::string("NULL in column ") + names_[i] + " of a " + R::kName + " row");
-      }
+      if (statement.isNull(column)) throwNullColumn<R>(i);
       using T = std::remove_cvref_t<decltype(record.*def.member)>;
       record.*def.member = row_detail::readColumn<T>(statement, column, pools_[i]);
       ++i;
@@ -151,7 +200,6 @@ class RecordReader {
 
  private:
   std::array<int, fieldCount<R>()> columns_{};
-  std::array<const char*, fieldCount<R>()> names_{};
   std::array<TextPool, fieldCount<R>()> pools_{};  // used by the text fields
 };
 
@@ -165,8 +213,9 @@ QString companionText(const C& companion) {
     if (!first) text += QStringLiteral(", ");
     first = false;
     const auto& value = companion.*def.member;
-    text += QString::fromLatin1(def.field) + QStringLiteral(": ") +
-            (value ? QStringLiteral("Value(") + row_detail::valueText(*value) + u')' : QStringLiteral("absent"));
+    text +=
+        QString::fromLatin1(def.field) + QStringLiteral(": ") +
+        (value ? QStringLiteral("Value(") + row_detail::valueText(*value) + u')' : QStringLiteral("absent"));
   });
   return text + u')';
 }

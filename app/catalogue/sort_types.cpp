@@ -39,17 +39,20 @@ bool isRatingSort(MovieSortType sort) {
 
 }  // namespace
 
-void sortPositionsByRating(const std::function<const Movy&(qsizetype)>& rowAt,
+void sortPositionsByRating(const std::function<std::string_view(qsizetype)>& ratingAt,
                            std::vector<qsizetype>& positions, MovieSortType sort) {
   if (!isRatingSort(sort)) return;
   // A catalogue repeats a few dozen rating texts: each distinct text is parsed once.
-  QHash<QStringView, double> numbers;
+  QHash<QByteArrayView, double> numbers;
   std::vector<std::pair<double, qsizetype>> keys;
   keys.reserve(positions.size());
   for (qsizetype p : positions) {
-    const QString& rating = rowAt(p).rating;
+    const std::string_view utf8 = ratingAt(p);
+    const QByteArrayView rating(utf8.data(), qsizetype(utf8.size()));
     auto number = numbers.constFind(rating);
-    if (number == numbers.constEnd()) number = numbers.insert(rating, ratingNumber(rating));
+    if (number == numbers.constEnd()) {
+      number = numbers.insert(rating, ratingNumber(QString::fromUtf8(rating)));
+    }
     keys.emplace_back(*number, p);
   }
   if (sort == MovieSortType::ratingHighToLow) {
@@ -65,8 +68,17 @@ void sortPositionsByRating(const std::function<const Movy&(qsizetype)>& rowAt,
 QList<Movy> applyMovieRatingSort(QList<Movy> rows, MovieSortType sort) {
   if (!isRatingSort(sort)) return rows;
   std::vector<qsizetype> positions(size_t(rows.size()));
-  for (size_t p = 0; p < positions.size(); ++p) positions[p] = qsizetype(p);
-  sortPositionsByRating([&rows](qsizetype p) -> const Movy& { return rows[p]; }, positions, sort);
+  std::vector<QByteArray> ratings;
+  ratings.reserve(positions.size());
+  for (size_t p = 0; p < positions.size(); ++p) {
+    positions[p] = qsizetype(p);
+    ratings.push_back(rows[qsizetype(p)].rating.toUtf8());
+  }
+  auto ratingAt = [&ratings](qsizetype p) {
+    const QByteArray& rating = ratings[size_t(p)];
+    return std::string_view(rating.constData(), size_t(rating.size()));
+  };
+  sortPositionsByRating(ratingAt, positions, sort);
   QList<Movy> sorted;
   sorted.reserve(rows.size());
   for (qsizetype p : positions) sorted.push_back(std::move(rows[p]));

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/movy.h"
@@ -22,9 +23,9 @@ double ratingNumber(const QString& rating);
 
 // For the rating sorts, a copy stably sorted by `ratingNumber` (highest or lowest first); else `rows`.
 QList<Movy> applyMovieRatingSort(QList<Movy> rows, MovieSortType sort);
-// The same order on positions of rows (`rowAt(p)` is the row at position p): stably reorders
-// `positions` for the rating sorts only.
-void sortPositionsByRating(const std::function<const Movy&(qsizetype)>& rowAt,
+// The same order on positions of rows (`ratingAt(p)` is the UTF-8 rating text of the row at position
+// p, valid for the call): stably reorders `positions` for the rating sorts only.
+void sortPositionsByRating(const std::function<std::string_view(qsizetype)>& ratingAt,
                            std::vector<qsizetype>& positions, MovieSortType sort);
 
 }  // namespace torvane

@@ -10,8 +10,8 @@ void SqliteConnection::open(const QString& path) {
   close();
   const QByteArray file = path.toUtf8();
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                            SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = "Cannot open the catalogue database: ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -24,6 +24,7 @@ void SqliteConnection::open(const QString& path) {
 }
 
 void SqliteConnection::close() {
+  attachments_.clear();
   if (db_) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -41,6 +42,12 @@ void SqliteConnection::execute(std::string_view sql) {
     sqlite3_free(error);
     throw DatabaseError(message, sqlite3_extended_errcode(db_));
   }
+}
+
+SqliteConnection::DataVersion SqliteConnection::dataVersion() {
+  SqliteStatement statement = prepare("PRAGMA data_version");
+  const qint64 file = statement.step() ? statement.integer(0) : -1;
+  return {file, sqlite3_total_changes64(db_)};
 }
 
 int SqliteConnection::userVersion() {

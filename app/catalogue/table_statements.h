@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/row_list.h"
 #include "catalogue/row_record.h"
 #include "catalogue/select_query.h"
 #include "catalogue/sqlite_connection.h"
@@ -62,56 +63,48 @@ QList<R> selectUniqueRows(SqliteConnection& connection, const SelectQuery& query
   return rows;
 }
 
-// Leaves the positions of a folded list as they are (see selectSortedUniqueRows).
+// Leaves the positions of a folded list as they are (see selectSortedUniqueRowList).
 struct KeepFoldedOrder {
-  template <typename RowAt>
-  void operator()(const RowAt&, std::vector<qsizetype>&) const {}
+  template <typename Rows>
+  void operator()(const Rows&, std::vector<qsizetype>&) const {}
 };
 
 // The select of `where` in the order of one text column, folded to one row per title like
-// selectUniqueRows, then (optionally) reordered by `thenOrder(rowAt, positions)`, which may permute
-// the positions of the kept rows (`rowAt(p)` is the row at position p). SQLite's sort of whole rows
-// costs ~200 ms on a full catalogue, so the rows are read in one scan; their order and folding come
-// from compact byte keys (the collation's byte order, equal keys in id order), and the kept rows are
-// moved into the result once.
+// selectUniqueRows, then (optionally) reordered by `thenOrder(rows, positions)`, which may permute
+// the positions of the kept rows in `rows` (CompactRows<R>). SQLite's sort of whole rows costs
+// ~200 ms on a full catalogue, so the rows are read in one scan into compact storage; their order
+// and folding come from compact byte keys (the collation's byte order, equal keys in id order).
+template <typename R, typename ThenOrder = KeepFoldedOrder>
+RowList<R> selectSortedUniqueRowList(SqliteConnection& connection, std::vector<EqualityTerm> where,
+                                     OrderTerm order, const char* keyColumn, ThenOrder thenOrder = {}) {
+  const int orderField = fieldIndex<R>(order.column);
+  const int keyField = fieldIndex<R>(keyColumn);
+  const int idField = fieldIndex<R>("id");
+  if (!isTextField<R>(orderField) || !isTextField<R>(keyField) || idField < 0) {
+    throw DatabaseError("A sorted read needs text order and key columns");
+  }
+  SelectQuery query;
+  query.where = std::move(where);
+  SqliteStatement statement = prepareSelect(connection, R::table(), query);
+  const auto columns = findFieldColumns<R>(statement);
+  auto rows = std::make_shared<CompactRows<R>>();
+  while (statement.step()) rows->append(statement, columns);
+
+  TitleOrder titles(size_t(rows->size()));
+  for (qsizetype p = 0; p < rows->size(); ++p) {
+    titles.add(rows->integer(p, size_t(idField)), rows->text(p, size_t(orderField)),
+               rows->text(p, size_t(keyField)));
+  }
+  std::vector<qsizetype> kept = titles.keptInOrder(order.descending);
+  thenOrder(std::as_const(*rows), kept);
+  return RowList<R>(std::move(rows), std::move(kept));
+}
+
 template <typename R, typename ThenOrder = KeepFoldedOrder>
 QList<R> selectSortedUniqueRows(SqliteConnection& connection, std::vector<EqualityTerm> where,
                                 OrderTerm order, const char* keyColumn, ThenOrder thenOrder = {}) {
-  bool textOrder = false;
-  bool textKey = false;
-  forEachField<R>([&](const auto& def) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(R{}.*def.member)>, QString>) {
-      textOrder = textOrder || std::string_view(def.column) == order.column;
-      textKey = textKey || std::string_view(def.column) == keyColumn;
-    }
-  });
-  SelectQuery query;
-  query.where = std::move(where);
-  if (!textOrder || !textKey) {  // SQL order (no caller needs this today)
-    query.orderBy = {order};
-    QList<R> rows = selectUniqueRows<R>(connection, query, keyColumn);
-    std::vector<qsizetype> positions(size_t(rows.size()));
-    for (size_t p = 0; p < positions.size(); ++p) positions[p] = qsizetype(p);
-    thenOrder([&rows](qsizetype p) -> const R& { return rows[p]; }, positions);
-    QList<R> ordered;
-    ordered.reserve(rows.size());
-    for (qsizetype p : positions) ordered.push_back(std::move(rows[p]));
-    return ordered;
-  }
-  SqliteStatement statement = prepareSelect(connection, R::table(), query);
-  RecordReader<R> reader(statement);
-  const int idIndex = resultColumn(statement, "id");
-  const int orderIndex = resultColumn(statement, order.column);
-  const int keyIndex = resultColumn(statement, keyColumn);
-  RowBlocks<R> rows;
-  TitleOrder titles;
-  while (statement.step()) {
-    rows.push_back(reader.read(statement));
-    titles.add(statement.integer(idIndex), statement.textView(orderIndex), statement.textView(keyIndex));
-  }
-  std::vector<qsizetype> kept = titles.keptInOrder(order.descending);
-  thenOrder([&rows](qsizetype p) -> const R& { return rows[p]; }, kept);
-  return rows.take(kept);
+  return selectSortedUniqueRowList<R>(connection, std::move(where), order, keyColumn, std::move(thenOrder))
+      .toList();
 }
 
 // UPDATE of the present `values` on the rows `where` selects; the count of rows changed (0 and no

@@ -1,10 +1,9 @@
 #include "catalogue/title_order.h"
 
-#include <QByteArrayView>
-#include <QSet>
+#include "catalogue/title_key_map.h"
+
 #include <algorithm>
 #include <cstring>
-#include <deque>
 
 namespace torvane {
 
@@ -40,21 +39,11 @@ struct SortKey {
 
 }  // namespace
 
-TitleOrder::Span TitleOrder::append(std::string_view text) {
-  const Span span{bytes_.size(), text.size()};
-  bytes_.append(text);
-  return span;
-}
-
-void TitleOrder::add(qint64 id, std::string_view orderText, std::string_view titleId) {
-  rows_.push_back({id, append(orderText), append(titleId)});
-}
-
-std::vector<qsizetype> TitleOrder::keptInOrder(bool descending) const {
-  size_t shared = rows_.empty() ? 0 : rows_.front().order.size;
-  const std::string_view first = rows_.empty() ? std::string_view() : view(rows_.front().order);
+std::vector<qsizetype> TitleOrder::sorted(bool descending) const {
+  size_t shared = rows_.empty() ? 0 : rows_.front().order.size();
+  const std::string_view first = rows_.empty() ? std::string_view() : rows_.front().order;
   for (const Row& row : rows_) {
-    const std::string_view text = view(row.order);
+    const std::string_view text = row.order;
     shared = size_t(
         std::mismatch(first.begin(), first.begin() + std::min(shared, text.size()), text.begin()).first -
         first.begin());
@@ -62,30 +51,31 @@ std::vector<qsizetype> TitleOrder::keptInOrder(bool descending) const {
   std::vector<SortKey> keys;
   keys.reserve(rows_.size());
   for (size_t p = 0; p < rows_.size(); ++p) {
-    const std::string_view text = view(rows_[p].order);
+    const std::string_view text = rows_[p].order;
     keys.push_back({bigEndianWord(text, shared), bigEndianWord(text, shared + 8), rows_[p].id, qsizetype(p)});
   }
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     int c = a.high != b.high ? (a.high < b.high ? -1 : 1) : (a.low != b.low ? (a.low < b.low ? -1 : 1) : 0);
     if (c == 0) {
-      c = compareBytes(view(rows_[size_t(a.position)].order).substr(shared),
-                       view(rows_[size_t(b.position)].order).substr(shared));
+      c = compareBytes(rows_[size_t(a.position)].order.substr(shared),
+                       rows_[size_t(b.position)].order.substr(shared));
     }
     if (c != 0) return descending ? c > 0 : c < 0;
     return a.id < b.id;
   });
 
-  QSet<QByteArrayView> seen;
-  seen.reserve(qsizetype(keys.size()));
-  std::deque<std::string> rowKeys;  // "row:<id>" of rows without a title id (stable addresses)
+  std::vector<qsizetype> positions;
+  positions.reserve(keys.size());
+  for (const SortKey& key : keys) positions.push_back(key.position);
+  return positions;
+}
+
+std::vector<qsizetype> TitleOrder::keptInOrder(bool descending) const {
+  TitleKeyMap titles(rows_.size());
   std::vector<qsizetype> kept;
-  kept.reserve(keys.size());
-  for (const SortKey& key : keys) {
-    std::string_view title = view(rows_[size_t(key.position)].title);
-    if (title.empty()) title = rowKeys.emplace_back("row:" + std::to_string(key.id));
-    const qsizetype before = seen.size();
-    seen.insert(QByteArrayView(title.data(), qsizetype(title.size())));
-    if (seen.size() != before) kept.push_back(key.position);
+  kept.reserve(rows_.size());
+  for (qsizetype p : sorted(descending)) {
+    if (titles.titleOf(rows_[size_t(p)].title, rows_[size_t(p)].id).second) kept.push_back(p);
   }
   return kept;
 }

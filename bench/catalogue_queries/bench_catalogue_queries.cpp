@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -129,14 +130,17 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
-template <typename MakeTask>
-Timing measure(const QString& name, MakeTask makeTask) {
+// `prepare` runs before each timed request, outside the timing.
+template <typename MakeTask, typename Prepare>
+Timing measure(const QString& name, MakeTask makeTask, Prepare prepare) {
   std::vector<double> runs;
   std::vector<double> cpu;
   std::vector<long> faults;
   qsizetype rows = 0;
+  prepare();
   waitFor(makeTask());  // warm-up
   for (int i = 0; i < kRuns; ++i) {
+    prepare();
     QElapsedTimer timer;
     const double cpuStart = processCpuMs();
     const long faultsStart = minorFaults();
@@ -157,6 +161,11 @@ Timing measure(const QString& name, MakeTask makeTask) {
               static_cast<long long>(t.rows));
   std::fflush(stdout);
   return t;
+}
+
+template <typename MakeTask>
+Timing measure(const QString& name, MakeTask makeTask) {
+  return measure(name, makeTask, [] {});
 }
 
 }  // namespace
@@ -197,12 +206,38 @@ int main(int argc, char** argv) {
       measure("getVisibleCategories", [&] { return db.getVisibleCategories(CategoryType::movie); }));
   timings.push_back(measure("getChannelsByCategory", [&] { return db.getChannelsByCategory(liveCategory); }));
 
+  // The whole-table movie lists come from an index the handle keeps while the data is unchanged.
+  // What building it costs: the first read of a fresh handle (opening the file included), and the
+  // first read after a mark changed the table.
+  std::vector<Timing> rebuilds;
+  for (const auto& [name, sort] :
+       {std::pair{"firstRead_getAllMovies_newestFirst", MovieSortType::newestFirst},
+        std::pair{"firstRead_getAllMovies_aToZ", MovieSortType::aToZ}}) {
+    // As a screen does: a handle of its own, closed when the screen goes.
+    std::unique_ptr<CatalogueDatabase> screen;
+    auto reopen = [&] {
+      if (screen) waitFor(screen->close());
+      screen = std::make_unique<CatalogueDatabase>(path);
+    };
+    rebuilds.push_back(measure(
+        name, [&, sort = sort] { return screen->getAllMovies(sort); }, reopen));
+    waitFor(screen->close());
+  }
+  bool favourite = false;
+  rebuilds.push_back(measure(
+      "afterMark_getAllMovies_newestFirst", [&] { return db.getAllMovies(MovieSortType::newestFirst); },
+      [&] {
+        favourite = !favourite;
+        waitFor(db.setMovieFavourite(QString::number(200017), favourite));
+      }));
+
   double slowest = 0;
   QString result;
   for (const Timing& t : timings) {
     slowest = std::max(slowest, t.medianMs);
     result += QString(" %1_ms=%2").arg(t.name).arg(t.medianMs, 0, 'f', 2);
   }
+  for (const Timing& t : rebuilds) result += QString(" %1_ms=%2").arg(t.name).arg(t.medianMs, 0, 'f', 2);
   std::printf("RESULT max_query_ms=%.2f%s\n", slowest, qPrintable(result));
   return 0;
 }

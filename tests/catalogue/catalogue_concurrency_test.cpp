@@ -1,5 +1,5 @@
-#include <QCoroTimer>
 #include <gtest/gtest.h>
+#include <QCoroTimer>
 
 #include "catalogue/database_error.h"
 #include "catalogue_fixture.h"
@@ -24,20 +24,31 @@ TEST(CatalogueConcurrency, ReadsOfAnotherHandleGoOnWhileAWriteTransactionAwaits)
   CatalogueDatabase reader(path);
   awaitTask(writer.insert(channel("1", "Before")));
 
+  // The read starts once the transaction has written, and the transaction stays open across awaits
+  // (e.g. a network request of the refresh) until the read is done or 5 s have passed.
   QStringList log;
+  bool written = false;
+  bool readDone = false;
+  auto waitFor = [](const bool& flag) -> QCoro::Task<> {
+    for (int i = 0; i < 500 && !flag; ++i) co_await QCoro::sleepFor(10ms);
+  };
   auto refresh = [&]() -> QCoro::Task<> {
     co_await writer.transaction([&](CatalogueDatabase& tx) -> QCoro::Task<> {
       co_await tx.deleteAll(channelsTable());
       co_await tx.insert(channel("2", "After"));
       log << "written";
-      co_await QCoro::sleepFor(300ms);  // e.g. a network request of the refresh
+      written = true;
+      QCoro::Task<> readSeen = waitFor(readDone);
+      co_await readSeen;
       log << "committing";
     });
   };
   auto read = [&]() -> QCoro::Task<> {
-    co_await QCoro::sleepFor(50ms);
+    QCoro::Task<> writeSeen = waitFor(written);
+    co_await writeSeen;
     const QList<Channel> seen = co_await reader.getAllChannels();
     log << "read " + field(seen, &Channel::name).join(",");
+    readDone = true;
   };
   auto both = [&]() -> QCoro::Task<> {
     auto a = refresh();
@@ -108,13 +119,13 @@ TEST(CatalogueConcurrency, FailedBodiesRollBackAndSavepointsNest) {
       });
     } catch (const Boom&) {
     }
-    co_await tx.transaction([](CatalogueDatabase& inner) -> QCoro::Task<> {
-      co_await inner.insert(channel("4", "Inner kept"));
-    });
+    co_await tx.transaction(
+        [](CatalogueDatabase& inner) -> QCoro::Task<> { co_await inner.insert(channel("4", "Inner kept")); });
     co_return 7;
   }));
   EXPECT_EQ(result, 7);
-  EXPECT_EQ(field(awaitTask(db.getAllChannels()), &Channel::name), QStringList({"Kept", "Outer", "Inner kept"}));
+  EXPECT_EQ(field(awaitTask(db.getAllChannels()), &Channel::name),
+            QStringList({"Kept", "Outer", "Inner kept"}));
 
   // A transaction view cannot be used once its transaction has ended.
   CatalogueDatabase* escaped = nullptr;

@@ -97,8 +97,9 @@ inline ChannelsCompanion channel(const QString& streamId, const QString& name, c
   return c;
 }
 
-template <typename Row>
-QStringList field(const QList<Row>& rows, QString Row::*member) {
+// One text field of each row of a list (QList or RowList).
+template <typename Rows, typename Row>
+QStringList field(const Rows& rows, QString Row::*member) {
   QStringList values;
   for (const Row& row : rows) values << row.*member;
   return values;

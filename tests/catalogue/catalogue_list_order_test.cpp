@@ -15,7 +15,8 @@ using namespace torvane::test;
 namespace {
 
 // Texts whose byte order differs from UTF-16 order (U+FF21 sorts before U+1F600 by code point), that
-// share prefixes longer than the 16 compared bytes, differ only in length or by an embedded NUL.
+// share prefixes longer than the 16 compared bytes, differ only in length or by an embedded NUL, or are
+// longer than the storage chunks of a read.
 const QStringList kNames = {
     "Alpha",
     "alpha",
@@ -31,6 +32,8 @@ const QStringList kNames = {
     "nul",
     "",
     " leading blank",
+    QString(70000, u'x'),  // longer than a chunk of the rows' text storage
+    QString(40000, u'y'),
 };
 const QStringList kAdded = {"1700000000", "999", "1000", "1700000000", "", "17000000001", "0"};
 const QStringList kRatings = {"", "7.5", " 7.5 ", "9.1", "10", "abc", "nan", "-inf", "1e3", "0", "-2", "8"};
@@ -81,7 +84,7 @@ TEST_F(CatalogueListOrder, MovieListsMatchTheSqlOrderFoldedThenRatingSorted) {
       MovieSortType::zToA,        MovieSortType::ratingHighToLow, MovieSortType::ratingLowToHigh};
   for (MovieSortType sort : sorts) {
     SCOPED_TRACE(int(sort));
-    const QList<Movy> all = awaitTask(db.getAllMovies(sort));
+    const MovieList all = awaitTask(db.getAllMovies(sort));
     EXPECT_EQ(all, referenceMovies(db, {}, sort));
     EXPECT_GT(all.size(), 100);
     EXPECT_EQ(awaitTask(db.getMoviesByCategory("1", sort)),

@@ -13,7 +13,10 @@ class CatalogueQueries : public ::testing::Test {
   TempDir dir;
   CatalogueDatabase db{dir.filePath("velmora.sqlite")};
 
-  QStringList movieIds(const QList<Movy>& rows) { return field(rows, &Movy::streamId); }
+  template <typename Rows>
+  QStringList movieIds(const Rows& rows) {
+    return field(rows, &Movy::streamId);
+  }
 };
 
 }  // namespace
@@ -58,7 +61,7 @@ TEST_F(CatalogueQueries, MovieListsFoldTitlesAndFilterMarks) {
       movie("", "NoId B", "100", "", "2"),
       movie("m1", "One", "300", "5", "3"),
   }));
-  const QList<Movy> all = awaitTask(db.getAllMovies(MovieSortType::newestFirst));
+  const MovieList all = awaitTask(db.getAllMovies(MovieSortType::newestFirst));
   EXPECT_EQ(field(all, &Movy::name), QStringList({"One", "Two", "NoId A", "NoId B"}));
   EXPECT_EQ(all[0].id, 1);  // the first row of the title in SQL order
   EXPECT_EQ(awaitTask(db.getAllMoviesRecentFirst()).size(), 4);

@@ -100,7 +100,7 @@ TEST(CatalogueSchema, OldVersionsAreUpgradedAndExistingRowsReadTheDefaults) {
     execSql(path, c.schema + kRows + "PRAGMA user_version = " + std::to_string(c.version) + ";");
 
     CatalogueDatabase db(path);
-    const QList<Movy> movies = awaitTask(db.getAllMovies(MovieSortType::newestFirst));
+    const MovieList movies = awaitTask(db.getAllMovies(MovieSortType::newestFirst));
     ASSERT_EQ(movies.size(), 1);
     EXPECT_EQ(movies[0].name, "Old movie");
     EXPECT_EQ(movies[0].watchProgress, 0);
@@ -161,21 +161,31 @@ TEST(CatalogueSchema, FailedUpgradeLeavesTheOldVersionIntact) {
 TEST(CatalogueSchema, NullInAColumnFailsTheRead) {
   TempDir dir;
   const QString path = dir.filePath("velmora.sqlite");
-  // A file written by something else, with a NULL the system never writes.
+  // A file written by something else, with NULLs the system never writes.
   execSql(path,
           "CREATE TABLE channels (id INTEGER PRIMARY KEY AUTOINCREMENT, stream_id TEXT, name TEXT, stream_icon TEXT, "
           "category_id TEXT, category_name TEXT, direct_source TEXT, tv_archive INTEGER, epg_channel_id INTEGER, "
           "is_favourite INTEGER);"
           "INSERT INTO channels (stream_id, name, stream_icon, category_id, category_name, direct_source, "
           "tv_archive, epg_channel_id, is_favourite) VALUES ('1', NULL, '', '', '', '', 0, 0, 0);"
+          "CREATE TABLE movies (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, stream_id TEXT, stream_icon TEXT, "
+          "rating TEXT, category_id TEXT, added TEXT, is_favourite INTEGER, is_watched INTEGER, "
+          "watch_progress INTEGER, watch_duration INTEGER, last_watched_at INTEGER);"
+          "INSERT INTO movies (name, stream_id, stream_icon, rating, category_id, added, is_favourite, is_watched, "
+          "watch_progress, watch_duration, last_watched_at) VALUES ('A', '1', '', '', '', '1', 0, 0, 0, 0, 0), "
+          "('B', '2', '', '', '', '2', 0, 0, NULL, 0, 0);"
           "PRAGMA user_version = 3;");
   CatalogueDatabase db(path);
-  try {
-    awaitTask(db.getAllChannels());
-    FAIL() << "read a NULL";
-  } catch (const DatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("name"), std::string::npos) << e.what();
-  }
+  auto expectNullError = [](auto task, const char* column) {
+    try {
+      awaitTask(std::move(task));
+      ADD_FAILURE() << "read a NULL in " << column;
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(column), std::string::npos) << e.what();
+    }
+  };
+  expectNullError(db.getAllChannels(), "name");
+  expectNullError(db.getAllMovies(MovieSortType::aToZ), "watch_progress");
 }
 
 TEST(CatalogueSchema, InsertsUpdatesAndIdsFollowTheTableDescriptions) {
