@@ -47,7 +47,13 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
   auto stillWanted = [&] { return guard && isStillWanted() && !(block && block->isPlaybackBlocked()); };
   if (!guard) co_return false;
 
-  co_await guard->stop();
+  try {
+    co_await guard->stop();
+  } catch (const std::exception& error) {
+    // The player went away during the stop (its awaits then end with an error).
+    qCInfo(lcOpen) << "stop before the open failed:" << error.what();
+    co_return false;
+  }
   co_await delayMs(kSettleMs);
   if (!stillWanted()) co_return false;
 
@@ -109,7 +115,13 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
   }
   check.stop();
   limit.stop();
-  if (stopNeeded && guard) co_await guard->stop();
+  if (stopNeeded && guard) {
+    try {
+      co_await guard->stop();
+    } catch (const std::exception& error) {
+      qCInfo(lcOpen) << "stop after the attempt failed:" << error.what();
+    }
+  }
   co_return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "player/play_first_candidate.h"
+#include "support/await.h"
 
 namespace torvane {
 namespace {
@@ -20,7 +21,9 @@ class PlayFirstCandidateTest : public EngineFixture {
   std::optional<OpenedStream> open(VideoPlayer& player, const QList<StreamCandidate>& candidates,
                                    std::function<bool()> wanted = [] { return true; },
                                    std::chrono::milliseconds timeout = 10s) {
-    return QCoro::waitFor(playFirstCandidate(candidates, kHeaders, std::move(wanted), &player, timeout, &block));
+    // waitForTask, not QCoro::waitFor: an escaping exception fails the test instead of hanging it.
+    return test::waitForTask(
+        playFirstCandidate(candidates, kHeaders, std::move(wanted), &player, timeout, &block));
   }
   StreamCandidate candidate(const QString& path, const QString& extension = QStringLiteral("ts")) {
     return {server.url(path).toString(), extension};
@@ -69,8 +72,8 @@ TEST_F(PlayFirstCandidateTest, GivesNothingForStreamsThatDoNotPlay) {
   for (const char* path : {"/media/missing.ts", "/cut.ts"}) {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(open(*player, {candidate(path)}).has_value()) << path;
-    EXPECT_LT(clock.elapsed(), 8000) << path;  // an engine error, not the time limit
+    EXPECT_FALSE(open(*player, {candidate(path)}, [] { return true; }, 30s).has_value()) << path;
+    EXPECT_LT(clock.elapsed(), 15000) << path;  // an engine error, not the 30 s time limit
     EXPECT_FALSE(player->isPlaying());
   }
   for (const auto& args : playing) EXPECT_FALSE(args.first().toBool());
@@ -83,14 +86,15 @@ TEST_F(PlayFirstCandidateTest, StopsWhenTheCallerNoLongerWantsIt) {
   EXPECT_FALSE(open(*player, {candidate("/media/stream.ts")}, [&] { return wanted; }).has_value());
   EXPECT_TRUE(server.requestsTo("/media/stream.ts").empty());  // never opened
 
-  // Turning false while waiting for the stream ends the wait within the 100 ms checks.
-  server.get("/slow.ts", server.delayed(3000ms, HttpTestServer::file(media.ts.toStdString())));
+  // Turning false while waiting for the stream ends the wait within the 100 ms checks, long
+  // before the stream or the 10 s time limit would.
+  server.get("/slow.ts", server.delayed(20s, HttpTestServer::file(media.ts.toStdString())));
   wanted = true;
   QTimer::singleShot(900, [&] { wanted = false; });
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(open(*player, {candidate("/slow.ts")}, [&] { return wanted; }).has_value());
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), 6000);
   EXPECT_FALSE(player->isPlaying());
 }
 
@@ -101,33 +105,42 @@ TEST_F(PlayFirstCandidateTest, StopsWhenTheAccountIsBlocked) {
   EXPECT_TRUE(server.requestsTo("/media/stream.ts").empty());
 
   setBlocked(false);
-  server.get("/slow.ts", server.delayed(3000ms, HttpTestServer::file(media.ts.toStdString())));
+  server.get("/slow.ts", server.delayed(20s, HttpTestServer::file(media.ts.toStdString())));
   QTimer::singleShot(900, [&] { setBlocked(true); });
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(open(*player, {candidate("/slow.ts")}).has_value());
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), 6000);  // the 100 ms checks, not the stream or the 10 s limit
   EXPECT_FALSE(player->isPlaying());
 }
 
 TEST_F(PlayFirstCandidateTest, TimesOutOnAStreamThatNeverStarts) {
-  server.get("/stall.ts", server.delayed(5000ms, HttpTestServer::status(404)));
+  server.get("/stall.ts", server.delayed(20s, HttpTestServer::status(404)));
   auto player = makePlayer();
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(open(*player, {candidate("/stall.ts")}, [] { return true; }, 1500ms).has_value());
   EXPECT_GE(clock.elapsed(), 1800);  // 400 ms settle + 1.5 s limit (coarse timers)
-  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_LT(clock.elapsed(), 8000);  // the limit, not the server's 20 s stall
 }
 
 TEST_F(PlayFirstCandidateTest, ThePlayerDisposedDuringTheOpenGivesNothing) {
   server.get("/slow.ts", server.delayed(2000ms, HttpTestServer::file(media.ts.toStdString())));
-  for (int delay : {100, 700}) {
+  // -1: at once, while the first stop is still on its way; then during the settle time and
+  // during the wait for the stream.
+  for (int delay : {-1, 100, 700}) {
+    SCOPED_TRACE(delay);
     auto player = makePlayer();
-    QTimer::singleShot(delay, [&] { player.reset(); });
-    EXPECT_FALSE(QCoro::waitFor(playFirstCandidate({candidate("/slow.ts")}, kHeaders, [] { return true; },
-                                                   player.get(), 10s, &block))
-                     .has_value());
+    auto opening =
+        playFirstCandidate({candidate("/slow.ts")}, kHeaders, [] { return true; }, player.get(), 10s, &block);
+    QTimer disposal;  // goes before the player does
+    disposal.setSingleShot(true);
+    QObject::connect(&disposal, &QTimer::timeout, [&] { player.reset(); });
+    if (delay < 0)
+      player.reset();
+    else
+      disposal.start(delay);
+    EXPECT_FALSE(test::waitForTask(std::move(opening)).has_value());
   }
 }
 
