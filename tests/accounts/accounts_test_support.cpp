@@ -1,8 +1,6 @@
 #include "accounts_test_support.h"
 
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
 
 #include "accounts/playback_block_state.h"
 #include "accounts/server_address.h"
@@ -41,14 +39,6 @@ std::string userInfoBody(const std::string& auth, const std::string& status, con
 
 void answerLogin(HttpTestServer& server, const std::string& body, int status) {
   server.get("/player_api.php", HttpTestServer::json(body, status));
-}
-
-int refusedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
-  return port;
 }
 
 AccountRecord directAccount(const QString& server, const QString& user, const QString& password) {

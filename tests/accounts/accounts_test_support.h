@@ -9,6 +9,7 @@
 #include "platform/json.h"
 #include "platform/preferences_store.h"
 #include "support/http_test_server.h"
+#include "support/refused_port.h"
 #include "support/temp_home.h"
 
 namespace torvane::test {
@@ -31,9 +32,6 @@ std::string userInfoBody(const std::string& auth, const std::string& status = "A
 
 // A fake player API answering /player_api.php with `body` (application/json).
 void answerLogin(HttpTestServer& server, const std::string& body, int status = 200);
-
-// A 127.0.0.1 port on which nothing listens.
-int refusedPort();
 
 // An account as a login would have made it for `server`.
 AccountRecord directAccount(const QString& server, const QString& user = QStringLiteral("demo"),

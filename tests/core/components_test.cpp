@@ -74,13 +74,13 @@ TEST(ScrollRail, ButtonsFollowThePositionLeftToRight) {
   const int page = int(std::lround(0.8 * f.rail->content()->viewport()->width()));
   f.bar()->setValue(f.bar()->maximum());
   f.rail->scrollByPage(false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == f.bar()->maximum() - page; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == f.bar()->maximum() - page; }, 5000));
   f.bar()->setValue(10);
   f.rail->scrollByPage(false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == 0; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == 0; }, 5000));
   f.bar()->setValue(f.bar()->maximum() - 10);
   QTest::mouseClick(f.rail->rightButton(), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == f.bar()->maximum(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.bar()->value() == f.bar()->maximum(); }, 5000));
 }
 
 TEST(ScrollRail, RightToLeftKeepsTheButtonsLeftToRightAndVisual) {
@@ -93,7 +93,7 @@ TEST(ScrollRail, RightToLeftKeepsTheButtonsLeftToRightAndVisual) {
   EXPECT_EQ(f.rail->leftButton()->accessibleName(), QString::fromUtf8("تمرير لليسار"));
   EXPECT_EQ(f.rail->rightButton()->accessibleName(), QString::fromUtf8("تمرير لليمين"));
   QTest::mouseClick(f.rail->leftButton(), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.rail->rightButton()->isEnabled(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.rail->rightButton()->isEnabled(); }, 5000));
 }
 
 TEST(ScrollRail, ManyNotificationsInOnePassGiveOneUpdate) {
@@ -166,7 +166,16 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
 
   ThemedBackground broken(nullptr, QColor(0x22, 0x44, 0x66), server.url("/broken.png").toString());
   EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestsTo("/broken.png").size() == 1; }, 5000));
-  QTest::qWait(50);
+  // The answer is stored on disk first and judged after; a load of our own joins the background's
+  // request (or repeats it) and is told only once the bytes were judged.
+  bool judged = false;
+  QObject context;
+  ArtworkImageCache::instance().load(server.url("/broken.png").toString(), &context,
+                                     [&](const QImage& image) {
+                                       EXPECT_TRUE(image.isNull());
+                                       judged = true;
+                                     });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return judged; }, 10000));
   EXPECT_FALSE(broken.hasLogo());
   EXPECT_FALSE(ArtworkCache::instance().readCached(server.url("/broken.png")).has_value())
       << "bytes that are no image do not stay on disk";

@@ -7,6 +7,7 @@
 
 #include "support/await.h"
 #include "support/http_test_server.h"
+#include "support/refused_port.h"
 
 using namespace std::chrono_literals;
 using torvane::HttpClient;
@@ -104,28 +105,29 @@ TEST(HttpClientTest, MalformedJsonIsAnEmptyOptional) {
 
 TEST(HttpClientTest, ReceiveTimeoutFiresWhenTheServerStalls) {
   HttpTestServer server;
-  server.get("/slow", server.delayed(5s, HttpTestServer::text("late")));
+  server.get("/slow", server.delayed(20s, HttpTestServer::text("late")));
   HttpRequest request = requestFor(server.url(QStringLiteral("/slow")));
   request.receiveTimeoutMs = 300;
   QElapsedTimer elapsed;
   elapsed.start();
   const HttpError error = failureOf(HttpClient(), request);
   EXPECT_EQ(error.kind, HttpError::Kind::receiveTimeout);
-  EXPECT_LT(elapsed.elapsed(), 3000);
+  EXPECT_LT(elapsed.elapsed(), 10000);  // far below the stall
 }
 
 TEST(HttpClientTest, ReceiveTimeoutRestartsOnEveryChunk) {
   HttpTestServer server;
-  server.get("/trickle", server.trickle({"aaaa", "bbbb", "cccc", "dddd", "eeee"}, 150ms));
+  server.get("/trickle", server.trickle({"aaaa", "bbbb", "cccc", "dddd", "eeee", "ffff", "gggg"}, 250ms));
   HttpRequest request = requestFor(server.url(QStringLiteral("/trickle")));
-  request.receiveTimeoutMs = 450;  // shorter than the whole answer, longer than each gap
+  // Shorter than the whole answer (at least 6 x 250 ms), far longer than each gap.
+  request.receiveTimeoutMs = 1200;
   const HttpResponse response = fetch(HttpClient(), request);
-  EXPECT_EQ(response.body, "aaaabbbbccccddddeeee");
+  EXPECT_EQ(response.body, "aaaabbbbccccddddeeeeffffgggg");
 }
 
 TEST(HttpClientTest, CancelCarriesItsReason) {
   HttpTestServer server;
-  server.get("/slow", server.delayed(5s, HttpTestServer::text("late")));
+  server.get("/slow", server.delayed(20s, HttpTestServer::text("late")));
   HttpRequest request = requestFor(server.url(QStringLiteral("/slow")));
   QTimer::singleShot(100,
                      [token = request.cancel]() mutable { token.cancel(QStringLiteral("Screen closed")); });
@@ -134,7 +136,7 @@ TEST(HttpClientTest, CancelCarriesItsReason) {
   const HttpError error = failureOf(HttpClient(), request);
   EXPECT_EQ(error.kind, HttpError::Kind::cancelled);
   EXPECT_EQ(error.reason, QStringLiteral("Screen closed"));
-  EXPECT_LT(elapsed.elapsed(), 3000);
+  EXPECT_LT(elapsed.elapsed(), 10000);  // far below the stall
 }
 
 TEST(HttpClientTest, AlreadyCancelledTokenMakesNoRequest) {
@@ -224,11 +226,7 @@ TEST(HttpClientTest, OnlyAbsoluteHttpUrlsAreFetched) {
 
 TEST(HttpClientTest, FailuresNeverRevealTheUrlOrPassword) {
   const std::string secret = "Pw-SecretValue-77";
-  int closedPort = 0;
-  {
-    HttpTestServer gone;
-    closedPort = gone.port();
-  }
+  const int closedPort = torvane::test::refusedPort();
   HttpTestServer server;
   server.get("/drop", server.dropMidBody(std::string(20'000, 'z'), 100));
 
@@ -260,7 +258,7 @@ TEST(HttpClientTest, FailuresNeverRevealTheUrlOrPassword) {
 TEST(HttpClientTest, ManyRequestsShareOneManagerAndNoneLeaks) {
   HttpTestServer server;
   server.get("/ok", HttpTestServer::text("ok"));
-  server.get("/slow", server.delayed(200ms, HttpTestServer::text("late")));
+  server.get("/slow", server.delayed(1000ms, HttpTestServer::text("late")));  // far beyond the 20 ms
   const HttpClient client;
   for (int i = 0; i < 10; ++i) {
     HttpRequest request = requestFor(server.url(QStringLiteral("/slow")));

@@ -48,7 +48,8 @@ class EngineFixture : public ::testing::Test {
 
   QString mediaUrl(const QString& name) const { return server.url(QStringLiteral("/media/") + name).toString(); }
 
-  static bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+  // Generous: the engine is slow to start on a loaded machine, and a met condition returns at once.
+  static bool waitFor(const std::function<bool()>& condition, int ms = 30000) {
     return QTest::qWaitFor(condition, ms);
   }
 

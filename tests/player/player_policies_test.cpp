@@ -219,7 +219,7 @@ TEST(SeekBadgeTimer, EverySeekGetsANewSerialAndTheBadgeGoes720msAfterTheLast) {
   screenShown = true;
   badge.show(-10);
   clock.advanceMs(1000);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !badge.state().has_value(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !badge.state().has_value(); }, 5000));
 }
 
 }  // namespace

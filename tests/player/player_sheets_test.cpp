@@ -84,7 +84,7 @@ TEST_F(TrackOptionSheetTest, APressOutsideClosesWithoutAChoice) {
   QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(10, 10));  // above the sheet
   EXPECT_EQ(dismissed.size(), 1);
   EXPECT_TRUE(selected.isEmpty());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 1000));  // the backdrop took it along
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5000));  // the backdrop took it along
 }
 
 TEST_F(TrackOptionSheetTest, WithoutTracksShowsTheEmptyText) {
@@ -218,7 +218,9 @@ TEST_F(SeekBadgeTest, ANewSerialReplacesTheBadgeWhichFadesInAndTheOldOneOut) {
   QPointer<SeekBadgeCircle> first = badge.currentBadge();
   EXPECT_LT(first->opacity(), 0.5);
   EXPECT_NEAR(first->scale(), 0.82, 0.05);
-  QTest::qWait(SeekBadge::kEnterMs + 80);
+  // The animation ends on a tick of the event loop; a loaded machine may run that tick late.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first->opacity() == 1.0 && first->scale() == 1.0; },
+                              SeekBadge::kEnterMs + 5000));
   EXPECT_DOUBLE_EQ(first->opacity(), 1.0);
   EXPECT_DOUBLE_EQ(first->scale(), 1.0);
 
@@ -229,13 +231,13 @@ TEST_F(SeekBadgeTest, ANewSerialReplacesTheBadgeWhichFadesInAndTheOldOneOut) {
   EXPECT_NE(second, first);
   EXPECT_TRUE(first->isLeaving());
   EXPECT_EQ(badge.badgeCount(), 2);  // the old one fades while the new one comes in
-  EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, SeekBadge::kExitMs + 500));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, SeekBadge::kExitMs + 5000));
   EXPECT_EQ(badge.badgeCount(), 1);
 
   badge.setState(std::nullopt);
   EXPECT_EQ(badge.currentBadge(), nullptr);
   EXPECT_TRUE(second->isLeaving());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return badge.badgeCount() == 0; }, SeekBadge::kExitMs + 500));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return badge.badgeCount() == 0; }, SeekBadge::kExitMs + 5000));
 }
 
 TEST(FullScreenToggle, SwitchesTheTopLevelWindowBothWays) {

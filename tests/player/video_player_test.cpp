@@ -1,5 +1,8 @@
 #include <QSignalSpy>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "player/playback_options_store.h"
@@ -127,16 +130,36 @@ TEST_F(VideoPlayerTest, SubtitleDelayIsSetAsSecondsAndNeverFails) {
 }
 
 TEST_F(VideoPlayerTest, AStreamThatDropsMidWayIsAnErrorNotAnEnd) {
-  // The first half of the stream at about real time (one second per chunk), then the connection
-  // drops.
+  // The first half of the stream in three one-second pieces, then the answer ends. The engine
+  // needs the first two to start; the third follows only once it plays, so the stream's length
+  // grows while it plays however slow the machine is (sent all before the start, the three
+  // would look like a whole short file).
   QFile file(media.ts);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string data = file.readAll().toStdString();
   const size_t second = data.size() / size_t(media.durationSeconds);
-  server.get("/drop.ts", server.trickle({data.substr(0, second), data.substr(second, second),
-                                         data.substr(2 * second, second)},
-                                        std::chrono::milliseconds(1000), "video/mp2t"));
+  const std::vector<std::string> pieces = {data.substr(0, second), data.substr(second, second),
+                                           data.substr(2 * second, second)};
+  auto playing = std::make_shared<std::atomic<bool>>(false);
+  server.get("/drop.ts", [this, pieces, playing](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider(
+        "video/mp2t", [this, pieces, playing, next = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+          if (next == pieces.size()) {
+            sink.done();
+            return true;
+          }
+          if (next == 1 && !server.sleepFor(std::chrono::milliseconds(1000))) return false;
+          for (int i = 0; next == 2 && !*playing && i < 3000; ++i) {
+            if (!server.sleepFor(std::chrono::milliseconds(10))) return false;
+          }
+          const std::string& piece = pieces[next++];
+          return sink.write(piece.data(), piece.size());
+        });
+  });
   auto player = makePlayer();
+  QObject::connect(player.get(), &VideoPlayer::playingChanged, [playing](bool on) {
+    if (on) *playing = true;
+  });
   QSignalSpy errors(player.get(), &VideoPlayer::errorOccurred);
   QSignalSpy ends(player.get(), &VideoPlayer::endOfFile);
   QCoro::waitFor(player->open(server.url("/drop.ts").toString()));
@@ -185,7 +208,7 @@ TEST_F(VideoPlayerTest, DestroyingThePlayerMidOperationIsSafe) {
     }(player.get(), mediaUrl(i % 2 ? "stream.ts" : "tracks.mkv"), &finished);
     if (i % 3 == 0) QTest::qWait(i * 20);
     player.reset();
-    EXPECT_TRUE(waitFor([&] { return finished; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return finished; }, 20000));
   }
 }
 

@@ -1,5 +1,5 @@
 // The GL video view cannot run on the offscreen platform: each test re-runs itself in a child
-// process under Xvfb (xvfb-run picks a free display) and checks the child's result.
+// process on an Xvfb display of its own and checks the child's result.
 #include <QCoroTask>
 #include <QProcess>
 #include <QTest>
@@ -10,6 +10,7 @@
 
 #include "player/video_player.h"
 #include "player/widgets/video_view.h"
+#include "support/await.h"
 #include "support/http_test_server.h"
 #include "support/test_media.h"
 
@@ -26,17 +27,32 @@ void runUnderXvfb() {
   env.insert(QStringLiteral("TORVANE_VIEW_CHILD"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+
+  // Xvfb picks a free display itself (-displayfd) and names it once it accepts clients. Parallel
+  // tests (ours or another program's) never race for one display number, which `xvfb-run -a`
+  // does: there two servers can be given the same number and one client finds no display.
+  QProcess xvfb;
+  xvfb.start(QStringLiteral("Xvfb"),
+             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  ASSERT_TRUE(xvfb.waitForStarted(10000));
+  QByteArray display;
+  while (!display.contains('\n') && xvfb.waitForReadyRead(60000)) display += xvfb.readAllStandardOutput();
+  ASSERT_TRUE(display.contains('\n')) << xvfb.readAllStandardError().toStdString();
+  env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+
   QProcess child;
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-               QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
   ASSERT_TRUE(child.waitForStarted(10000));
-  ASSERT_TRUE(child.waitForFinished(240000));
+  // Each round makes a GL context and an engine; on a loaded machine that takes seconds.
+  ASSERT_TRUE(child.waitForFinished(570000));
   const QByteArray output = child.readAll();
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  xvfb.terminate();
+  xvfb.waitForFinished(10000);
 }
 
 struct Playing {
@@ -52,9 +68,13 @@ Playing startBars(test::HttpTestServer& server) {
   p.view = std::make_unique<VideoView>(p.player.get());
   p.view->resize(320, 240);
   p.view->show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return p.view->isRenderReady(); }, 10000));
-  QCoro::waitFor(p.player->open(server.url("/bars.ts").toString()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return p.player->isPlaying(); }, 10000));
+  // Generous limits: software GL and the engine start slowly on a loaded machine.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.view->isRenderReady(); }, 30000));
+  // Played in a loop: a loaded machine may keep the first pictures (software GL) busy for longer
+  // than the 6 s clip lasts, and "playing" must still be seen.
+  test::waitForTask(p.player->setProperty(QStringLiteral("loop-file"), QStringLiteral("inf")));
+  test::waitForTask(p.player->open(server.url("/bars.ts").toString()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.player->isPlaying(); }, 30000));
   return p;
 }
 
@@ -70,20 +90,30 @@ class VideoViewTest : public ::testing::Test {
 TEST_F(VideoViewTest, ShowsTheColourBars) {
   if (!inChild()) return runUnderXvfb();
   Playing p = startBars(server);
-  QTest::qWait(500);
-  const QImage frame = p.view->grabFramebuffer();
-  ASSERT_FALSE(frame.isNull());
-  // Sample the upper bars: white, yellow, cyan, green, magenta, red, blue from left to right.
-  int bright = 0;
-  QList<QColor> seen;
-  for (int i = 0; i < 7; ++i) {
-    const QColor c = frame.pixelColor(frame.width() * (2 * i + 1) / 14, frame.height() / 4);
-    if (c.value() > 120) ++bright;
-    seen << c;
-  }
   auto near = [](const QColor& c, int r, int g, int b) {
     return std::abs(c.red() - r) < 60 && std::abs(c.green() - g) < 60 && std::abs(c.blue() - b) < 60;
   };
+  QImage frame;
+  int bright = 0;
+  QList<QColor> seen;
+  // Sample the upper bars: white, yellow, cyan, green, magenta, red, blue from left to right.
+  const auto sample = [&] {
+    frame = p.view->grabFramebuffer();
+    bright = 0;
+    seen.clear();
+    for (int i = 0; i < 7 && !frame.isNull(); ++i) {
+      const QColor c = frame.pixelColor(frame.width() * (2 * i + 1) / 14, frame.height() / 4);
+      if (c.value() > 120) ++bright;
+      seen << c;
+    }
+    return bright >= 6 && near(seen[1], 191, 191, 0) && near(seen[2], 0, 191, 191) &&
+           near(seen[6], 0, 0, 191);
+  };
+  // Playing means the engine has advanced; the first picture may still be on its way to the view
+  // (slowly, on a loaded machine).
+  (void)QTest::qWaitFor(sample, 20000);
+  ASSERT_FALSE(frame.isNull());
+  ASSERT_EQ(seen.size(), 7);
   std::string colours;
   for (const QColor& c : seen) colours += c.name().toStdString() + " ";
   EXPECT_GE(bright, 6) << colours;

@@ -60,7 +60,8 @@ TEST_F(LoadingTest, BackDuringARefreshKeepsThePreviousCatalogueAndClosesWithFals
   const auto revision = PreferencesStore::instance().getString(PreferenceKeys::contentCatalogRevision);
   const qint64 movies = movieCount();
   ASSERT_GT(movies, 0);
-  service().setDelay("get_vod_streams", std::chrono::milliseconds(800));
+  // Long enough that the Back press surely lands while the movies are on their way.
+  service().setDelay("get_vod_streams", std::chrono::milliseconds(2500));
 
   std::optional<QVariant> result;
   CatalogueLoadingScreen* screen = pushRefresh(result);
@@ -69,7 +70,7 @@ TEST_F(LoadingTest, BackDuringARefreshKeepsThePreviousCatalogueAndClosesWithFals
   QTest::mouseClick(screen->exitButton(), Qt::LeftButton);
   ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 15000));
   EXPECT_EQ(*result, QVariant(false));
-  test::pump(1200);  // the abandoned transaction rolls back
+  test::pump(3000);  // past the movies' answer: the abandoned refresh must not go on with it
 
   EXPECT_EQ(movieCount(), movies);
   EXPECT_EQ(PreferencesStore::instance().getString(PreferenceKeys::contentCatalogRevision), revision);
@@ -79,7 +80,8 @@ TEST_F(LoadingTest, BackDuringARefreshKeepsThePreviousCatalogueAndClosesWithFals
 
 TEST_F(LoadingTest, CancelOnAFirstLoadSignsOutAndOffersTheLogin) {
   storeAccount(iptvUrl());
-  service().setDelay("get_live_streams", std::chrono::milliseconds(800));
+  // Long enough that the Cancel press surely lands while the live channels are on their way.
+  service().setDelay("get_live_streams", std::chrono::milliseconds(2500));
   auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::firstLoad()));
   startApp(screen);
   EXPECT_EQ(screen->exitButton()->text(), "Cancel");
@@ -92,7 +94,7 @@ TEST_F(LoadingTest, CancelOnAFirstLoadSignsOutAndOffersTheLogin) {
   EXPECT_FALSE(store.loadUserInfo());
   EXPECT_FALSE(store.loadActiveHost());
   EXPECT_FALSE(store.loadPlayerApiUrl());
-  test::pump(1000);
+  test::pump(3000);  // past the live answer: the cancelled load must not go on with it
   EXPECT_FALSE(store.isInitialDataLoaded());
 }
 
@@ -165,7 +167,7 @@ TEST_F(LoadingTest, SectionRowsFollowTheProgressAndClampThePercent) {
 
   // The bar animates to its value over 400 ms.
   EXPECT_DOUBLE_EQ(rows[0]->bar()->target(), 1.0);
-  ASSERT_TRUE(test::waitUntil([&] { return rows[0]->bar()->shownValue() == 1.0; }, 2000));
+  ASSERT_TRUE(test::waitUntil([&] { return rows[0]->bar()->shownValue() == 1.0; }, 10000));
   delete screen;
 }
 

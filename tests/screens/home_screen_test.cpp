@@ -57,7 +57,7 @@ TEST_F(HomeTest, ShowsTheAccountAndTheCatalogueCounts) {
   loadCatalogueNow();
   auto* home = new HomeScreen;
   startApp(home);
-  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
   EXPECT_EQ(home->accountLabel()->text(), "Living room");
   EXPECT_EQ(home->counts(), (CatalogueCounts{24, 40, 12}));
   EXPECT_TRUE(home->countsLabel()->text().contains("40 movies"));
@@ -71,7 +71,7 @@ TEST_F(HomeTest, DueReminderOffersTheRefreshAndReloadsAfterIt) {
   startApp(home);
   QMessageBox* box = nullptr;
   ASSERT_TRUE(
-      test::waitUntil([&] { return (box = home->findChild<QMessageBox*>("AutoRefreshQuestion")); }, 5000));
+      test::waitUntil([&] { return (box = home->findChild<QMessageBox*>("AutoRefreshQuestion")); }));
   EXPECT_EQ(box->text(), Translations(QStringLiteral("en")).refreshDataMessage());
   EXPECT_GT(PreferencesStore::instance().getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0), 0);
   QPushButton* yes = nullptr;

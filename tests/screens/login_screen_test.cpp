@@ -108,7 +108,7 @@ TEST_F(LoginTest, DirectAddressSignsInSavesAndOpensTheFirstLoad) {
   // The first load ends on the home screen, in place of the loading screen.
   auto* home = waitForScreen<HomeScreen>(30000);
   ASSERT_TRUE(home);
-  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
   EXPECT_EQ(home->accountLabel()->text(), "Living room");
   EXPECT_EQ(home->counts(), (CatalogueCounts{24, 40, 12}));
   EXPECT_EQ(navigator()->depth(), 1);
@@ -141,7 +141,7 @@ TEST_F(LoginTest, LookupFailuresShowTheirMessages) {
   fill(login, QStringLiteral("P"), QStringLiteral("nope"), QStringLiteral("demo"), QStringLiteral("demo"));
   QTest::mouseClick(login->loginButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForSnack(QStringLiteral("Please enter a valid URL")));
-  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
 
   // The backend cannot be reached: the service text, in Arabic when the interface is.
   backendDown();
@@ -150,7 +150,7 @@ TEST_F(LoginTest, LookupFailuresShowTheirMessages) {
   QTest::mouseClick(login->loginButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForSnack(QStringLiteral("تعذّر الاتصال بخدمة تسجيل الدخول. أعد المحاولة."), 20000))
       << snackText().toStdString() << login->isBusy();
-  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
   EXPECT_EQ(current<LoginScreen>(), login);
   EXPECT_EQ(service().requestCount("login"), 0);
 }
@@ -161,7 +161,7 @@ TEST_F(LoginTest, WrongPasswordAndBlockedAccountShowTheSameMessage) {
     fill(login, QStringLiteral("P"), iptvUrl(), QString::fromLatin1(user), QString::fromLatin1(password));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server"))) << user;
-    ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
     AppRoot::instance()->snackBarHost()->hideCurrent();
   }
   EXPECT_FALSE(AccountStore().loadCurrentAccount());
@@ -177,7 +177,7 @@ TEST_F(LoginTest, AFailedSaveStopsTheLogin) {
   fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
   QTest::mouseClick(login->loginButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server")));
-  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }, 5000));
+  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
   EXPECT_EQ(current<LoginScreen>(), login);
   EXPECT_TRUE(loadingOptions.isEmpty());
   EXPECT_FALSE(AccountStore().loadCurrentAccount());
@@ -205,7 +205,8 @@ TEST_F(LoginTest, LeavingBeforeTheAnswerSavesAndOpensNothing) {
   fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
   pressEnter(login);
   ASSERT_TRUE(navigator()->pop());
-  test::pump(1500);
+  ASSERT_TRUE(test::waitUntil([&] { return service().requestCount("login") == 1; }));
+  test::pump(1500);  // past the 600 ms answer
   EXPECT_EQ(service().requestCount("login"), 1);
   EXPECT_FALSE(AccountStore().loadCurrentAccount());
   EXPECT_TRUE(loadingOptions.isEmpty());

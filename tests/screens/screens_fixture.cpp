@@ -3,9 +3,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHostAddress>
 #include <QLabel>
-#include <QTcpServer>
 #include <QTimer>
 
 #include "accounts/account_login_result.h"
@@ -24,6 +22,7 @@
 #include "platform/folders.h"
 #include "platform/preferences_store.h"
 #include "support/await.h"
+#include "support/refused_port.h"
 
 namespace torvane::test {
 
@@ -43,11 +42,7 @@ ScopedEnvValue::~ScopedEnvValue() {
 }
 
 int closedPort() {
-  QTcpServer server;
-  if (!server.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("cannot bind 127.0.0.1");
-  const int port = server.serverPort();
-  server.close();
-  return port;
+  return refusedPort();
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -95,9 +90,10 @@ void ScreensTest::SetUp() {
   apiBase = std::make_unique<ScopedEnvValue>("TORVANE_BACKEND_API_BASE", backend->baseUrl() + "/api/v1/");
   providerKey =
       std::make_unique<ScopedEnvValue>("PROVIDER_ENCRYPTION_SECRET_KEY", QStringLiteral("dummy-test-key"));
+  // The loopback backend answers at once; the limits only need to stay clear of a loaded machine.
   BackendDomainService::Options backendOptions;
-  backendOptions.budgetMs = 4000;
-  backendOptions.attemptMs = 1500;
+  backendOptions.budgetMs = 10000;
+  backendOptions.attemptMs = 5000;
   BackendDomainState state;
   state.domains = {backend->baseUrl()};
   state.active = backend->baseUrl();

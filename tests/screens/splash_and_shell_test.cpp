@@ -263,7 +263,7 @@ TEST_F(ShellTest, ShellOpenedOfflineOverANeverLoadedCatalogueLoadsItOnceAllowed)
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>(20000));
   auto* home = waitForScreen<HomeScreen>(30000);
   ASSERT_TRUE(home);
-  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
   EXPECT_EQ(home->counts()->live, 24);
 }
 

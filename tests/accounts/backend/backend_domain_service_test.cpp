@@ -20,8 +20,9 @@ const QUrl kRequest(QStringLiteral("https://backend.invalid/api/v1/providers/abc
 const char* kPath = "/api/v1/providers/abc";
 const char* kOkBody = R"({"success":true,"data":{"x":1}})";
 
-HttpClient shortClient(int receiveMs = 400) {
-  return HttpClient(HttpClientOptions{1000, 1000, receiveMs, true});
+// Short enough to end a stalled origin quickly, long enough for a loopback answer under load.
+HttpClient shortClient(int receiveMs = 2000) {
+  return HttpClient(HttpClientOptions{3000, 3000, receiveMs, true});
 }
 
 HttpResponse request(BackendDomainService& service, bool allowRefresh = false,
@@ -44,7 +45,7 @@ TEST(BackendDomainService, FailsOverToTheFirstOriginThatAnswersAndStoresIt) {
   BackendFixture fx;
   HttpTestServer slow;
   HttpTestServer good;
-  slow.get(kPath, slow.delayed(3s, HttpTestServer::json(kOkBody)));
+  slow.get(kPath, slow.delayed(20s, HttpTestServer::json(kOkBody)));
   good.get(kPath, HttpTestServer::json(kOkBody));
   const QString refused = loopbackOrigin(test::refusedPort());
   const QString slowOrigin = slow.baseUrl();
@@ -54,7 +55,7 @@ TEST(BackendDomainService, FailsOverToTheFirstOriginThatAnswersAndStoresIt) {
   QElapsedTimer elapsed;
   elapsed.start();
   const HttpResponse answer = request(*service);
-  EXPECT_LT(elapsed.elapsed(), 2500);
+  EXPECT_LT(elapsed.elapsed(), 10000);  // the slow origin was given up long before it answers
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(answer.body, kOkBody);
 
@@ -202,28 +203,30 @@ TEST(BackendDomainService, AttemptsAreCutAtTheAttemptLimitAndTheBudget) {
   HttpTestServer slow1;
   HttpTestServer slow2;
   HttpTestServer good;
-  slow1.get(kPath, slow1.delayed(3s, HttpTestServer::json(kOkBody)));
-  slow2.get(kPath, slow2.delayed(3s, HttpTestServer::json(kOkBody)));
+  slow1.get(kPath, slow1.delayed(20s, HttpTestServer::json(kOkBody)));
+  slow2.get(kPath, slow2.delayed(20s, HttpTestServer::json(kOkBody)));
   good.get(kPath, HttpTestServer::json(kOkBody));
   const HttpClient patient(HttpClientOptions{5000, 5000, 10000, true});
 
-  // Attempt limit: the client would wait 10 s; the service cancels each attempt after 300 ms.
+  // Attempt limit: the client would wait 10 s; the service cancels each attempt after 1.5 s
+  // (which also leaves a loaded machine ample time for the good origin's answer).
   {
     BackendDomainService::Options options;
-    options.attemptMs = 300;
+    options.attemptMs = 1500;
     auto service = fx.makeService({slow1.baseUrl(), good.baseUrl()}, options);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(request(*service, false, patient).status, 200);
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    EXPECT_LT(elapsed.elapsed(), 8000);
     EXPECT_EQ(good.requestCount(), 1u);
   }
-  // Budget: two slow origins use up 500 ms; the third is never asked.
+  // Budget: the first slow origin takes 1.5 s, the second the ~1.1 s left of 2.6 s; the third is
+  // never asked.
   {
     BackendFixture fx2;
     BackendDomainService::Options options;
-    options.attemptMs = 300;
-    options.budgetMs = 500;
+    options.attemptMs = 1500;
+    options.budgetMs = 2600;
     auto service = fx2.makeService({slow1.baseUrl(), slow2.baseUrl(), good.baseUrl()}, options);
     QElapsedTimer elapsed;
     elapsed.start();
@@ -233,7 +236,7 @@ TEST(BackendDomainService, AttemptsAreCutAtTheAttemptLimitAndTheBudget) {
     } catch (const BackendDomainException& error) {
       EXPECT_EQ(error.message(), BackendDomainException::kNoDomainReachable);
     }
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    EXPECT_LT(elapsed.elapsed(), 8000);
     EXPECT_EQ(slow2.requestCount(), 1u);
     EXPECT_EQ(good.requestCount(), 1u);  // only the earlier request
   }
@@ -435,7 +438,7 @@ TEST(BackendDomainService, DomainListDownloadFailuresGiveNoList) {
       {"slow download is cut",
        [](HttpTestServer& cdn) {
          cdn.get("/domains/torvane.json",
-                 cdn.delayed(3s, HttpTestServer::json(R"({"domains":["a.example"]})")));
+                 cdn.delayed(20s, HttpTestServer::json(R"({"domains":["a.example"]})")));
        },
        "/domains/torvane.json", 300},
       {"a large body sent in chunks is cut",
@@ -460,7 +463,7 @@ TEST(BackendDomainService, DomainListDownloadFailuresGiveNoList) {
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(failureOf(*service, true), BackendDomainException::kNoDomainReachable);
-    EXPECT_LT(elapsed.elapsed(), 2500);
+    EXPECT_LT(elapsed.elapsed(), 4000);  // below the list client's own 5 s receive time-out
     EXPECT_EQ(service->loadBackendDomainState().domains, QStringList{dead});
     EXPECT_TRUE(cdn.requestsTo("/real.json").empty());
   }

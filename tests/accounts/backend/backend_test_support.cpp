@@ -1,7 +1,6 @@
 #include "backend_test_support.h"
 
 #include <QProcess>
-#include <QTcpServer>
 #include <stdexcept>
 
 namespace torvane::test {
@@ -19,14 +18,6 @@ ScopedEnv::~ScopedEnv() {
     qputenv(name_.constData(), *previous_);
   else
     qunsetenv(name_.constData());
-}
-
-int refusedPort() {
-  QTcpServer server;
-  if (!server.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("cannot bind 127.0.0.1");
-  const int port = server.serverPort();
-  server.close();
-  return port;
 }
 
 QString loopbackOrigin(int port) {

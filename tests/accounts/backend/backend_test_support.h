@@ -12,6 +12,7 @@
 #include "support/fake_clock.h"
 #include "support/await.h"
 #include "support/http_test_server.h"
+#include "support/refused_port.h"
 #include "support/temp_home.h"
 
 namespace torvane::test {
@@ -35,8 +36,7 @@ class ScopedEnv {
   std::optional<QByteArray> previous_;
 };
 
-// A 127.0.0.1 port on which nothing listens (connections are refused).
-int refusedPort();
+// "http://127.0.0.1:<port>" (with refusedPort(): an origin that refuses connections).
 QString loopbackOrigin(int port);
 
 // Base64(iv ‖ ciphertext) made by the `openssl enc -aes-256-cbc` command line from raw key and
