@@ -26,9 +26,15 @@ CatalogueDatabase::CatalogueDatabase(std::shared_ptr<Core> core, std::shared_ptr
 
 CatalogueDatabase::~CatalogueDatabase() = default;
 
-bool CatalogueDatabase::workerStarted() const { return core_->worker.threadStarted(); }
-bool CatalogueDatabase::connectionOpen() const { return core_->worker.connectionOpen(); }
-bool CatalogueDatabase::isClosed() const { return core_->closed; }
+bool CatalogueDatabase::workerStarted() const {
+  return core_->worker.threadStarted();
+}
+bool CatalogueDatabase::connectionOpen() const {
+  return core_->worker.connectionOpen();
+}
+bool CatalogueDatabase::isClosed() const {
+  return core_->closed;
+}
 
 void CatalogueDatabase::openConnection(const QString& path, SqliteConnection& connection) {
   QString file = path;
@@ -115,7 +121,9 @@ QCoro::Task<> CatalogueDatabase::close() {
   core->worker.join();  // the thread has nothing left to do
 }
 
-std::shared_ptr<CatalogueDatabase> createScreenDatabase() { return std::make_shared<CatalogueDatabase>(); }
+std::shared_ptr<CatalogueDatabase> createScreenDatabase() {
+  return std::make_shared<CatalogueDatabase>();
+}
 
 std::shared_ptr<CatalogueDatabase> resolveDetailsDatabase(std::shared_ptr<CatalogueDatabase> given) {
   return given ? std::move(given) : createScreenDatabase();

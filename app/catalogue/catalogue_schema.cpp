@@ -43,7 +43,8 @@ const TableInfo& moviesTable() {
           {"rating", ColumnType::text, kText},
           {"category_id", ColumnType::text, kText},
           {"added", ColumnType::text, kText},
-          {"is_favourite", ColumnType::boolean, "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_favourite\" IN (0, 1))"},
+          {"is_favourite", ColumnType::boolean,
+           "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_favourite\" IN (0, 1))"},
           {"is_watched", ColumnType::boolean, "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_watched\" IN (0, 1))"},
           {"watch_progress", ColumnType::integer, kInt},
           {"watch_duration", ColumnType::integer, kInt},
@@ -63,27 +64,28 @@ const TableInfo& seriesTable() {
           {"rating", ColumnType::text, kText},
           {"last_modified", ColumnType::text, kText},
           {"category_id", ColumnType::text, kText},
-          {"is_favourite", ColumnType::boolean, "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_favourite\" IN (0, 1))"},
+          {"is_favourite", ColumnType::boolean,
+           "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_favourite\" IN (0, 1))"},
           {"is_watched", ColumnType::boolean, "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_watched\" IN (0, 1))"},
       }};
   return table;
 }
 
 const TableInfo& channelsTable() {
-  static const TableInfo table{
-      "channels",
-      {
-          {"id", ColumnType::integer, kId},
-          {"stream_id", ColumnType::text, kText},
-          {"name", ColumnType::text, kText},
-          {"stream_icon", ColumnType::text, kText},
-          {"category_id", ColumnType::text, kText},
-          {"category_name", ColumnType::text, kText},
-          {"direct_source", ColumnType::text, kText},
-          {"tv_archive", ColumnType::integer, kInt},
-          {"epg_channel_id", ColumnType::integer, kInt},
-          {"is_favourite", ColumnType::boolean, "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_favourite\" IN (0, 1))"},
-      }};
+  static const TableInfo table{"channels",
+                               {
+                                   {"id", ColumnType::integer, kId},
+                                   {"stream_id", ColumnType::text, kText},
+                                   {"name", ColumnType::text, kText},
+                                   {"stream_icon", ColumnType::text, kText},
+                                   {"category_id", ColumnType::text, kText},
+                                   {"category_name", ColumnType::text, kText},
+                                   {"direct_source", ColumnType::text, kText},
+                                   {"tv_archive", ColumnType::integer, kInt},
+                                   {"epg_channel_id", ColumnType::integer, kInt},
+                                   {"is_favourite", ColumnType::boolean,
+                                    "INTEGER NOT NULL DEFAULT 0 CHECK (\"is_favourite\" IN (0, 1))"},
+                               }};
   return table;
 }
 
@@ -122,7 +124,9 @@ void upgradeCatalogueSchema(SqliteConnection& connection, int from, int to) {
   createIndexes(connection);
 }
 
-void enableForeignKeysBeforeOpen(SqliteConnection& connection) { connection.execute("PRAGMA foreign_keys = ON"); }
+void enableForeignKeysBeforeOpen(SqliteConnection& connection) {
+  connection.execute("PRAGMA foreign_keys = ON");
+}
 
 const CatalogueMigrationStrategy& catalogueMigrationStrategy() {
   static const CatalogueMigrationStrategy strategy{&createCatalogueSchema, &upgradeCatalogueSchema,

@@ -25,10 +25,8 @@ struct Channel {
 
   static constexpr auto fields() {
     return std::make_tuple(
-        fieldDef("id", "id", &Channel::id),
-        fieldDef("streamId", "stream_id", &Channel::streamId),
-        fieldDef("name", "name", &Channel::name),
-        fieldDef("streamIcon", "stream_icon", &Channel::streamIcon),
+        fieldDef("id", "id", &Channel::id), fieldDef("streamId", "stream_id", &Channel::streamId),
+        fieldDef("name", "name", &Channel::name), fieldDef("streamIcon", "stream_icon", &Channel::streamIcon),
         fieldDef("categoryId", "category_id", &Channel::categoryId),
         fieldDef("categoryName", "category_name", &Channel::categoryName),
         fieldDef("directSource", "direct_source", &Channel::directSource),
@@ -46,7 +44,9 @@ struct Channel {
   static Channel read(const SqliteStatement& row, const QString& prefix = {});
 };
 
-inline size_t qHash(const Channel& row, size_t seed = 0) { return recordHash(row, seed); }
+inline size_t qHash(const Channel& row, size_t seed = 0) {
+  return recordHash(row, seed);
+}
 
 }  // namespace torvane
 

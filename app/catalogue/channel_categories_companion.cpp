@@ -4,6 +4,8 @@
 
 namespace torvane {
 
-const TableInfo& ChannelCategoriesCompanion::table() { return channelCategoriesTable(); }
+const TableInfo& ChannelCategoriesCompanion::table() {
+  return channelCategoriesTable();
+}
 
 }  // namespace torvane

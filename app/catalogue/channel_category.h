@@ -20,13 +20,12 @@ struct ChannelCategory {
   bool isHidden = false;
 
   static constexpr auto fields() {
-    return std::make_tuple(
-        fieldDef("id", "id", &ChannelCategory::id),
-        fieldDef("categoryId", "category_id", &ChannelCategory::categoryId),
-        fieldDef("categoryName", "category_name", &ChannelCategory::categoryName),
-        fieldDef("parentId", "parent_id", &ChannelCategory::parentId),
-        fieldDef("type", "type", &ChannelCategory::type),
-        fieldDef("isHidden", "is_hidden", &ChannelCategory::isHidden));
+    return std::make_tuple(fieldDef("id", "id", &ChannelCategory::id),
+                           fieldDef("categoryId", "category_id", &ChannelCategory::categoryId),
+                           fieldDef("categoryName", "category_name", &ChannelCategory::categoryName),
+                           fieldDef("parentId", "parent_id", &ChannelCategory::parentId),
+                           fieldDef("type", "type", &ChannelCategory::type),
+                           fieldDef("isHidden", "is_hidden", &ChannelCategory::isHidden));
   }
   static const TableInfo& table();
 
@@ -38,7 +37,9 @@ struct ChannelCategory {
   static ChannelCategory read(const SqliteStatement& row, const QString& prefix = {});
 };
 
-inline size_t qHash(const ChannelCategory& row, size_t seed = 0) { return recordHash(row, seed); }
+inline size_t qHash(const ChannelCategory& row, size_t seed = 0) {
+  return recordHash(row, seed);
+}
 
 }  // namespace torvane
 

@@ -4,6 +4,8 @@
 
 namespace torvane {
 
-const TableInfo& ChannelsCompanion::table() { return channelsTable(); }
+const TableInfo& ChannelsCompanion::table() {
+  return channelsTable();
+}
 
 }  // namespace torvane

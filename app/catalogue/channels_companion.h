@@ -25,17 +25,16 @@ struct ChannelsCompanion {
   std::optional<bool> isFavourite;
 
   static constexpr auto fields() {
-    return std::make_tuple(
-        fieldDef("id", "id", &ChannelsCompanion::id),
-        fieldDef("streamId", "stream_id", &ChannelsCompanion::streamId),
-        fieldDef("name", "name", &ChannelsCompanion::name),
-        fieldDef("streamIcon", "stream_icon", &ChannelsCompanion::streamIcon),
-        fieldDef("categoryId", "category_id", &ChannelsCompanion::categoryId),
-        fieldDef("categoryName", "category_name", &ChannelsCompanion::categoryName),
-        fieldDef("directSource", "direct_source", &ChannelsCompanion::directSource),
-        fieldDef("tvArchive", "tv_archive", &ChannelsCompanion::tvArchive),
-        fieldDef("epgChannelId", "epg_channel_id", &ChannelsCompanion::epgChannelId),
-        fieldDef("isFavourite", "is_favourite", &ChannelsCompanion::isFavourite));
+    return std::make_tuple(fieldDef("id", "id", &ChannelsCompanion::id),
+                           fieldDef("streamId", "stream_id", &ChannelsCompanion::streamId),
+                           fieldDef("name", "name", &ChannelsCompanion::name),
+                           fieldDef("streamIcon", "stream_icon", &ChannelsCompanion::streamIcon),
+                           fieldDef("categoryId", "category_id", &ChannelsCompanion::categoryId),
+                           fieldDef("categoryName", "category_name", &ChannelsCompanion::categoryName),
+                           fieldDef("directSource", "direct_source", &ChannelsCompanion::directSource),
+                           fieldDef("tvArchive", "tv_archive", &ChannelsCompanion::tvArchive),
+                           fieldDef("epgChannelId", "epg_channel_id", &ChannelsCompanion::epgChannelId),
+                           fieldDef("isFavourite", "is_favourite", &ChannelsCompanion::isFavourite));
   }
   static const TableInfo& table();
 

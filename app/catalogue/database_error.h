@@ -9,7 +9,8 @@ namespace torvane {
 // code), a NULL where a row needs a value, or a handle used after it was closed.
 class DatabaseError : public std::runtime_error {
  public:
-  explicit DatabaseError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+  explicit DatabaseError(const std::string& message, int code = 0)
+      : std::runtime_error(message), code_(code) {}
   // SQLite's extended result code, or 0 when the error did not come from SQLite.
   int code() const { return code_; }
 

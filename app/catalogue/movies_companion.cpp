@@ -4,6 +4,8 @@
 
 namespace torvane {
 
-const TableInfo& MoviesCompanion::table() { return moviesTable(); }
+const TableInfo& MoviesCompanion::table() {
+  return moviesTable();
+}
 
 }  // namespace torvane

@@ -27,19 +27,18 @@ struct MoviesCompanion {
   std::optional<qint64> lastWatchedAt;
 
   static constexpr auto fields() {
-    return std::make_tuple(
-        fieldDef("id", "id", &MoviesCompanion::id),
-        fieldDef("name", "name", &MoviesCompanion::name),
-        fieldDef("streamId", "stream_id", &MoviesCompanion::streamId),
-        fieldDef("streamIcon", "stream_icon", &MoviesCompanion::streamIcon),
-        fieldDef("rating", "rating", &MoviesCompanion::rating),
-        fieldDef("categoryId", "category_id", &MoviesCompanion::categoryId),
-        fieldDef("added", "added", &MoviesCompanion::added),
-        fieldDef("isFavourite", "is_favourite", &MoviesCompanion::isFavourite),
-        fieldDef("isWatched", "is_watched", &MoviesCompanion::isWatched),
-        fieldDef("watchProgress", "watch_progress", &MoviesCompanion::watchProgress),
-        fieldDef("watchDuration", "watch_duration", &MoviesCompanion::watchDuration),
-        fieldDef("lastWatchedAt", "last_watched_at", &MoviesCompanion::lastWatchedAt));
+    return std::make_tuple(fieldDef("id", "id", &MoviesCompanion::id),
+                           fieldDef("name", "name", &MoviesCompanion::name),
+                           fieldDef("streamId", "stream_id", &MoviesCompanion::streamId),
+                           fieldDef("streamIcon", "stream_icon", &MoviesCompanion::streamIcon),
+                           fieldDef("rating", "rating", &MoviesCompanion::rating),
+                           fieldDef("categoryId", "category_id", &MoviesCompanion::categoryId),
+                           fieldDef("added", "added", &MoviesCompanion::added),
+                           fieldDef("isFavourite", "is_favourite", &MoviesCompanion::isFavourite),
+                           fieldDef("isWatched", "is_watched", &MoviesCompanion::isWatched),
+                           fieldDef("watchProgress", "watch_progress", &MoviesCompanion::watchProgress),
+                           fieldDef("watchDuration", "watch_duration", &MoviesCompanion::watchDuration),
+                           fieldDef("lastWatchedAt", "last_watched_at", &MoviesCompanion::lastWatchedAt));
   }
   static const TableInfo& table();
 

@@ -27,13 +27,10 @@ struct Movy {
 
   static constexpr auto fields() {
     return std::make_tuple(
-        fieldDef("id", "id", &Movy::id),
-        fieldDef("name", "name", &Movy::name),
+        fieldDef("id", "id", &Movy::id), fieldDef("name", "name", &Movy::name),
         fieldDef("streamId", "stream_id", &Movy::streamId),
-        fieldDef("streamIcon", "stream_icon", &Movy::streamIcon),
-        fieldDef("rating", "rating", &Movy::rating),
-        fieldDef("categoryId", "category_id", &Movy::categoryId),
-        fieldDef("added", "added", &Movy::added),
+        fieldDef("streamIcon", "stream_icon", &Movy::streamIcon), fieldDef("rating", "rating", &Movy::rating),
+        fieldDef("categoryId", "category_id", &Movy::categoryId), fieldDef("added", "added", &Movy::added),
         fieldDef("isFavourite", "is_favourite", &Movy::isFavourite),
         fieldDef("isWatched", "is_watched", &Movy::isWatched),
         fieldDef("watchProgress", "watch_progress", &Movy::watchProgress),
@@ -50,7 +47,9 @@ struct Movy {
   static Movy read(const SqliteStatement& row, const QString& prefix = {});
 };
 
-inline size_t qHash(const Movy& row, size_t seed = 0) { return recordHash(row, seed); }
+inline size_t qHash(const Movy& row, size_t seed = 0) {
+  return recordHash(row, seed);
+}
 
 }  // namespace torvane
 

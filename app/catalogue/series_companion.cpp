@@ -4,6 +4,8 @@
 
 namespace torvane {
 
-const TableInfo& SeriesCompanion::table() { return seriesTable(); }
+const TableInfo& SeriesCompanion::table() {
+  return seriesTable();
+}
 
 }  // namespace torvane

@@ -24,16 +24,15 @@ struct SeriesCompanion {
   std::optional<bool> isWatched;
 
   static constexpr auto fields() {
-    return std::make_tuple(
-        fieldDef("id", "id", &SeriesCompanion::id),
-        fieldDef("seriesId", "series_id", &SeriesCompanion::seriesId),
-        fieldDef("name", "name", &SeriesCompanion::name),
-        fieldDef("cover", "cover", &SeriesCompanion::cover),
-        fieldDef("rating", "rating", &SeriesCompanion::rating),
-        fieldDef("lastModified", "last_modified", &SeriesCompanion::lastModified),
-        fieldDef("categoryId", "category_id", &SeriesCompanion::categoryId),
-        fieldDef("isFavourite", "is_favourite", &SeriesCompanion::isFavourite),
-        fieldDef("isWatched", "is_watched", &SeriesCompanion::isWatched));
+    return std::make_tuple(fieldDef("id", "id", &SeriesCompanion::id),
+                           fieldDef("seriesId", "series_id", &SeriesCompanion::seriesId),
+                           fieldDef("name", "name", &SeriesCompanion::name),
+                           fieldDef("cover", "cover", &SeriesCompanion::cover),
+                           fieldDef("rating", "rating", &SeriesCompanion::rating),
+                           fieldDef("lastModified", "last_modified", &SeriesCompanion::lastModified),
+                           fieldDef("categoryId", "category_id", &SeriesCompanion::categoryId),
+                           fieldDef("isFavourite", "is_favourite", &SeriesCompanion::isFavourite),
+                           fieldDef("isWatched", "is_watched", &SeriesCompanion::isWatched));
   }
   static const TableInfo& table();
 

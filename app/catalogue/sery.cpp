@@ -4,12 +4,16 @@
 
 namespace torvane {
 
-const TableInfo& Sery::table() { return seriesTable(); }
+const TableInfo& Sery::table() {
+  return seriesTable();
+}
 
 Sery Sery::read(const SqliteStatement& row, const QString& prefix) {
   return RecordReader<Sery>(row, prefix).read(row);
 }
 
-Sery mapSeriesRow(const SqliteStatement& row, const QString& prefix) { return Sery::read(row, prefix); }
+Sery mapSeriesRow(const SqliteStatement& row, const QString& prefix) {
+  return Sery::read(row, prefix);
+}
 
 }  // namespace torvane

@@ -23,16 +23,14 @@ struct Sery {
   bool isWatched = false;
 
   static constexpr auto fields() {
-    return std::make_tuple(
-        fieldDef("id", "id", &Sery::id),
-        fieldDef("seriesId", "series_id", &Sery::seriesId),
-        fieldDef("name", "name", &Sery::name),
-        fieldDef("cover", "cover", &Sery::cover),
-        fieldDef("rating", "rating", &Sery::rating),
-        fieldDef("lastModified", "last_modified", &Sery::lastModified),
-        fieldDef("categoryId", "category_id", &Sery::categoryId),
-        fieldDef("isFavourite", "is_favourite", &Sery::isFavourite),
-        fieldDef("isWatched", "is_watched", &Sery::isWatched));
+    return std::make_tuple(fieldDef("id", "id", &Sery::id),
+                           fieldDef("seriesId", "series_id", &Sery::seriesId),
+                           fieldDef("name", "name", &Sery::name), fieldDef("cover", "cover", &Sery::cover),
+                           fieldDef("rating", "rating", &Sery::rating),
+                           fieldDef("lastModified", "last_modified", &Sery::lastModified),
+                           fieldDef("categoryId", "category_id", &Sery::categoryId),
+                           fieldDef("isFavourite", "is_favourite", &Sery::isFavourite),
+                           fieldDef("isWatched", "is_watched", &Sery::isWatched));
   }
   static const TableInfo& table();
 
@@ -44,7 +42,9 @@ struct Sery {
   static Sery read(const SqliteStatement& row, const QString& prefix = {});
 };
 
-inline size_t qHash(const Sery& row, size_t seed = 0) { return recordHash(row, seed); }
+inline size_t qHash(const Sery& row, size_t seed = 0) {
+  return recordHash(row, seed);
+}
 
 }  // namespace torvane
 

@@ -21,9 +21,15 @@ struct ColumnValue {
 // Values of columns in column order (a whole row, or the present columns of a partial row).
 using ColumnValues = std::vector<ColumnValue>;
 
-inline SqlValue sqlValue(const QString& v) { return v; }
-inline SqlValue sqlValue(qint64 v) { return v; }
-inline SqlValue sqlValue(bool v) { return qint64(v ? 1 : 0); }
+inline SqlValue sqlValue(const QString& v) {
+  return v;
+}
+inline SqlValue sqlValue(qint64 v) {
+  return v;
+}
+inline SqlValue sqlValue(bool v) {
+  return qint64(v ? 1 : 0);
+}
 
 // Whether `value` may be written to a column of `type` (bool columns take only 0 and 1).
 inline bool valueFitsColumn(const SqlValue& value, ColumnType type) {

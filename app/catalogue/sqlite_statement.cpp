@@ -36,13 +36,17 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
   return *this;
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+  sqlite3_finalize(stmt_);
+}
 
 void SqliteStatement::check(int rc, const char* what) const {
   if (rc != SQLITE_OK) throw DatabaseError(errorText(db_, rc, what), sqlite3_extended_errcode(db_));
 }
 
-void SqliteStatement::bindNull(int index) { check(sqlite3_bind_null(stmt_, index), "Cannot bind"); }
+void SqliteStatement::bindNull(int index) {
+  check(sqlite3_bind_null(stmt_, index), "Cannot bind");
+}
 
 void SqliteStatement::bind(int index, qint64 value) {
   check(sqlite3_bind_int64(stmt_, index, value), "Cannot bind");
@@ -55,9 +59,9 @@ void SqliteStatement::bind(int index, double value) {
 void SqliteStatement::bind(int index, const QString& value) {
   // SQLITE_STATIC: SQLite converts the UTF-16 text itself, no intermediate copy here.
   static const char16_t kEmpty[] = u"";
-  const void* data = value.isEmpty() ? static_cast<const void*>(kEmpty) : static_cast<const void*>(value.constData());
-  check(sqlite3_bind_text16(stmt_, index, data, int(value.size() * 2), SQLITE_STATIC),
-        "Cannot bind");
+  const void* data =
+      value.isEmpty() ? static_cast<const void*>(kEmpty) : static_cast<const void*>(value.constData());
+  check(sqlite3_bind_text16(stmt_, index, data, int(value.size() * 2), SQLITE_STATIC), "Cannot bind");
 }
 
 void SqliteStatement::bindText(int index, std::string_view utf8) {
@@ -100,12 +104,22 @@ void SqliteStatement::runAndReset() {
   reset();
 }
 
-void SqliteStatement::reset() { sqlite3_reset(stmt_); }
-void SqliteStatement::clearBindings() { sqlite3_clear_bindings(stmt_); }
+void SqliteStatement::reset() {
+  sqlite3_reset(stmt_);
+}
+void SqliteStatement::clearBindings() {
+  sqlite3_clear_bindings(stmt_);
+}
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
-const char* SqliteStatement::columnName(int column) const { return sqlite3_column_name(stmt_, column); }
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+int SqliteStatement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
+const char* SqliteStatement::columnName(int column) const {
+  return sqlite3_column_name(stmt_, column);
+}
+bool SqliteStatement::isNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
 std::string_view SqliteStatement::textView(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -118,8 +132,12 @@ QString SqliteStatement::text(int column) const {
   return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
-qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-double SqliteStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+qint64 SqliteStatement::integer(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+double SqliteStatement::real(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
 
 SqlValue SqliteStatement::value(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {

@@ -38,7 +38,8 @@ std::string TableInfo::createSql() const {
 
 std::string TableInfo::addColumnSql(std::string_view columnName) const {
   const ColumnInfo& c = requireColumn(columnName);
-  return "ALTER TABLE " + quoteIdentifier(name) + " ADD COLUMN " + quoteIdentifier(c.name) + " " + c.definition;
+  return "ALTER TABLE " + quoteIdentifier(name) + " ADD COLUMN " + quoteIdentifier(c.name) + " " +
+         c.definition;
 }
 
 std::string TableInfo::columnList() const {

@@ -35,7 +35,8 @@ std::string insertSql(const TableInfo& table, const ColumnValues& values, Insert
   return sql + " (" + names + ") VALUES (" + marks + ")";
 }
 
-void appendWhere(std::string& sql, const TableInfo& table, const std::vector<EqualityTerm>& where, int& next) {
+void appendWhere(std::string& sql, const TableInfo& table, const std::vector<EqualityTerm>& where,
+                 int& next) {
   for (size_t i = 0; i < where.size(); ++i) {
     sql += i ? " AND " : " WHERE ";
     sql += quoteIdentifier(table.requireColumn(where[i].column).name) + " = ?" + std::to_string(next++);
@@ -55,12 +56,14 @@ void checkColumnValues(const TableInfo& table, const ColumnValues& values) {
   for (const ColumnValue& value : values) {
     const ColumnInfo& column = table.requireColumn(value.column);
     if (!valueFitsColumn(value.value, column.type)) {
-      throw DatabaseError(std::string("Value of the wrong type for column ") + table.name + "." + column.name);
+      throw DatabaseError(std::string("Value of the wrong type for column ") + table.name + "." +
+                          column.name);
     }
   }
 }
 
-SqliteStatement prepareSelect(SqliteConnection& connection, const TableInfo& table, const SelectQuery& query) {
+SqliteStatement prepareSelect(SqliteConnection& connection, const TableInfo& table,
+                              const SelectQuery& query) {
   std::string sql = "SELECT " + table.columnList() + " FROM " + quoteIdentifier(table.name);
   int next = 1;
   appendWhere(sql, table, query.where, next);
@@ -83,8 +86,8 @@ SqliteStatement prepareSelect(SqliteConnection& connection, const TableInfo& tab
   return statement;
 }
 
-qint64 updateRows(SqliteConnection& connection, const TableInfo& table, const std::vector<EqualityTerm>& where,
-                  const ColumnValues& values) {
+qint64 updateRows(SqliteConnection& connection, const TableInfo& table,
+                  const std::vector<EqualityTerm>& where, const ColumnValues& values) {
   if (values.empty()) return 0;
   checkColumnValues(table, values);
   std::string sql = "UPDATE " + quoteIdentifier(table.name) + " SET ";

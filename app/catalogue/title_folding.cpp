@@ -19,14 +19,24 @@ QList<Row> uniqueRows(QList<Row> rows, KeyOf keyOf) {
   return kept;
 }
 
-QString rowKey(qint64 id) { return QStringLiteral("row:") + QString::number(id); }
+QString rowKey(qint64 id) {
+  return QStringLiteral("row:") + QString::number(id);
+}
 
 }  // namespace
 
-QString movieTitleKey(const Movy& row) { return row.streamId.isEmpty() ? rowKey(row.id) : row.streamId; }
-QString seriesTitleKey(const Sery& row) { return row.seriesId.isEmpty() ? rowKey(row.id) : row.seriesId; }
+QString movieTitleKey(const Movy& row) {
+  return row.streamId.isEmpty() ? rowKey(row.id) : row.streamId;
+}
+QString seriesTitleKey(const Sery& row) {
+  return row.seriesId.isEmpty() ? rowKey(row.id) : row.seriesId;
+}
 
-QList<Movy> uniqueMovieRows(QList<Movy> rows) { return uniqueRows(std::move(rows), movieTitleKey); }
-QList<Sery> uniqueSeriesRows(QList<Sery> rows) { return uniqueRows(std::move(rows), seriesTitleKey); }
+QList<Movy> uniqueMovieRows(QList<Movy> rows) {
+  return uniqueRows(std::move(rows), movieTitleKey);
+}
+QList<Sery> uniqueSeriesRows(QList<Sery> rows) {
+  return uniqueRows(std::move(rows), seriesTitleKey);
+}
 
 }  // namespace torvane

@@ -45,7 +45,8 @@ class WorkerCall {
   };
 
  public:
-  WorkerCall(DatabaseWorker& worker, Fn fn) : worker_(&worker), state_(std::make_shared<State>(std::move(fn))) {}
+  WorkerCall(DatabaseWorker& worker, Fn fn)
+      : worker_(&worker), state_(std::make_shared<State>(std::move(fn))) {}
 
   bool await_ready() const noexcept { return false; }
 
@@ -62,7 +63,8 @@ class WorkerCall {
       } catch (...) {
         state->error = std::current_exception();
       }
-      QMetaObject::invokeMethod(resumer, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          resumer, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     });
   }
 

@@ -32,8 +32,8 @@ struct HttpError {
     network,         // connection dropped mid-way, protocol error, other failures
   };
   Kind kind = Kind::network;
-  int status = 0;      // HTTP status when one was received, else 0
-  QString reason;      // cancel reason, or a short URL-free description
+  int status = 0;  // HTTP status when one was received, else 0
+  QString reason;  // cancel reason, or a short URL-free description
 };
 
 const char* httpErrorKindName(HttpError::Kind kind);
@@ -49,14 +49,14 @@ class HttpException : public std::runtime_error {
 };
 
 struct HttpRequest {
-  QUrl url;                                          // http or https; its own query is kept
-  QList<QPair<QString, QString>> query;              // appended; each value percent-encoded
+  QUrl url;                              // http or https; its own query is kept
+  QList<QPair<QString, QString>> query;  // appended; each value percent-encoded
   QList<QPair<QByteArray, QByteArray>> headers;
-  std::optional<int> connectTimeoutMs;               // overrides the client's
+  std::optional<int> connectTimeoutMs;  // overrides the client's
   std::optional<int> sendTimeoutMs;
   std::optional<int> receiveTimeoutMs;
-  std::optional<bool> followRedirects;               // overrides the client's
-  std::optional<qint64> maxBytes;                    // overrides the client's
+  std::optional<bool> followRedirects;  // overrides the client's
+  std::optional<qint64> maxBytes;       // overrides the client's
   CancelToken cancel;
 };
 
@@ -68,8 +68,8 @@ struct HttpResponse {
 
   bool ok() const { return status >= 200 && status < 300; }
   bool isJsonContentType() const;
-  QString text() const;               // body as UTF-8
-  std::optional<Json> json() const;   // body parsed as JSON; empty optional when malformed
+  QString text() const;                             // body as UTF-8
+  std::optional<Json> json() const;                 // body parsed as JSON; empty optional when malformed
   QByteArray header(const QByteArray& name) const;  // case-insensitive, empty when absent
 };
 

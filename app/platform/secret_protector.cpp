@@ -8,9 +8,11 @@
 #include "platform/folders.h"
 
 #ifdef _WIN32
-#include <wincrypt.h>
-#include <dpapi.h>
+// windows.h first: the crypto headers rely on its types.
 #include <windows.h>
+
+#include <dpapi.h>
+#include <wincrypt.h>
 #else
 #include <fcntl.h>
 #include <openssl/crypto.h>

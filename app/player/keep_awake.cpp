@@ -27,7 +27,8 @@ bool requestPending = false;
 
 void uninhibit() {
   if (cookie == 0) return;
-  QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("UnInhibit"));
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("UnInhibit"));
   message << cookie;
   cookie = 0;
   QDBusConnection::sessionBus().asyncCall(message);
@@ -75,6 +76,8 @@ void KeepAwake::setActive(bool active) {
   if (!active && holders == 0) apply(false);
 }
 
-int KeepAwake::activeHolders() { return holders; }
+int KeepAwake::activeHolders() {
+  return holders;
+}
 
 }  // namespace torvane

@@ -125,11 +125,9 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
   co_return false;
 }
 
-QCoro::Task<std::optional<OpenedStream>> playFirstCandidate(QList<StreamCandidate> candidates,
-                                                            QMap<QString, QString> headers,
-                                                            std::function<bool()> isStillWanted, VideoPlayer* player,
-                                                            std::chrono::milliseconds timeout,
-                                                            PlaybackBlockState* blockState) {
+QCoro::Task<std::optional<OpenedStream>> playFirstCandidate(
+    QList<StreamCandidate> candidates, QMap<QString, QString> headers, std::function<bool()> isStillWanted,
+    VideoPlayer* player, std::chrono::milliseconds timeout, PlaybackBlockState* blockState) {
   if (candidates.isEmpty() || !player) co_return std::nullopt;
   if (!isStillWanted) isStillWanted = [] { return true; };
   QPointer<PlaybackBlockState> block(blockState ? blockState : &PlaybackBlockState::instance());

@@ -36,6 +36,7 @@ QCoro::Task<std::optional<OpenedStream>> playFirstCandidate(
 // One attempt of playFirstCandidate on one candidate.
 QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QString> headers,
                                    std::function<bool()> isStillWanted, VideoPlayer* player,
-                                   std::chrono::milliseconds timeout, PlaybackBlockState* blockState = nullptr);
+                                   std::chrono::milliseconds timeout,
+                                   PlaybackBlockState* blockState = nullptr);
 
 }  // namespace torvane

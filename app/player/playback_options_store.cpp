@@ -48,9 +48,15 @@ QString sanitizeTrackKey(const QString& contentKey) {
   return key.replace(unsafe, QStringLiteral("_"));
 }
 
-QString channelContentKey(const QString& streamId) { return QStringLiteral("channel:") + streamId; }
-QString movieContentKey(const QString& streamId) { return QStringLiteral("movie:") + streamId; }
-QString seriesContentKey(const QString& seriesId) { return QStringLiteral("series:") + seriesId; }
+QString channelContentKey(const QString& streamId) {
+  return QStringLiteral("channel:") + streamId;
+}
+QString movieContentKey(const QString& streamId) {
+  return QStringLiteral("movie:") + streamId;
+}
+QString seriesContentKey(const QString& seriesId) {
+  return QStringLiteral("series:") + seriesId;
+}
 
 double normalizePlaybackRate(double rate) {
   for (double r : kRates) {
@@ -59,19 +65,24 @@ double normalizePlaybackRate(double rate) {
   return 1.0;
 }
 
-PreferencesStore& PlaybackOptionsStore::store() const { return store_ ? *store_ : PreferencesStore::instance(); }
+PreferencesStore& PlaybackOptionsStore::store() const {
+  return store_ ? *store_ : PreferencesStore::instance();
+}
 
 SavedPlaybackOptions PlaybackOptionsStore::loadPlaybackOptions() const {
   PreferencesStore& prefs = store();
   SavedPlaybackOptions options;
-  options.playbackRate = normalizePlaybackRate(prefs.getDouble(PlayerPreferenceKeys::playbackRate).value_or(1.0));
+  options.playbackRate =
+      normalizePlaybackRate(prefs.getDouble(PlayerPreferenceKeys::playbackRate).value_or(1.0));
   options.aspectMode =
-      aspectModeFromName(prefs.getString(PlayerPreferenceKeys::aspectMode).value_or(QString())).value_or(PlayerAspectMode::fit);
+      aspectModeFromName(prefs.getString(PlayerPreferenceKeys::aspectMode).value_or(QString()))
+          .value_or(PlayerAspectMode::fit);
   SubtitleStyle style;
   style.fontSize = prefs.getDouble(PlayerPreferenceKeys::subtitleFontSize).value_or(32);
   style.color = quint32(prefs.getInt(PlayerPreferenceKeys::subtitleColor).value_or(0xFFFFFFFFLL));
   style.backgroundOpacity = prefs.getDouble(PlayerPreferenceKeys::subtitleBackgroundOpacity).value_or(0.67);
-  style.delayMs = int(std::clamp<qint64>(prefs.getInt(PlayerPreferenceKeys::subtitleDelayMs).value_or(0), -5000, 5000));
+  style.delayMs =
+      int(std::clamp<qint64>(prefs.getInt(PlayerPreferenceKeys::subtitleDelayMs).value_or(0), -5000, 5000));
   options.subtitleStyle = style.clamped();
   return options;
 }

@@ -20,10 +20,26 @@ struct SubtitleStyle {
   double backgroundOpacity = 0.67;  // 0..1
   int delayMs = 0;                  // -5000..5000
 
-  SubtitleStyle withFontSize(double v) const { auto s = *this; s.fontSize = v; return s; }
-  SubtitleStyle withColor(quint32 v) const { auto s = *this; s.color = v; return s; }
-  SubtitleStyle withBackgroundOpacity(double v) const { auto s = *this; s.backgroundOpacity = v; return s; }
-  SubtitleStyle withDelayMs(int v) const { auto s = *this; s.delayMs = v; return s; }
+  SubtitleStyle withFontSize(double v) const {
+    auto s = *this;
+    s.fontSize = v;
+    return s;
+  }
+  SubtitleStyle withColor(quint32 v) const {
+    auto s = *this;
+    s.color = v;
+    return s;
+  }
+  SubtitleStyle withBackgroundOpacity(double v) const {
+    auto s = *this;
+    s.backgroundOpacity = v;
+    return s;
+  }
+  SubtitleStyle withDelayMs(int v) const {
+    auto s = *this;
+    s.delayMs = v;
+    return s;
+  }
   // The same style with every field inside its range.
   SubtitleStyle clamped() const;
   bool operator==(const SubtitleStyle&) const = default;

@@ -19,8 +19,8 @@ QString aspectModeName(PlayerAspectMode mode) {
 }
 
 QList<PlayerAspectMode> allAspectModes() {
-  return {PlayerAspectMode::fit, PlayerAspectMode::fill, PlayerAspectMode::ratio16x9, PlayerAspectMode::ratio4x3,
-          PlayerAspectMode::zoom};
+  return {PlayerAspectMode::fit, PlayerAspectMode::fill, PlayerAspectMode::ratio16x9,
+          PlayerAspectMode::ratio4x3, PlayerAspectMode::zoom};
 }
 
 std::optional<PlayerAspectMode> aspectModeFromName(const QString& name) {

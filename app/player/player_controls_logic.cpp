@@ -54,7 +54,8 @@ std::optional<PlayerKeyAction> playerKeyAction(int key, Qt::KeyboardModifiers mo
                                                bool hasPreviousNext) {
   // Keypad keys carry their own modifier flag; it does not count as held.
   const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
-  if (held == Qt::ShiftModifier && (key == Qt::Key_Question || key == Qt::Key_Slash)) return PlayerKeyAction::help;
+  if (held == Qt::ShiftModifier && (key == Qt::Key_Question || key == Qt::Key_Slash))
+    return PlayerKeyAction::help;
   if (held != Qt::NoModifier) return std::nullopt;
   switch (key) {
     case Qt::Key_Space:

@@ -30,7 +30,9 @@ QStringList allowedLiveStreamFormats(const QStringList& formats) {
   return result;
 }
 
-PreferencesStore& PlayerPreferences::store() const { return store_ ? *store_ : PreferencesStore::instance(); }
+PreferencesStore& PlayerPreferences::store() const {
+  return store_ ? *store_ : PreferencesStore::instance();
+}
 
 double PlayerPreferences::loadPlayerVolume() const {
   return clampFinite(store().getDouble(PlayerPreferenceKeys::volume), 100, 0, 100);
@@ -64,7 +66,8 @@ QString PlayerPreferences::readPlayerType() const {
 }
 
 void PlayerPreferences::savePlayerType(const QString& value) const {
-  store().setString(PreferenceKeys::selectedPlayerType, kPlayerTypes.contains(value) ? value : QStringLiteral("auto"));
+  store().setString(PreferenceKeys::selectedPlayerType,
+                    kPlayerTypes.contains(value) ? value : QStringLiteral("auto"));
 }
 
 void PlayerPreferences::saveLiveStreamType(const QString& value) const {
@@ -74,9 +77,11 @@ void PlayerPreferences::saveLiveStreamType(const QString& value) const {
 }
 
 QString PlayerPreferences::readLiveStreamFormat(const std::optional<QStringList>& allowedFormats) const {
-  QString format = normalizeStreamFormat(store().getString(PreferenceKeys::liveStreamType).value_or(QStringLiteral("ts")));
+  QString format =
+      normalizeStreamFormat(store().getString(PreferenceKeys::liveStreamType).value_or(QStringLiteral("ts")));
   if (format == QLatin1String("auto")) format = QStringLiteral("ts");
-  if (allowedFormats && !allowedLiveStreamFormats(*allowedFormats).contains(format)) return QStringLiteral("ts");
+  if (allowedFormats && !allowedLiveStreamFormats(*allowedFormats).contains(format))
+    return QStringLiteral("ts");
   return format;
 }
 

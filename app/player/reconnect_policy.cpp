@@ -7,9 +7,12 @@ namespace torvane {
 using namespace std::chrono_literals;
 
 ReconnectPolicy::ReconnectPolicy(int maxAttempts, QList<std::chrono::milliseconds> delays)
-    : maxAttempts(maxAttempts), delays(delays.isEmpty() ? QList<std::chrono::milliseconds>{5000ms} : delays) {}
+    : maxAttempts(maxAttempts),
+      delays(delays.isEmpty() ? QList<std::chrono::milliseconds>{5000ms} : delays) {}
 
-ReconnectPolicy::~ReconnectPolicy() { cancelReconnect(*this); }
+ReconnectPolicy::~ReconnectPolicy() {
+  cancelReconnect(*this);
+}
 
 std::unique_ptr<ReconnectPolicy> ReconnectPolicy::live() {
   return std::make_unique<ReconnectPolicy>(0, QList<std::chrono::milliseconds>{5s});
@@ -19,7 +22,9 @@ std::unique_ptr<ReconnectPolicy> ReconnectPolicy::onDemand() {
   return std::make_unique<ReconnectPolicy>(5, QList<std::chrono::milliseconds>{2s, 4s, 8s, 16s, 30s});
 }
 
-bool isReconnectPending(const ReconnectPolicy& policy) { return !policy.pendingTimer.isNull(); }
+bool isReconnectPending(const ReconnectPolicy& policy) {
+  return !policy.pendingTimer.isNull();
+}
 
 std::optional<ReconnectAttempt> scheduleReconnect(ReconnectPolicy& policy, std::function<void()> retry) {
   if (isReconnectPending(policy)) return std::nullopt;

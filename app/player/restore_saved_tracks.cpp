@@ -17,9 +17,10 @@ QCoro::Task<> restoreSavedTracks(std::function<bool()> isStillWanted, VideoPlaye
     std::optional<QString> id;
     bool done;
   };
-  std::array<Want, 3> wants = {Want{TrackKind::audio, selection.audioTrackId, !selection.audioTrackId},
-                               Want{TrackKind::subtitle, selection.subtitleTrackId, !selection.subtitleTrackId},
-                               Want{TrackKind::video, selection.videoTrackId, !selection.videoTrackId}};
+  std::array<Want, 3> wants = {
+      Want{TrackKind::audio, selection.audioTrackId, !selection.audioTrackId},
+      Want{TrackKind::subtitle, selection.subtitleTrackId, !selection.subtitleTrackId},
+      Want{TrackKind::video, selection.videoTrackId, !selection.videoTrackId}};
   try {
     for (int pass = 0; pass < 20; ++pass) {
       if (!guard || (isStillWanted && !isStillWanted())) co_return;
@@ -37,7 +38,9 @@ QCoro::Task<> restoreSavedTracks(std::function<bool()> isStillWanted, VideoPlaye
   }
 }
 
-QString subtitleDelayText(int delayMs) { return QString::number(delayMs / 1000.0, 'f', 3); }
+QString subtitleDelayText(int delayMs) {
+  return QString::number(delayMs / 1000.0, 'f', 3);
+}
 
 QCoro::Task<> applySubtitleDelay(VideoPlayer* player, int delayMs) {
   QPointer<VideoPlayer> guard(player);

@@ -122,7 +122,8 @@ VideoPlayer::VideoPlayer(Config config, QObject* parent) : QObject(parent), next
     if (error < 0) qCWarning(lcPlayer) << "option" << name << "refused:" << api.mpv_error_string(error);
   }
   if (const int error = api.mpv_initialize(handle); error < 0) {
-    failure_ = QStringLiteral("libmpv could not start: %1").arg(QString::fromUtf8(api.mpv_error_string(error)));
+    failure_ =
+        QStringLiteral("libmpv could not start: %1").arg(QString::fromUtf8(api.mpv_error_string(error)));
     return;  // `core` destroys the handle
   }
   api.mpv_observe_property(handle, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -150,7 +151,8 @@ VideoPlayer::~VideoPlayer() {
     reply->done = true;
     reply->error = MPV_ERROR_UNINITIALIZED;
     if (auto waiter = std::exchange(reply->waiter, {})) {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
   }
   pending_.clear();
@@ -273,11 +275,16 @@ void VideoPlayer::handlePropertyChange(mpv_event* event) {
   if (!property) return;
   QPointer<VideoPlayer> self(this);
   const bool has = property->format != MPV_FORMAT_NONE && property->data;
-  auto number = [&] { return has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0.0; };
-  auto flag = [&] { return has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0; };
+  auto number = [&] {
+    return has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0.0;
+  };
+  auto flag = [&] {
+    return has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+  };
   auto text = [&] {
-    return has && property->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(property->data))
-                                                        : QStringLiteral("no");
+    return has && property->format == MPV_FORMAT_STRING
+               ? QString::fromUtf8(*static_cast<char**>(property->data))
+               : QStringLiteral("no");
   };
 
   switch (event->reply_userdata) {
@@ -354,7 +361,8 @@ void VideoPlayer::updateFlags() {
   const bool bufferingChanged = buffering != buffering_;
   playing_ = playing;
   buffering_ = buffering;
-  if (playingChanged || bufferingChanged) qCDebug(lcPlayer) << "playing" << playing << "buffering" << buffering;
+  if (playingChanged || bufferingChanged)
+    qCDebug(lcPlayer) << "playing" << playing << "buffering" << buffering;
   if (bufferingChanged) {
     Q_EMIT this->bufferingChanged(buffering);
     if (!self) return;
@@ -398,7 +406,8 @@ VideoPlayer::ReplyAwaiter VideoPlayer::setPropertyAsync(const char* name, int fo
   return {reply};
 }
 
-void VideoPlayer::throwIfFailed(const ReplyPtr& reply, const std::shared_ptr<MpvCore>& core, const char* what) {
+void VideoPlayer::throwIfFailed(const ReplyPtr& reply, const std::shared_ptr<MpvCore>& core,
+                                const char* what) {
   if (reply->error >= 0) return;
   std::string message = what;
   message += ": ";
@@ -564,7 +573,8 @@ QCoro::Task<std::optional<QString>> VideoPlayer::propertyText(const QString& nam
   if (!core_) throw VideoPlayerError(failure_.toStdString());
   const QByteArray key = name.toUtf8();
   const quint64 id = nextReplyId_++;
-  const int error = core_->api().mpv_get_property_async(core_->handle(), id, key.constData(), MPV_FORMAT_STRING);
+  const int error =
+      core_->api().mpv_get_property_async(core_->handle(), id, key.constData(), MPV_FORMAT_STRING);
   if (error < 0) co_return std::nullopt;
   auto reply = std::make_shared<Reply>();
   pending_.insert(id, reply);

@@ -12,7 +12,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLook, "torvane.player.look", QtInfoMsg)
 
-QString mpvColor(quint32 argb) { return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper(); }
+QString mpvColor(quint32 argb) {
+  return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper();
+}
 
 QCoro::Task<> applyAll(QPointer<VideoPlayer> player, QList<std::pair<QString, QString>> properties) {
   for (const auto& [name, value] : properties) {

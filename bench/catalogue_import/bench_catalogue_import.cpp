@@ -6,9 +6,9 @@
 //
 // Last line: RESULT import_total_s=<s> ratio_to_bare=<x> peak_rss_mib=<MiB> largest_answer_mib=<MiB>
 //            restore_1000_marks_s=<s>
+#include <malloc.h>
 #include <simdjson.h>
 #include <sqlite3.h>
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -28,7 +28,9 @@ void writeFile(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-int64_t integerOrZero(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+int64_t integerOrZero(const std::string& text) {
+  return std::strtoll(text.c_str(), nullptr, 10);
+}
 
 template <typename Item>
 void addTitleRows(std::vector<GeneratedRows::Title>& rows, const Item& item, const std::string& id,
@@ -61,7 +63,8 @@ GeneratedRows generateRows(const CatalogueSize& size) {
   const fake::FakeCatalogue catalogue = makeCatalogue(size);
   GeneratedRows rows;
   const auto addCategories = [&](const std::vector<fake::FakeCategory>& categories, const char* type) {
-    for (const fake::FakeCategory& c : categories) rows.categories.push_back({c.id, c.name, c.parentId, type});
+    for (const fake::FakeCategory& c : categories)
+      rows.categories.push_back({c.id, c.name, c.parentId, type});
   };
   addCategories(catalogue.liveCategories(), "live");
   addCategories(catalogue.movieCategories(), "movie");
@@ -70,7 +73,8 @@ GeneratedRows generateRows(const CatalogueSize& size) {
     rows.channels.push_back({c.streamId, c.name, c.streamIcon, c.categoryId, c.categoryName, c.directSource,
                              c.tvArchive, integerOrZero(c.epgChannelId)});
   }
-  for (const fake::FakeMovie& m : catalogue.movies()) addTitleRows(rows.movies, m, m.streamId, m.streamIcon, m.added);
+  for (const fake::FakeMovie& m : catalogue.movies())
+    addTitleRows(rows.movies, m, m.streamId, m.streamIcon, m.added);
   for (const fake::FakeSeries& s : catalogue.series()) {
     addTitleRows(rows.series, s, s.seriesId, s.cover, s.lastModified);
   }

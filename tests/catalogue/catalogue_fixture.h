@@ -1,11 +1,11 @@
 #pragma once
 
+#include <sqlite3.h>
 #include <QCoroTask>
 #include <QStringList>
 #include <exception>
 #include <initializer_list>
 #include <optional>
-#include <sqlite3.h>
 #include <string>
 
 #include "catalogue/catalogue_database.h"
@@ -89,7 +89,8 @@ inline SeriesCompanion series(const QString& seriesId, const QString& name, cons
   return s;
 }
 
-inline ChannelsCompanion channel(const QString& streamId, const QString& name, const QString& categoryId = "1") {
+inline ChannelsCompanion channel(const QString& streamId, const QString& name,
+                                 const QString& categoryId = "1") {
   ChannelsCompanion c;
   c.streamId = streamId;
   c.name = name;

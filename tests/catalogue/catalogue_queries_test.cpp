@@ -5,7 +5,6 @@
 using namespace torvane;
 using namespace torvane::test;
 
-
 namespace {
 
 class CatalogueQueries : public ::testing::Test {
@@ -65,7 +64,8 @@ TEST_F(CatalogueQueries, MovieListsFoldTitlesAndFilterMarks) {
   EXPECT_EQ(field(all, &Movy::name), QStringList({"One", "Two", "NoId A", "NoId B"}));
   EXPECT_EQ(all[0].id, 1);  // the first row of the title in SQL order
   EXPECT_EQ(awaitTask(db.getAllMoviesRecentFirst()).size(), 4);
-  EXPECT_EQ(movieIds(awaitTask(db.getMoviesByCategory("2", MovieSortType::aToZ))), QStringList({"", "", "m1"}));
+  EXPECT_EQ(movieIds(awaitTask(db.getMoviesByCategory("2", MovieSortType::aToZ))),
+            QStringList({"", "", "m1"}));
   EXPECT_EQ(awaitTask(db.getMovieByStreamId("m1"))->categoryId, "1");
   EXPECT_FALSE(awaitTask(db.getMovieByStreamId("nope")).has_value());
 
@@ -82,7 +82,8 @@ TEST_F(CatalogueQueries, MovieListsFoldTitlesAndFilterMarks) {
   EXPECT_EQ(m2.watchDuration, 5400);
   EXPECT_EQ(m2.lastWatchedAt, 1700000000);
   awaitTask(db.setMovieWatched("m1", true));
-  EXPECT_EQ(movieIds(awaitTask(db.getWatchedMovies(MovieSortType::ratingHighToLow))), QStringList({"m2", "m1"}));
+  EXPECT_EQ(movieIds(awaitTask(db.getWatchedMovies(MovieSortType::ratingHighToLow))),
+            QStringList({"m2", "m1"}));
   EXPECT_EQ(movieIds(awaitTask(db.getWatchedMoviesRecentFirst())), QStringList({"m1", "m2"}));
 
   // Unwatching keeps the resume point; clearing the history keeps favourites and clears resume points.
@@ -91,14 +92,17 @@ TEST_F(CatalogueQueries, MovieListsFoldTitlesAndFilterMarks) {
   awaitTask(db.setMovieProgress("m2", 130, 5400, 1700000100));
   awaitTask(db.clearWatchHistory());
   EXPECT_TRUE(awaitTask(db.getWatchedMovies(MovieSortType::newestFirst)).isEmpty());
-  EXPECT_EQ(scalar(db, "SELECT count(*) FROM movies WHERE watch_progress + watch_duration + last_watched_at > 0"), 0);
+  EXPECT_EQ(
+      scalar(db, "SELECT count(*) FROM movies WHERE watch_progress + watch_duration + last_watched_at > 0"),
+      0);
   EXPECT_EQ(movieIds(awaitTask(db.getFavouriteMovies(MovieSortType::newestFirst))), QStringList({"m1"}));
 }
 
 TEST_F(CatalogueQueries, NewestTitlesAreReadInPagesUntilTwentyAreFound) {
   // 150 rows of 5 titles: pages at offsets 0, 100 and an empty one at 150; 5 titles.
   std::vector<MoviesCompanion> rows;
-  for (int i = 0; i < 150; ++i) rows.push_back(movie(QString("t%1").arg(i % 5), "x", QString::number(500 - i)));
+  for (int i = 0; i < 150; ++i)
+    rows.push_back(movie(QString("t%1").arg(i % 5), "x", QString::number(500 - i)));
   awaitTask(db.insertAll(rows));
   EXPECT_EQ(movieIds(awaitTask(db.getNewestMovies())), QStringList({"t0", "t1", "t2", "t3", "t4"}));
 
@@ -115,7 +119,8 @@ TEST_F(CatalogueQueries, NewestTitlesAreReadInPagesUntilTwentyAreFound) {
   EXPECT_EQ(newest.last(), "n18");
 
   std::vector<SeriesCompanion> series;
-  for (int i = 0; i < 250; ++i) series.push_back(torvane::test::series(QString("s%1").arg(i % 25), "S", QString::number(1000 + i)));
+  for (int i = 0; i < 250; ++i)
+    series.push_back(torvane::test::series(QString("s%1").arg(i % 25), "S", QString::number(1000 + i)));
   awaitTask(db.insertAll(series));
   const QList<Sery> newestSeries = awaitTask(db.getNewestSeries());
   ASSERT_EQ(newestSeries.size(), 20);
@@ -149,11 +154,13 @@ TEST_F(CatalogueQueries, SeriesListsFoldTitlesAndFilterMarks) {
 
 TEST_F(CatalogueQueries, ChannelsAndCategories) {
   std::vector<ChannelsCompanion> channels;
-  for (int i = 1; i <= 7; ++i) channels.push_back(channel(QString::number(i), QString("C%1").arg(i), i % 2 ? "odd" : "even"));
+  for (int i = 1; i <= 7; ++i)
+    channels.push_back(channel(QString::number(i), QString("C%1").arg(i), i % 2 ? "odd" : "even"));
   channels.push_back(channel("3", "C3 again", "even"));
   awaitTask(db.insertAll(channels));
   EXPECT_EQ(awaitTask(db.getFirstChannels()).size(), 8);
-  EXPECT_EQ(field(awaitTask(db.getChannelsByCategory("even")), &Channel::streamId), QStringList({"2", "4", "6", "3"}));
+  EXPECT_EQ(field(awaitTask(db.getChannelsByCategory("even")), &Channel::streamId),
+            QStringList({"2", "4", "6", "3"}));
 
   EXPECT_FALSE(awaitTask(db.isChannelFavourite("404")));
   awaitTask(db.setChannelFavourite("3", true));

@@ -1,12 +1,11 @@
-#include <QSet>
 #include <gtest/gtest.h>
+#include <QSet>
 
 #include "catalogue/database_error.h"
 #include "catalogue_fixture.h"
 
 using namespace torvane;
 using namespace torvane::test;
-
 
 namespace {
 
@@ -37,14 +36,16 @@ TEST(CatalogueRows, RecordsCompareHashAndPrintByEveryField) {
   EXPECT_NE(a, b);
   EXPECT_EQ(QSet<Movy>({a, b, a}).size(), 2);
 
-  EXPECT_EQ(a.toString(),
-            "Movy(id: 3, name: Night, streamId: 42, streamIcon: http://img/1.png, rating: 7.5, categoryId: 10, "
-            "added: 1700000000, isFavourite: true, isWatched: false, watchProgress: 61, watchDuration: 0, "
-            "lastWatchedAt: 0)");
-  EXPECT_EQ(dumpJson(a.toJson()),
-            R"({"id":3,"name":"Night","streamId":"42","streamIcon":"http://img/1.png","rating":"7.5",)"
-            R"("categoryId":"10","added":"1700000000","isFavourite":true,"isWatched":false,"watchProgress":61,)"
-            R"("watchDuration":0,"lastWatchedAt":0})");
+  EXPECT_EQ(
+      a.toString(),
+      "Movy(id: 3, name: Night, streamId: 42, streamIcon: http://img/1.png, rating: 7.5, categoryId: 10, "
+      "added: 1700000000, isFavourite: true, isWatched: false, watchProgress: 61, watchDuration: 0, "
+      "lastWatchedAt: 0)");
+  EXPECT_EQ(
+      dumpJson(a.toJson()),
+      R"({"id":3,"name":"Night","streamId":"42","streamIcon":"http://img/1.png","rating":"7.5",)"
+      R"("categoryId":"10","added":"1700000000","isFavourite":true,"isWatched":false,"watchProgress":61,)"
+      R"("watchDuration":0,"lastWatchedAt":0})");
   const ColumnValues columns = a.toColumns();
   ASSERT_EQ(columns.size(), 12u);
   EXPECT_STREQ(columns[2].column, "stream_id");
@@ -75,7 +76,8 @@ TEST(CatalogueRows, ReadByColumnNameWithTablePrefix) {
     SqliteStatement statement = connection.prepare(
         "SELECT c.is_favourite AS \"c.is_favourite\", c.epg_channel_id AS \"c.epg_channel_id\", "
         "c.tv_archive AS \"c.tv_archive\", c.direct_source AS \"c.direct_source\", c.category_name AS "
-        "\"c.category_name\", c.category_id AS \"c.category_id\", c.stream_icon AS \"c.stream_icon\", c.name AS "
+        "\"c.category_name\", c.category_id AS \"c.category_id\", c.stream_icon AS \"c.stream_icon\", c.name "
+        "AS "
         "\"c.name\", c.stream_id AS \"c.stream_id\", c.id AS \"c.id\", m.* FROM movies m JOIN channels c ON "
         "c.stream_id = m.stream_id");
     EXPECT_TRUE(statement.step());

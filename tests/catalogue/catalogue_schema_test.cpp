@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/database_error.h"
@@ -10,27 +10,34 @@
 using namespace torvane;
 using namespace torvane::test;
 
-
 namespace {
 
 const char* kMoviesV1 =
     "CREATE TABLE movies (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL DEFAULT '', "
-    "stream_id TEXT NOT NULL DEFAULT '', stream_icon TEXT NOT NULL DEFAULT '', rating TEXT NOT NULL DEFAULT '', "
-    "category_id TEXT NOT NULL DEFAULT '', added TEXT NOT NULL DEFAULT '', is_favourite INTEGER NOT NULL DEFAULT 0 "
+    "stream_id TEXT NOT NULL DEFAULT '', stream_icon TEXT NOT NULL DEFAULT '', rating TEXT NOT NULL DEFAULT "
+    "'', "
+    "category_id TEXT NOT NULL DEFAULT '', added TEXT NOT NULL DEFAULT '', is_favourite INTEGER NOT NULL "
+    "DEFAULT 0 "
     "CHECK (is_favourite IN (0, 1)), is_watched INTEGER NOT NULL DEFAULT 0 CHECK (is_watched IN (0, 1)));";
 const char* kSeries =
     "CREATE TABLE series (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, series_id TEXT NOT NULL DEFAULT '', "
     "name TEXT NOT NULL DEFAULT '', cover TEXT NOT NULL DEFAULT '', rating TEXT NOT NULL DEFAULT '', "
-    "last_modified TEXT NOT NULL DEFAULT '', category_id TEXT NOT NULL DEFAULT '', is_favourite INTEGER NOT NULL "
+    "last_modified TEXT NOT NULL DEFAULT '', category_id TEXT NOT NULL DEFAULT '', is_favourite INTEGER NOT "
+    "NULL "
     "DEFAULT 0, is_watched INTEGER NOT NULL DEFAULT 0);";
 const char* kChannelsV2 =
-    "CREATE TABLE channels (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, stream_id TEXT NOT NULL DEFAULT '', "
-    "name TEXT NOT NULL DEFAULT '', stream_icon TEXT NOT NULL DEFAULT '', category_id TEXT NOT NULL DEFAULT '', "
-    "category_name TEXT NOT NULL DEFAULT '', tv_archive INTEGER NOT NULL DEFAULT 0, epg_channel_id INTEGER NOT "
+    "CREATE TABLE channels (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, stream_id TEXT NOT NULL DEFAULT "
+    "'', "
+    "name TEXT NOT NULL DEFAULT '', stream_icon TEXT NOT NULL DEFAULT '', category_id TEXT NOT NULL DEFAULT "
+    "'', "
+    "category_name TEXT NOT NULL DEFAULT '', tv_archive INTEGER NOT NULL DEFAULT 0, epg_channel_id INTEGER "
+    "NOT "
     "NULL DEFAULT 0, is_favourite INTEGER NOT NULL DEFAULT 0);";
 const char* kCategories =
-    "CREATE TABLE channel_categories (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, category_id TEXT NOT NULL "
-    "DEFAULT '', category_name TEXT NOT NULL DEFAULT '', parent_id TEXT NOT NULL DEFAULT '0', type TEXT NOT NULL "
+    "CREATE TABLE channel_categories (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, category_id TEXT NOT "
+    "NULL "
+    "DEFAULT '', category_name TEXT NOT NULL DEFAULT '', parent_id TEXT NOT NULL DEFAULT '0', type TEXT NOT "
+    "NULL "
     "DEFAULT 'live', is_hidden INTEGER NOT NULL DEFAULT 0);";
 const char* kMoviesV2Columns =
     "ALTER TABLE movies ADD COLUMN watch_progress INTEGER NOT NULL DEFAULT 0;"
@@ -54,9 +61,7 @@ qint64 indexCount(CatalogueDatabase& db) {
 
 TEST(CatalogueSchema, HandleOpensNothingBeforeItsFirstStatementThenCreatesVersion3) {
   const QString path = QDir(Folders::documents()).filePath("velmora.sqlite");
-  {
-    CatalogueDatabase unused;
-  }
+  { CatalogueDatabase unused; }
   CatalogueDatabase db;
   EXPECT_FALSE(db.workerStarted());
   EXPECT_FALSE(db.connectionOpen());
@@ -75,9 +80,10 @@ TEST(CatalogueSchema, HandleOpensNothingBeforeItsFirstStatementThenCreatesVersio
   EXPECT_EQ(awaitTask(db.rawSelect("PRAGMA journal_mode")).front().first().toString(), "wal");
   for (const TableInfo* table : allCatalogueTables()) {
     EXPECT_EQ(columnNames(db, table->name), specColumns(*table)) << table->name;
-    EXPECT_EQ(scalar(db, QString("SELECT count(*) FROM pragma_table_info('%1') WHERE \"notnull\" = 0 AND pk = 0")
-                             .arg(table->name)),
-              0);
+    EXPECT_EQ(
+        scalar(db, QString("SELECT count(*) FROM pragma_table_info('%1') WHERE \"notnull\" = 0 AND pk = 0")
+                       .arg(table->name)),
+        0);
   }
   awaitTask(db.close());
   EXPECT_FALSE(db.connectionOpen());
@@ -138,8 +144,9 @@ TEST(CatalogueSchema, FailedUpgradeLeavesTheOldVersionIntact) {
   TempDir dir;
   const QString path = dir.filePath("velmora.sqlite");
   // A version-1 file that already has one of the version-2 columns: the upgrade fails half-way.
-  execSql(path, std::string(kMoviesV1) + "ALTER TABLE movies ADD COLUMN watch_duration INTEGER NOT NULL DEFAULT 0;" +
-                    kSeries + kChannelsV2 + kCategories + kRows + "PRAGMA user_version = 1;");
+  execSql(path, std::string(kMoviesV1) +
+                    "ALTER TABLE movies ADD COLUMN watch_duration INTEGER NOT NULL DEFAULT 0;" + kSeries +
+                    kChannelsV2 + kCategories + kRows + "PRAGMA user_version = 1;");
   {
     CatalogueDatabase db(path);
     EXPECT_THROW(awaitTask(db.getAllChannels()), DatabaseError);
@@ -162,19 +169,23 @@ TEST(CatalogueSchema, NullInAColumnFailsTheRead) {
   TempDir dir;
   const QString path = dir.filePath("velmora.sqlite");
   // A file written by something else, with NULLs the system never writes.
-  execSql(path,
-          "CREATE TABLE channels (id INTEGER PRIMARY KEY AUTOINCREMENT, stream_id TEXT, name TEXT, stream_icon TEXT, "
-          "category_id TEXT, category_name TEXT, direct_source TEXT, tv_archive INTEGER, epg_channel_id INTEGER, "
-          "is_favourite INTEGER);"
-          "INSERT INTO channels (stream_id, name, stream_icon, category_id, category_name, direct_source, "
-          "tv_archive, epg_channel_id, is_favourite) VALUES ('1', NULL, '', '', '', '', 0, 0, 0);"
-          "CREATE TABLE movies (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, stream_id TEXT, stream_icon TEXT, "
-          "rating TEXT, category_id TEXT, added TEXT, is_favourite INTEGER, is_watched INTEGER, "
-          "watch_progress INTEGER, watch_duration INTEGER, last_watched_at INTEGER);"
-          "INSERT INTO movies (name, stream_id, stream_icon, rating, category_id, added, is_favourite, is_watched, "
-          "watch_progress, watch_duration, last_watched_at) VALUES ('A', '1', '', '', '', '1', 0, 0, 0, 0, 0), "
-          "('B', '2', '', '', '', '2', 0, 0, NULL, 0, 0);"
-          "PRAGMA user_version = 3;");
+  execSql(
+      path,
+      "CREATE TABLE channels (id INTEGER PRIMARY KEY AUTOINCREMENT, stream_id TEXT, name TEXT, stream_icon "
+      "TEXT, "
+      "category_id TEXT, category_name TEXT, direct_source TEXT, tv_archive INTEGER, epg_channel_id INTEGER, "
+      "is_favourite INTEGER);"
+      "INSERT INTO channels (stream_id, name, stream_icon, category_id, category_name, direct_source, "
+      "tv_archive, epg_channel_id, is_favourite) VALUES ('1', NULL, '', '', '', '', 0, 0, 0);"
+      "CREATE TABLE movies (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, stream_id TEXT, stream_icon "
+      "TEXT, "
+      "rating TEXT, category_id TEXT, added TEXT, is_favourite INTEGER, is_watched INTEGER, "
+      "watch_progress INTEGER, watch_duration INTEGER, last_watched_at INTEGER);"
+      "INSERT INTO movies (name, stream_id, stream_icon, rating, category_id, added, is_favourite, "
+      "is_watched, "
+      "watch_progress, watch_duration, last_watched_at) VALUES ('A', '1', '', '', '', '1', 0, 0, 0, 0, 0), "
+      "('B', '2', '', '', '', '2', 0, 0, NULL, 0, 0);"
+      "PRAGMA user_version = 3;");
   CatalogueDatabase db(path);
   auto expectNullError = [](auto task, const char* column) {
     try {
@@ -205,7 +216,8 @@ TEST(CatalogueSchema, InsertsUpdatesAndIdsFollowTheTableDescriptions) {
   EXPECT_EQ(categories[1].categoryId, "");
 
   // AUTOINCREMENT: ids continue above the highest id the table ever had.
-  awaitTask(db.insertAll(std::vector<ChannelsCompanion>{channel("1", "A"), channel("2", "B"), channel("3", "C")}));
+  awaitTask(
+      db.insertAll(std::vector<ChannelsCompanion>{channel("1", "A"), channel("2", "B"), channel("3", "C")}));
   EXPECT_EQ(awaitTask(db.deleteAll(channelsTable())), 3);
   awaitTask(db.insert(channel("4", "D")));
   const QList<Channel> channels = awaitTask(db.getAllChannels());
@@ -227,8 +239,9 @@ TEST(CatalogueSchema, InsertsUpdatesAndIdsFollowTheTableDescriptions) {
                  return insertRow(c, moviesTable(), {{"name", qint64(1)}});
                })),
                DatabaseError);
-  EXPECT_THROW(awaitTask(db.select<Movy>(SelectQuery{{{"name; DROP TABLE movies", QString("x")}}, {}, {}, {}})),
-               DatabaseError);
+  EXPECT_THROW(
+      awaitTask(db.select<Movy>(SelectQuery{{{"name; DROP TABLE movies", QString("x")}}, {}, {}, {}})),
+      DatabaseError);
   // A value that looks like SQL is just a value.
   awaitTask(db.insert(movie("x'); DROP TABLE movies; --", "Bobby", "1")));
   EXPECT_TRUE(awaitTask(db.getMovieByStreamId("x'); DROP TABLE movies; --")).has_value());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QCoroTask>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
@@ -11,8 +11,8 @@
 #include "platform/preferences_store.h"
 #include "player/video_player.h"
 #include "support/http_test_server.h"
-#include "support/test_media.h"
 #include "support/temp_home.h"
+#include "support/test_media.h"
 
 namespace torvane::test {
 
@@ -41,12 +41,15 @@ class EngineFixture : public ::testing::Test {
   }
 
   std::unique_ptr<VideoPlayer> makePlayer() {
-    auto player = std::make_unique<VideoPlayer>(VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
+    auto player =
+        std::make_unique<VideoPlayer>(VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("null")});
     EXPECT_TRUE(player->isValid()) << player->failure().toStdString();
     return player;
   }
 
-  QString mediaUrl(const QString& name) const { return server.url(QStringLiteral("/media/") + name).toString(); }
+  QString mediaUrl(const QString& name) const {
+    return server.url(QStringLiteral("/media/") + name).toString();
+  }
 
   // Generous: the engine is slow to start on a loaded machine, and a met condition returns at once.
   static bool waitFor(const std::function<bool()>& condition, int ms = 30000) {

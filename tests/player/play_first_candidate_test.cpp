@@ -18,9 +18,9 @@ const QMap<QString, QString> kHeaders = {{QStringLiteral("User-Agent"), QStringL
 
 class PlayFirstCandidateTest : public EngineFixture {
  protected:
-  std::optional<OpenedStream> open(VideoPlayer& player, const QList<StreamCandidate>& candidates,
-                                   std::function<bool()> wanted = [] { return true; },
-                                   std::chrono::milliseconds timeout = 10s) {
+  std::optional<OpenedStream> open(
+      VideoPlayer& player, const QList<StreamCandidate>& candidates,
+      std::function<bool()> wanted = [] { return true; }, std::chrono::milliseconds timeout = 10s) {
     // waitForTask, not QCoro::waitFor: an escaping exception fails the test instead of hanging it.
     return test::waitForTask(
         playFirstCandidate(candidates, kHeaders, std::move(wanted), &player, timeout, &block));
@@ -32,7 +32,8 @@ class PlayFirstCandidateTest : public EngineFixture {
 
 TEST_F(PlayFirstCandidateTest, OpensTsAndHlsWithTheSavedUserAgent) {
   auto player = makePlayer();
-  for (const auto& [path, extension] : {std::pair{"/media/stream.ts", "ts"}, {"/media/hls/index.m3u8", "m3u8"}}) {
+  for (const auto& [path, extension] :
+       {std::pair{"/media/stream.ts", "ts"}, {"/media/hls/index.m3u8", "m3u8"}}) {
     server.clearLog();
     const StreamCandidate first = candidate(path, extension);
     const auto opened = open(*player, {first, candidate("/media/other.ts")});
@@ -58,21 +59,25 @@ TEST_F(PlayFirstCandidateTest, GivesNothingForStreamsThatDoNotPlay) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string head = file.read(2 * 188).toStdString();
   server.get("/cut.ts", [this, head](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("video/mp2t", [this, head, sent = false](size_t, httplib::DataSink& sink) mutable {
-      if (!sent) {
-        sent = true;
-        return sink.write(head.data(), head.size());
-      }
-      server.sleepFor(1000ms);
-      return false;  // drop
-    });
+    res.set_chunked_content_provider("video/mp2t",
+                                     [this, head, sent = false](size_t, httplib::DataSink& sink) mutable {
+                                       if (!sent) {
+                                         sent = true;
+                                         return sink.write(head.data(), head.size());
+                                       }
+                                       server.sleepFor(1000ms);
+                                       return false;  // drop
+                                     });
   });
   auto player = makePlayer();
   QSignalSpy playing(player.get(), &VideoPlayer::playingChanged);
   for (const char* path : {"/media/missing.ts", "/cut.ts"}) {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(open(*player, {candidate(path)}, [] { return true; }, 30s).has_value()) << path;
+    EXPECT_FALSE(open(
+                     *player, {candidate(path)}, [] { return true; }, 30s)
+                     .has_value())
+        << path;
     EXPECT_LT(clock.elapsed(), 15000) << path;  // an engine error, not the 30 s time limit
     EXPECT_FALSE(player->isPlaying());
   }
@@ -119,7 +124,9 @@ TEST_F(PlayFirstCandidateTest, TimesOutOnAStreamThatNeverStarts) {
   auto player = makePlayer();
   QElapsedTimer clock;
   clock.start();
-  EXPECT_FALSE(open(*player, {candidate("/stall.ts")}, [] { return true; }, 1500ms).has_value());
+  EXPECT_FALSE(open(
+                   *player, {candidate("/stall.ts")}, [] { return true; }, 1500ms)
+                   .has_value());
   EXPECT_GE(clock.elapsed(), 1800);  // 400 ms settle + 1.5 s limit (coarse timers)
   EXPECT_LT(clock.elapsed(), 8000);  // the limit, not the server's 20 s stall
 }
@@ -131,8 +138,8 @@ TEST_F(PlayFirstCandidateTest, ThePlayerDisposedDuringTheOpenGivesNothing) {
   for (int delay : {-1, 100, 700}) {
     SCOPED_TRACE(delay);
     auto player = makePlayer();
-    auto opening =
-        playFirstCandidate({candidate("/slow.ts")}, kHeaders, [] { return true; }, player.get(), 10s, &block);
+    auto opening = playFirstCandidate(
+        {candidate("/slow.ts")}, kHeaders, [] { return true; }, player.get(), 10s, &block);
     QTimer disposal;  // goes before the player does
     disposal.setSingleShot(true);
     QObject::connect(&disposal, &QTimer::timeout, [&] { player.reset(); });
@@ -169,10 +176,11 @@ TEST_F(PlayFirstCandidateTest, MeasuresOpeningTimes) {
     }
     std::sort(firstPosition.begin(), firstPosition.end());
     std::sort(overhead.begin(), overhead.end());
-    std::printf("[measure] %s: open -> first advanced position median %lld ms (min %lld, max %lld); "
-                "playFirstCandidate beyond 400 ms median %lld ms (min %lld, max %lld)\n",
-                name, (long long)firstPosition[2], (long long)firstPosition[0], (long long)firstPosition[4],
-                (long long)overhead[2], (long long)overhead[0], (long long)overhead[4]);
+    std::printf(
+        "[measure] %s: open -> first advanced position median %lld ms (min %lld, max %lld); "
+        "playFirstCandidate beyond 400 ms median %lld ms (min %lld, max %lld)\n",
+        name, (long long)firstPosition[2], (long long)firstPosition[0], (long long)firstPosition[4],
+        (long long)overhead[2], (long long)overhead[0], (long long)overhead[4]);
   }
 }
 

@@ -1,5 +1,5 @@
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "player/player_controls_logic.h"
 #include "player/player_controls_visibility.h"
@@ -70,9 +70,14 @@ TEST(ReconnectPolicy, DestroyingThePolicyCancelsItsRetry) {
 
 TEST(PlaybackTime, Formats) {
   const std::pair<qint64, const char*> cases[] = {
-      {0, "00:00"},         {65'000, "01:05"},     {(59 * 60 + 59) * 1000LL, "59:59"},
-      {3'600'000, "1:00:00"}, {3'725'000, "1:02:05"}, {-5'000, "00:00"},
-      {999, "00:00"},       {36'000'000 + 1000, "10:00:01"},
+      {0, "00:00"},
+      {65'000, "01:05"},
+      {(59 * 60 + 59) * 1000LL, "59:59"},
+      {3'600'000, "1:00:00"},
+      {3'725'000, "1:02:05"},
+      {-5'000, "00:00"},
+      {999, "00:00"},
+      {36'000'000 + 1000, "10:00:01"},
   };
   for (const auto& [ms, text] : cases) EXPECT_EQ(formatPlaybackTime(ms), QString::fromLatin1(text)) << ms;
 }
@@ -179,7 +184,8 @@ TEST(TrackLabels, AudioAndSubtitleRowsFallBackFromTitleToLanguageToId) {
     t.language = std::move(language);
     return t;
   };
-  EXPECT_EQ(trackLabel(track("2", QStringLiteral("Director's cut"), QStringLiteral("eng"))), "Director's cut");
+  EXPECT_EQ(trackLabel(track("2", QStringLiteral("Director's cut"), QStringLiteral("eng"))),
+            "Director's cut");
   EXPECT_EQ(trackLabel(track("2", std::nullopt, QStringLiteral("ger"))), "ger");
   EXPECT_EQ(trackLabel(track("2", QString(), QStringLiteral("ger"))), "ger");  // no empty rows
   EXPECT_EQ(trackLabel(track("3", std::nullopt, std::nullopt)), "3");

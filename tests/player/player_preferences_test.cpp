@@ -94,7 +94,8 @@ TEST_F(PlayerPreferencesTest, PlaybackOptionsReadWithDefaultsAndClamps) {
   }
   EXPECT_EQ(store.getString(K::aspectMode), QStringLiteral("zoom"));
 
-  options.saveSubtitleStyle(SubtitleStyle{}.withFontSize(10).withBackgroundOpacity(2).withDelayMs(7000).withColor(0x80FF0000));
+  options.saveSubtitleStyle(
+      SubtitleStyle{}.withFontSize(10).withBackgroundOpacity(2).withDelayMs(7000).withColor(0x80FF0000));
   const SubtitleStyle saved = options.loadPlaybackOptions().subtitleStyle;
   EXPECT_EQ(saved.fontSize, 18);
   EXPECT_EQ(saved.backgroundOpacity, 1);
@@ -121,7 +122,8 @@ TEST_F(PlayerPreferencesTest, TrackChoicesAreKeptPerSanitisedContentKey) {
 }
 
 TEST_F(PlayerPreferencesTest, LiveFormatsAndPlayerType) {
-  EXPECT_EQ(allowedLiveStreamFormats({"m3u8", "ts", "auto", "HLS", "rtmp"}), QStringList({"ts", "m3u8", "rtmp"}));
+  EXPECT_EQ(allowedLiveStreamFormats({"m3u8", "ts", "auto", "HLS", "rtmp"}),
+            QStringList({"ts", "m3u8", "rtmp"}));
   EXPECT_EQ(allowedLiveStreamFormats({}), QStringList({"ts"}));
 
   EXPECT_EQ(prefs.readLiveStreamFormat(), QStringLiteral("ts"));

@@ -1,5 +1,5 @@
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "player/widgets/playback_progress_bar.h"
 #include "player/widgets/player_shortcuts.h"
@@ -52,13 +52,16 @@ TEST(PlayerShortcutsWidget, KeysRunTheirActionsIncludingAutoRepeat) {
 }
 
 TEST(ReconnectBannerWidget, ReadsLabelAttemptAndWholeSeconds) {
-  EXPECT_EQ(reconnectBannerText(QStringLiteral("Reconnecting"), 2, 5, 4s), QStringLiteral("Reconnecting 2/5 · 4s"));
-  EXPECT_EQ(reconnectBannerText(QStringLiteral("Reconnecting"), 1, 5, 2500ms), QStringLiteral("Reconnecting 1/5 · 2s"));
+  EXPECT_EQ(reconnectBannerText(QStringLiteral("Reconnecting"), 2, 5, 4s),
+            QStringLiteral("Reconnecting 2/5 · 4s"));
+  EXPECT_EQ(reconnectBannerText(QStringLiteral("Reconnecting"), 1, 5, 2500ms),
+            QStringLiteral("Reconnecting 1/5 · 2s"));
 }
 
 TEST(VolumeControlWidget, ClampsAndShowsMuteState) {
   QList<double> changes;
-  VolumeControl control(QStringLiteral("Mute"), QStringLiteral("Unmute"), [] {}, [&](double v) { changes << v; }, {});
+  VolumeControl control(
+      QStringLiteral("Mute"), QStringLiteral("Unmute"), [] {}, [&](double v) { changes << v; }, {});
   control.setVolume(150);
   EXPECT_EQ(control.volume(), 100);
   EXPECT_EQ(control.iconName(), QStringLiteral("up"));

@@ -77,7 +77,8 @@ TEST_F(VideoPlayerTest, RemembersTrackChoicesByContentKey) {
   // Started right after the open, before the engine lists the tracks.
   QCoro::waitFor(restoreSavedTracks([] { return true; }, player.get(), options.loadSavedTracks(key)));
   EXPECT_TRUE(waitFor([&] {
-    return player->selectedTracks().audio == QLatin1String("2") && player->selectedTracks().subtitle == QLatin1String("no");
+    return player->selectedTracks().audio == QLatin1String("2") &&
+           player->selectedTracks().subtitle == QLatin1String("no");
   }));
 
   // Another movie keeps the engine's choice; an id that never appears is given up silently.

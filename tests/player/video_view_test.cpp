@@ -1,10 +1,10 @@
 // The GL video view cannot run on the offscreen platform: each test re-runs itself in a child
 // process on an Xvfb display of its own and checks the child's result.
+#include <gtest/gtest.h>
 #include <QCoroTask>
 #include <QProcess>
 #include <QTest>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -17,7 +17,9 @@
 namespace torvane {
 namespace {
 
-bool inChild() { return qEnvironmentVariableIsSet("TORVANE_VIEW_CHILD"); }
+bool inChild() {
+  return qEnvironmentVariableIsSet("TORVANE_VIEW_CHILD");
+}
 
 // Runs the current test again in a child process on a virtual X display.
 void runUnderXvfb() {
@@ -32,9 +34,10 @@ void runUnderXvfb() {
   // tests (ours or another program's) never race for one display number, which `xvfb-run -a`
   // does: there two servers can be given the same number and one client finds no display.
   QProcess xvfb;
-  xvfb.start(QStringLiteral("Xvfb"),
-             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  xvfb.start(
+      QStringLiteral("Xvfb"),
+      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   ASSERT_TRUE(xvfb.waitForStarted(10000));
   QByteArray display;
   while (!display.contains('\n') && xvfb.waitForReadyRead(60000)) display += xvfb.readAllStandardOutput();
@@ -63,7 +66,8 @@ struct Playing {
 // A player with its shown view, playing the colour bars.
 Playing startBars(test::HttpTestServer& server) {
   Playing p;
-  p.player = std::make_unique<VideoPlayer>(VideoPlayer::Config{QStringLiteral("libmpv"), QStringLiteral("null")});
+  p.player =
+      std::make_unique<VideoPlayer>(VideoPlayer::Config{QStringLiteral("libmpv"), QStringLiteral("null")});
   EXPECT_TRUE(p.player->isValid());
   p.view = std::make_unique<VideoView>(p.player.get());
   p.view->resize(320, 240);

@@ -70,8 +70,7 @@ TEST_F(HomeTest, DueReminderOffersTheRefreshAndReloadsAfterIt) {
   auto* home = new HomeScreen;
   startApp(home);
   QMessageBox* box = nullptr;
-  ASSERT_TRUE(
-      test::waitUntil([&] { return (box = home->findChild<QMessageBox*>("AutoRefreshQuestion")); }));
+  ASSERT_TRUE(test::waitUntil([&] { return (box = home->findChild<QMessageBox*>("AutoRefreshQuestion")); }));
   EXPECT_EQ(box->text(), Translations(QStringLiteral("en")).refreshDataMessage());
   EXPECT_GT(PreferencesStore::instance().getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0), 0);
   QPushButton* yes = nullptr;

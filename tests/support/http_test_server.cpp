@@ -210,10 +210,8 @@ HttpTestServer::Handler HttpTestServer::bytes(std::string data, std::string cont
 
 HttpTestServer::Handler HttpTestServer::file(std::string path, std::string contentType) {
   if (contentType.empty()) contentType = contentTypeForFile(path);
-  return [path = std::move(path), contentType = std::move(contentType)](const httplib::Request&,
-                                                                        httplib::Response& res) {
-    fake::serveFile(res, path, contentType);
-  };
+  return [path = std::move(path), contentType = std::move(contentType)](
+             const httplib::Request&, httplib::Response& res) { fake::serveFile(res, path, contentType); };
 }
 
 HttpTestServer::Handler HttpTestServer::delayed(std::chrono::milliseconds delay, Handler then) const {

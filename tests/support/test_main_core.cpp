@@ -1,6 +1,6 @@
 // GoogleTest entry for logic tests: one QCoreApplication for the whole executable.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "support/temp_home.h"
 

@@ -1,6 +1,6 @@
 // GoogleTest entry for widget tests: one QApplication, offscreen unless told otherwise.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "support/temp_home.h"
 

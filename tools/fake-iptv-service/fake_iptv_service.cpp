@@ -73,7 +73,6 @@ void serveBytes(httplib::Response& res, std::shared_ptr<const std::string> bytes
       });
 }
 
-
 }  // namespace
 
 FakeIptvService::FakeIptvService(CatalogueOptions options, std::string mediaDir)

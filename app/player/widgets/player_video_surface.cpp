@@ -10,8 +10,8 @@
 
 namespace torvane {
 
-PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode aspectMode, SubtitleStyle subtitleStyle,
-                                       QWidget* parent)
+PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode aspectMode,
+                                       SubtitleStyle subtitleStyle, QWidget* parent)
     : QWidget(parent), player_(player) {
   setAutoFillBackground(true);
   QPalette black = palette();
@@ -22,12 +22,14 @@ PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode asp
   view_ = new VideoView(player, this);
   layout->addWidget(view_);
   if (player) {
-    connect(player, &VideoPlayer::playingChanged, this, [this](bool playing) { keepAwake_.setActive(playing); });
+    connect(player, &VideoPlayer::playingChanged, this,
+            [this](bool playing) { keepAwake_.setActive(playing); });
     // Software scaling, the fast kind: the view is redrawn at the window's size.
     startDetached(player->setProperty(QStringLiteral("scale"), QStringLiteral("bilinear")), "video scaling");
   }
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    if (state != Qt::ApplicationActive && player_ && player_->isPlaying()) startDetached(player_->pause(), "pause");
+    if (state != Qt::ApplicationActive && player_ && player_->isPlaying())
+      startDetached(player_->pause(), "pause");
   });
   setAspectMode(aspectMode);
   setSubtitleStyle(subtitleStyle);

@@ -2,7 +2,8 @@
 
 namespace torvane {
 
-QString reconnectBannerText(const QString& label, int attempt, int maxAttempts, std::chrono::milliseconds delay) {
+QString reconnectBannerText(const QString& label, int attempt, int maxAttempts,
+                            std::chrono::milliseconds delay) {
   return QStringLiteral("%1 %2/%3 · %4s")
       .arg(label)
       .arg(attempt)

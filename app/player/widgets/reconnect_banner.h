@@ -6,7 +6,8 @@
 namespace torvane {
 
 // "Reconnecting 2/5 · 4s": a dark pill shown at the top centre of the player while a retry waits.
-QString reconnectBannerText(const QString& label, int attempt, int maxAttempts, std::chrono::milliseconds delay);
+QString reconnectBannerText(const QString& label, int attempt, int maxAttempts,
+                            std::chrono::milliseconds delay);
 
 class ReconnectBanner : public QLabel {
   Q_OBJECT

@@ -56,7 +56,7 @@ void VideoView::initializeGL() {
   // The widget's context goes away when it is re-parented to another window: free ours first.
   disconnect(contextGone_);
   contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &VideoView::freeRenderContext,
-          Qt::DirectConnection);
+                         Qt::DirectConnection);
   Q_EMIT renderReady();
 }
 

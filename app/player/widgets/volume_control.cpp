@@ -42,7 +42,8 @@ VolumeControl::VolumeControl(QString muteLabel, QString unmuteLabel, std::functi
     }
     volume_ = stepped;
     refresh();
-    if (slider_->isSliderDown()) QToolTip::showText(mapToGlobal(slider_->geometry().topRight()), QString::number(stepped), this);
+    if (slider_->isSliderDown())
+      QToolTip::showText(mapToGlobal(slider_->geometry().topRight()), QString::number(stepped), this);
     if (onChanged_) onChanged_(stepped);
   });
   connect(slider_, &QSlider::sliderReleased, this, [this] {

@@ -9,8 +9,8 @@
 
 #include "accounts/backend/backend_domain_service.h"
 #include "platform/preferences_store.h"
-#include "support/fake_clock.h"
 #include "support/await.h"
+#include "support/fake_clock.h"
 #include "support/http_test_server.h"
 #include "support/refused_port.h"
 #include "support/temp_home.h"
