@@ -70,14 +70,12 @@ class RowList {
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
 
-  friend bool operator==(const RowList& a, const RowList& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-      if (!(a.at(i) == b.at(i))) return false;
-    }
-    return true;
-  }
-  friend bool operator==(const RowList& a, const QList<R>& b) {
+  friend bool operator==(const RowList& a, const RowList& b) { return sameRows(a, b); }
+  friend bool operator==(const RowList& a, const QList<R>& b) { return sameRows(a, b); }
+
+ private:
+  template <typename List>
+  static bool sameRows(const RowList& a, const List& b) {
     if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
       if (!(a.at(i) == b.at(i))) return false;
@@ -85,7 +83,6 @@ class RowList {
     return true;
   }
 
- private:
   struct Data {
     std::shared_ptr<const CompactRows<R>> rows;
     std::vector<qsizetype> order;

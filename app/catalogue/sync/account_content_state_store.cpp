@@ -213,8 +213,7 @@ void applyMarks(SqliteConnection& connection, const SnapshotMarks& marks) {
       insert.bind(5, mark.progress);
       insert.bind(6, mark.duration);
       insert.bind(7, mark.at);
-      insert.run();
-      insert.reset();
+      insert.runAndReset();
     }
     // A resume point also marks the movie watched; without one the progress columns stay.
     connection.execute(
@@ -240,8 +239,7 @@ void applyMarks(SqliteConnection& connection, const SnapshotMarks& marks) {
       insert.bindText(1, mark.id);
       insert.bind(2, mark.favourite);
       insert.bind(3, mark.watched);
-      insert.run();
-      insert.reset();
+      insert.runAndReset();
     }
     connection.execute(
         "UPDATE \"series\" SET \"is_favourite\" = s.\"favourite\", \"is_watched\" = s.\"watched\" "
@@ -258,8 +256,7 @@ void applyMarks(SqliteConnection& connection, const SnapshotMarks& marks) {
     for (const TitleMark& mark : marks.channels) {
       insert.bindText(1, mark.id);
       insert.bind(2, mark.favourite);
-      insert.run();
-      insert.reset();
+      insert.runAndReset();
     }
     connection.execute(
         "UPDATE \"channels\" SET \"is_favourite\" = c.\"favourite\" "
