@@ -2,7 +2,7 @@
 #                [LOGIC_DEPS libs...] [UI_DEPS libs...])
 #
 # Globs the folder (or its DIR subfolder, less the EXCLUDE subfolders, which are modules of
-# their own): sources below a `screens/` or `widgets/` folder form <name>_ui
+# their own): sources below a `screens/`, `widgets/` or `startup/` folder form <name>_ui
 # (Qt Widgets), all others form <name>_logic (QtCore/QtNetwork only, so a widget
 # dependency in logic is a link error).
 function(torvane_module name)
@@ -25,7 +25,7 @@ function(torvane_module name)
     if(excluded)
       continue()
     endif()
-    if(rel MATCHES "(^|/)(screens|widgets)/")
+    if(rel MATCHES "(^|/)(screens|widgets|startup)/")
       list(APPEND ui ${f})
     else()
       list(APPEND logic ${f})

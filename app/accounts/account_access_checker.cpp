@@ -8,6 +8,7 @@
 #include "accounts/server_address.h"
 #include "accounts/session_maps.h"
 #include "accounts/user_info.h"
+#include "platform/async.h"
 #include "platform/preferences_store.h"
 
 namespace torvane {
@@ -28,17 +29,26 @@ QString savedAccessName(SavedAccess access) {
   return {};
 }
 
-AccountAccessChecker::AccountAccessChecker(std::shared_ptr<AccountAuthClient> auth,
-                                           ProviderCodeResolver resolver, AccountStore store)
+AccountAccessChecker::AccountAccessChecker(AccountServices services, std::shared_ptr<AccountAuthClient> auth,
+                                           std::optional<ProviderCodeResolver> resolver)
     : auth_(auth ? std::move(auth) : std::make_shared<AccountAuthClient>()),
-      resolver_(std::move(resolver)),
-      store_(store) {}
+      resolver_(resolver
+                    ? std::move(*resolver)
+                    : ProviderCodeResolver(ProviderApiClient(QStringLiteral("windows"), *services.backend))),
+      store_(services) {}
 
 QCoro::Task<SavedAccess> AccountAccessChecker::checkAccountAccess(AccountRecord account,
                                                                   AccountCheckOptions options) {
-  const SavedAccess result = co_await validateAccountAccess(account, options);
+  QCoro::Task<SavedAccess> validating = validateAccountAccess(account, options);
+  const SavedAccess result = co_await validating;
   if (result == SavedAccess::blocked && (!options.isCurrent || options.isCurrent())) {
-    co_await PlaybackBlockState::instance().markAccountBlocked(account);
+    try {
+      QCoro::Task<> marking = store_.services().playbackBlock->markAccountBlocked(account);
+      co_await marking;
+    } catch (...) {
+      // The answer stays `blocked`; the flag (and so the banner) waits for a check that can store it.
+      qInfo().noquote() << "Account block could not be stored:" << currentExceptionTypeName();
+    }
   }
   co_return result;
 }
@@ -140,7 +150,7 @@ QCoro::Task<SavedAccess> AccountAccessChecker::validateAccountAccess(AccountReco
     store_.rewriteSavedPlaylists(login, code);
     co_return SavedAccess::allowed;
   } catch (...) {
-    qInfo().noquote() << "Account check failed:" << errorTypeName(std::current_exception());
+    qInfo().noquote() << "Account check failed:" << currentExceptionTypeName();
   }
   co_return SavedAccess::unavailable;
 }

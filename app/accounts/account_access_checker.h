@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "accounts/account_auth_client.h"
 #include "accounts/account_record.h"
@@ -32,9 +33,9 @@ struct AccountCheckOptions {
 // marks a blocked account. Never throws. The checker must outlive its running checks.
 class AccountAccessChecker {
  public:
-  explicit AccountAccessChecker(std::shared_ptr<AccountAuthClient> auth = nullptr,
-                                ProviderCodeResolver resolver = ProviderCodeResolver(),
-                                AccountStore store = AccountStore());
+  // Provider codes are looked up through `services.backend` unless a resolver is given.
+  explicit AccountAccessChecker(AccountServices services, std::shared_ptr<AccountAuthClient> auth = nullptr,
+                                std::optional<ProviderCodeResolver> resolver = std::nullopt);
 
   QCoro::Task<SavedAccess> checkAccountAccess(AccountRecord account, AccountCheckOptions options = {});
 

@@ -38,14 +38,14 @@ Json optionalJson(const std::optional<QString>& text) {
 
 }  // namespace
 
-AccountRecord AccountRecord::fromJson(const Json& map) {
+AccountRecord AccountRecord::fromJson(const Json& map, const SecretProtector& secrets) {
   AccountRecord record;
   record.name = trimmedText(map, "name");
   record.userName = trimmedText(map, "userName");
-  record.password = revealStoredSecret(trimmedText(map, "password"));
+  record.password = revealStoredSecret(secrets, trimmedText(map, "password"));
   record.serverName = trimmedText(map, "serverName");
   if (const Json* details = jsonMember(map, "serverDetails"); details && details->is_object()) {
-    record.serverDetails = revealDetailsSecrets(*details);
+    record.serverDetails = revealDetailsSecrets(secrets, *details);
   }
   if (auto dns = optionalText(map, "dnsUrl")) record.dnsUrl = normalizeServerUrl(*dns);
   if (const Json* selected = jsonMember(map, "selected"))
@@ -61,14 +61,14 @@ AccountRecord AccountRecord::fromJson(const Json& map) {
   return record;
 }
 
-Json AccountRecord::toJson() const {
+Json AccountRecord::toJson(const SecretProtector& secrets) const {
   const Json details = serverDetails.value_or(Json::object());
   Json out = Json::object();
   out["name"] = toStdString(name);
   out["userName"] = toStdString(userName);
-  out["password"] = toStdString(protectStoredSecret(password));
+  out["password"] = toStdString(protectStoredSecret(secrets, password));
   out["serverName"] = toStdString(serverName);
-  out["serverDetails"] = serverDetails ? protectDetailsSecrets(*serverDetails) : Json(nullptr);
+  out["serverDetails"] = serverDetails ? protectDetailsSecrets(secrets, *serverDetails) : Json(nullptr);
   out["dnsUrl"] = optionalJson(dnsUrl);
   out["selected"] = selected;
   out["providerCode"] = optionalJson(providerCode);

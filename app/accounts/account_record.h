@@ -7,6 +7,8 @@
 
 namespace torvane {
 
+class SecretProtector;
+
 // How an account was entered. Stored by name.
 enum class AccountType { directUrl, providerCode };
 QString accountTypeName(AccountType type);
@@ -29,10 +31,10 @@ struct AccountRecord {
   QString expiration;  // exp_date, seconds since the epoch as text
 
   // Lenient read of a stored map: texts trimmed, a stored plain password accepted.
-  static AccountRecord fromJson(const Json& map);
+  static AccountRecord fromJson(const Json& map, const SecretProtector& secrets);
   // The 14-key stored form with the password protected. Throws SecretProtectionError when the
   // password cannot be protected.
-  Json toJson() const;
+  Json toJson(const SecretProtector& secrets) const;
   // accountType when set; else directUrl when the provider code (or, without one, dnsUrl)
   // looks like a server address, else providerCode.
   AccountType effectiveType() const;

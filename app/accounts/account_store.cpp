@@ -13,19 +13,14 @@ namespace torvane {
 
 namespace {
 
-AsyncMutex& storeLock() {
-  static AsyncMutex* lock = new AsyncMutex();  // process-wide, kept for the run
-  return *lock;
-}
-
 void commitOrThrow(PreferencesStore& prefs, const PreferencesStore::Batch& batch) {
   if (!prefs.commit(batch)) throw PreferencesWriteError();
 }
 
 // user_info with its password in the stored (protected) form.
-Json storedUserInfoJson(const UserInfoResponse& response) {
+Json storedUserInfoJson(const SecretProtector& secrets, const UserInfoResponse& response) {
   UserInfoResponse stored = response;
-  stored.userInfo.password = protectStoredSecret(response.userInfo.password);
+  stored.userInfo.password = protectStoredSecret(secrets, response.userInfo.password);
   return normalizeSessionMap(stored.toJson());
 }
 
@@ -34,14 +29,14 @@ QString trimmedMemberText(const Json& map, const char* name) {
 }
 
 // A kept stored item as text: unchanged unless a password in the clear had to be protected.
-QString keptText(Json map, const QString& storedText) {
-  return reprotectStoredRecord(map) ? dumpJson(map) : storedText;
+QString keptText(const SecretProtector& secrets, Json map, const QString& storedText) {
+  return reprotectStoredRecord(secrets, map) ? dumpJson(map) : storedText;
 }
 
 }  // namespace
 
-PreferencesStore& AccountStore::prefs() const {
-  return prefs_ ? *prefs_ : PreferencesStore::instance();
+AccountStore::AccountStore(AccountServices services) : services_(services) {
+  Q_ASSERT(services_.prefs && services_.secrets && services_.playbackBlock && services_.storeLock);
 }
 
 std::optional<Json> AccountStore::loadObject(const QString& name) const {
@@ -55,14 +50,14 @@ std::optional<Json> AccountStore::loadObject(const QString& name) const {
 std::optional<AccountRecord> AccountStore::loadCurrentAccount() const {
   const auto map = loadObject(PreferenceKeys::currentUser);
   if (!map) return std::nullopt;
-  return AccountRecord::fromJson(*map);
+  return AccountRecord::fromJson(*map, secrets());
 }
 
 std::optional<UserInfoResponse> AccountStore::loadUserInfo() const {
   const auto map = loadObject(PreferenceKeys::userData);
   if (!map) return std::nullopt;
   UserInfoResponse response = UserInfoResponse::fromJson(*map);
-  response.userInfo.password = revealStoredSecret(response.userInfo.password);
+  response.userInfo.password = revealStoredSecret(secrets(), response.userInfo.password);
   return response;
 }
 
@@ -86,27 +81,30 @@ void AccountStore::markInitialDataLoaded() const {
   if (!prefs().setBool(PreferenceKeys::initialDataLoaded, true)) throw PreferencesWriteError();
 }
 
-QCoro::Task<> AccountStore::runAccountStoreExclusive(std::function<QCoro::Task<>()> task) {
-  auto guard = co_await storeLock().lock();
-  co_await task();
+QCoro::Task<> AccountStore::runAccountStoreExclusive(std::function<QCoro::Task<>()> task) const {
+  AsyncMutex* lock = services_.storeLock;  // outlives the job (composition root)
+  auto guard = co_await lock->lock();
+  QCoro::Task<> running = task();
+  co_await running;
 }
 
 QCoro::Task<> AccountStore::saveLoginResult(AccountLoginResult result,
                                             std::function<bool()> isCurrent) const {
   const AccountStore self = *this;  // `this` may be gone once the lock is ours
-  // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
   std::function<QCoro::Task<>()> task = [self, result, isCurrent]() -> QCoro::Task<> {
     if (isCurrent && !isCurrent()) co_return;
-    co_await self.persistLoginResult(result, isCurrent, !isCurrent);
+    QCoro::Task<> persisting = self.persistLoginResult(result, isCurrent, !isCurrent);
+    co_await persisting;
   };
-  co_await runAccountStoreExclusive(std::move(task));
+  QCoro::Task<> exclusive = self.runAccountStoreExclusive(std::move(task));
+  co_await exclusive;
 }
 
 QCoro::Task<> AccountStore::persistLoginResult(AccountLoginResult result, std::function<bool()> isCurrent,
                                                bool startNewGeneration) const {
   if (!result.success || !result.account || !result.userInfo) co_return;
   // Through the stored form, so that the saved type is the effective one.
-  const AccountRecord account = AccountRecord::fromJson(result.account->toJson());
+  const AccountRecord account = AccountRecord::fromJson(result.account->toJson(secrets()), secrets());
   const QString newKey = accountKey(account);
   PreferencesStore& store = prefs();
 
@@ -119,9 +117,9 @@ QCoro::Task<> AccountStore::persistLoginResult(AccountLoginResult result, std::f
       batch.set(PreferenceKeys::catalogAccountKey, accountKey(*previous));
     }
   }
-  const Json accountMap = normalizeSessionMap(account.toJson());
+  const Json accountMap = normalizeSessionMap(account.toJson(secrets()));
   batch.set(PreferenceKeys::currentUser, dumpJson(accountMap));
-  batch.set(PreferenceKeys::userData, dumpJson(storedUserInfoJson(*result.userInfo)));
+  batch.set(PreferenceKeys::userData, dumpJson(storedUserInfoJson(secrets(), *result.userInfo)));
   if (!result.host.isEmpty()) batch.set(PreferenceKeys::activeHost, normalizeServerUrl(result.host));
   if (!result.playerApiUrl.isEmpty())
     batch.set(PreferenceKeys::playerApiUrl, playerApiUrl(result.playerApiUrl));
@@ -130,9 +128,9 @@ QCoro::Task<> AccountStore::persistLoginResult(AccountLoginResult result, std::f
   if (const auto text = store.getString(PreferenceKeys::savedUsers); text && !text->isEmpty()) {
     if (auto stored = parseJson(*text); stored && stored->is_array()) {
       for (const Json& item : *stored) {
-        if (!item.is_object() || accountKey(AccountRecord::fromJson(item)) == newKey) continue;
+        if (!item.is_object() || accountKey(AccountRecord::fromJson(item, secrets())) == newKey) continue;
         Json kept = normalizeSessionMap(item);
-        reprotectStoredRecord(kept);
+        reprotectStoredRecord(secrets(), kept);
         savedUsers.push_back(std::move(kept));
       }
     }
@@ -142,11 +140,12 @@ QCoro::Task<> AccountStore::persistLoginResult(AccountLoginResult result, std::f
   commitOrThrow(store, batch);
 
   if (isCurrent && !isCurrent()) co_return;
-  co_await PlaybackBlockState::instance().markAccountUnblocked(account, startNewGeneration);
+  QCoro::Task<> unblocking = services_.playbackBlock->markAccountUnblocked(account, startNewGeneration);
+  co_await unblocking;
 }
 
 QCoro::Task<> AccountStore::clearCurrentSession() const {
-  PlaybackBlockState::instance().resetPlaybackBlockState();
+  services_.playbackBlock->resetPlaybackBlockState();
   const AccountStore self = *this;
   std::function<QCoro::Task<>()> task = [self]() -> QCoro::Task<> {
     PreferencesStore::Batch batch;
@@ -157,7 +156,8 @@ QCoro::Task<> AccountStore::clearCurrentSession() const {
     commitOrThrow(self.prefs(), batch);
     co_return;
   };
-  co_await runAccountStoreExclusive(std::move(task));
+  QCoro::Task<> exclusive = self.runAccountStoreExclusive(std::move(task));
+  co_await exclusive;
 }
 
 void AccountStore::savePlaylistEntry(const SavedPlaylistInput& input) const {
@@ -171,7 +171,7 @@ void AccountStore::savePlaylistEntry(const SavedPlaylistInput& input) const {
   Json entry = Json::object();
   entry["playlistName"] = toStdString(playlistName);
   entry["username"] = toStdString(username);
-  entry["password"] = toStdString(protectStoredSecret(password));
+  entry["password"] = toStdString(protectStoredSecret(secrets(), password));
   entry["portalCode"] = toStdString(portalCode);
   entry["accountType"] = looksLikeServerAddress(portalCode) ? "directUrl" : "providerCode";
   entry["activeHost"] = toStdString(activeHost);
@@ -181,7 +181,7 @@ void AccountStore::savePlaylistEntry(const SavedPlaylistInput& input) const {
   entry["themeColorHex"] = toStdString(providerThemeColorHex(input.details));
   entry["darkColorHex"] = toStdString(providerDarkColorHex(input.details));
   entry["expireDate"] = toStdString(input.expireDate);
-  entry["serverDetails"] = protectDetailsSecrets(input.details);
+  entry["serverDetails"] = protectDetailsSecrets(secrets(), input.details);
   const QString entryText = dumpJson(entry);
 
   QStringList texts;
@@ -199,7 +199,7 @@ void AccountStore::savePlaylistEntry(const SavedPlaylistInput& input) const {
       matched = true;
       continue;
     }
-    texts << keptText(*value, text);
+    texts << keptText(secrets(), *value, text);
   }
   if (!matched) texts << entryText;
 
@@ -267,7 +267,7 @@ void AccountStore::rewriteSavedPlaylists(const AccountLoginResult& result, const
     const bool matches = trimmedMemberText(map, "username") == account.userName &&
                          trimmedMemberText(map, "portalCode") == code;
     if (!matches) {
-      texts << keptText(map, dumpJson(map));
+      texts << keptText(secrets(), map, dumpJson(map));
       continue;
     }
     if (selectedKey) continue;  // later matches are dropped
@@ -275,9 +275,9 @@ void AccountStore::rewriteSavedPlaylists(const AccountLoginResult& result, const
     entry["activeHost"] = toStdString(result.host);
     entry["playlistName"] = toStdString(account.name);
     entry["username"] = toStdString(account.userName);
-    entry["password"] = toStdString(protectStoredSecret(account.password));
+    entry["password"] = toStdString(protectStoredSecret(secrets(), account.password));
     entry["portalCode"] = toStdString(providerCode);
-    entry["serverDetails"] = protectDetailsSecrets(details);
+    entry["serverDetails"] = protectDetailsSecrets(secrets(), details);
     entry["serverName"] = toStdString(account.serverName);
     entry["serverIcon"] = toStdString(detailsIcon(details));
     entry["themeColorHex"] = toStdString(resolveProviderColorHex(details, false));

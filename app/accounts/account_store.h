@@ -9,19 +9,13 @@
 
 #include "accounts/account_login_result.h"
 #include "accounts/account_record.h"
+#include "accounts/account_services.h"
 #include "accounts/user_info.h"
 #include "core/preference_keys.h"
 #include "platform/json.h"
+#include "platform/preferences_store.h"
 
 namespace torvane {
-
-class PreferencesStore;
-
-// A preferences write that did not land (nothing of it was written).
-class PreferencesWriteError : public std::runtime_error {
- public:
-  PreferencesWriteError() : std::runtime_error("preferences could not be written") {}
-};
 
 // The legacy provider-code key, read (never written) by the account check.
 inline constexpr char kLegacyPortalCodeKey[] = "portal_code";
@@ -42,12 +36,11 @@ struct SavedPlaylistInput {
 // The signed-in account and the saved accounts, kept in the preferences store. Holds nothing:
 // every load reads the preferences again, so any number of stores may exist. Loaders never fail
 // for stored data (absent, empty or malformed values read as none) and return plain passwords.
-// `saveLoginResult` and `clearCurrentSession` run one at a time under one process-wide lock and
+// `saveLoginResult` and `clearCurrentSession` run one at a time under the services' store lock and
 // each lands as one atomic preferences batch. UI thread only.
 class AccountStore {
  public:
-  // `prefs` nullptr: PreferencesStore::instance(), looked up at each use.
-  explicit AccountStore(PreferencesStore* prefs = nullptr) : prefs_(prefs) {}
+  explicit AccountStore(AccountServices services);
 
   std::optional<AccountRecord> loadCurrentAccount() const;
   std::optional<UserInfoResponse> loadUserInfo() const;
@@ -67,8 +60,8 @@ class AccountStore {
   // the lock. Throws PreferencesWriteError.
   QCoro::Task<> clearCurrentSession() const;
 
-  // Runs `task` under the process-wide store lock (not re-entrant: `task` must not take it).
-  static QCoro::Task<> runAccountStoreExclusive(std::function<QCoro::Task<>()> task);
+  // Runs `task` under the store lock (not re-entrant: `task` must not take it).
+  QCoro::Task<> runAccountStoreExclusive(std::function<QCoro::Task<>()> task) const;
 
   // Records a login in the saved playlists (replacing the entry of the same portal code and
   // user name in place) and selects it. Throws PreferencesWriteError / SecretProtectionError.
@@ -85,14 +78,16 @@ class AccountStore {
   // After a successful check: refreshes the saved playlist of that user and code and selects it.
   void rewriteSavedPlaylists(const AccountLoginResult& result, const QString& code) const;
 
-  PreferencesStore& prefs() const;
+  PreferencesStore& prefs() const { return *services_.prefs; }
+  const SecretProtector& secrets() const { return *services_.secrets; }
+  const AccountServices& services() const { return services_; }
 
  private:
   std::optional<Json> loadObject(const QString& key) const;
   QCoro::Task<> persistLoginResult(AccountLoginResult result, std::function<bool()> isCurrent,
                                    bool startNewGeneration) const;
 
-  PreferencesStore* prefs_;
+  AccountServices services_;
 };
 
 }  // namespace torvane

@@ -8,18 +8,9 @@
 
 namespace torvane {
 
-PlaybackBlockState& PlaybackBlockState::instance() {
-  static PlaybackBlockState* state = new PlaybackBlockState();  // kept for the whole run
-  return *state;
-}
-
-PlaybackBlockState::PlaybackBlockState(PreferencesStore* prefs, QObject* parent)
+PlaybackBlockState::PlaybackBlockState(PreferencesStore& prefs, QObject* parent)
     : QObject(parent), prefs_(prefs) {
   qRegisterMetaType<AccountPlaybackState>();
-}
-
-PreferencesStore& PlaybackBlockState::prefs() const {
-  return prefs_ ? *prefs_ : PreferencesStore::instance();
 }
 
 void PlaybackBlockState::publish(AccountPlaybackState value) {
@@ -42,7 +33,7 @@ QCoro::Task<> PlaybackBlockState::restoreAccountBlockState(AccountRecord account
   QPointer<PlaybackBlockState> self(this);
   co_await yieldOnce();
   if (!self || generation_ != seen) co_return;
-  const bool blocked = prefs().getBool(playbackBlockedKey(key)).value_or(false);
+  const bool blocked = prefs_.getBool(playbackBlockedKey(key)).value_or(false);
   publish({key, blocked, false});
 }
 
@@ -52,7 +43,8 @@ QCoro::Task<> PlaybackBlockState::markAccountBlocked(AccountRecord account) {
   QPointer<PlaybackBlockState> self(this);
   co_await yieldOnce();
   if (!self || generation_ != seen) co_return;
-  prefs().setBool(playbackBlockedKey(key), true);
+  // Announced only once stored: the flag is what the next start believes.
+  if (!prefs_.setBool(playbackBlockedKey(key), true)) throw PreferencesWriteError();
   if (generation_ == seen && value_.accountKey == key) publish({key, true, false});
 }
 
@@ -63,7 +55,7 @@ QCoro::Task<> PlaybackBlockState::markAccountUnblocked(AccountRecord account, bo
   QPointer<PlaybackBlockState> self(this);
   co_await yieldOnce();
   if (!self || generation_ != seen) co_return;
-  prefs().setBool(playbackBlockedKey(key), false);
+  if (!prefs_.setBool(playbackBlockedKey(key), false)) throw PreferencesWriteError();
   if (generation_ == seen) publish({key, false, false});
 }
 

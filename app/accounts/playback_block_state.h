@@ -30,19 +30,17 @@ using PlaybackGuardDetach = std::function<void()>;
 //       [host](const QString& text) { host->showQueued(text, PlaybackBlockState::kNoticeMs); });
 using PlaybackNoticeSink = std::function<void(const QString& message)>;
 
-// The process-wide playback block (`instance()`). Operations that wait remember the generation
-// they saw or started and drop their result when a newer one began (no locks). Every new value
-// is announced by `valueChanged`, also when it equals the old one. UI thread only.
+// The playback block (one per app, owned by its composition root). Operations that wait remember the
+// generation they saw or started and drop their result when a newer one began (no locks). Every new value is
+// announced by `valueChanged`, also when it equals the old one. UI thread only.
 class PlaybackBlockState : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kNoticeMs = 4000;
 
-  // The process-wide state, made on first use.
-  static PlaybackBlockState& instance();
-  // A private state over `prefs` (tests); nullptr uses PreferencesStore::instance() at each use.
-  explicit PlaybackBlockState(PreferencesStore* prefs = nullptr, QObject* parent = nullptr);
+  // The flags are stored in `prefs`, which must outlive the state.
+  explicit PlaybackBlockState(PreferencesStore& prefs, QObject* parent = nullptr);
 
   AccountPlaybackState value() const { return value_; }
   quint64 generation() const { return generation_; }
@@ -52,9 +50,11 @@ class PlaybackBlockState : public QObject {
   void resetPlaybackBlockState();
   // New generation; value := {key, stored flag (false when absent), online}.
   QCoro::Task<> restoreAccountBlockState(AccountRecord account);
-  // Stores the flag true; publishes blocked only when that account is the current one.
+  // Stores the flag true; publishes blocked only when that account is the current one. Throws
+  // PreferencesWriteError (nothing published) when the flag cannot be stored.
   QCoro::Task<> markAccountBlocked(AccountRecord account);
-  // Stores the flag false and publishes {key, false, false} whichever account was current.
+  // Stores the flag false and publishes {key, false, false} whichever account was current. Throws
+  // PreferencesWriteError (nothing published) when the flag cannot be stored.
   QCoro::Task<> markAccountUnblocked(AccountRecord account, bool startNewGeneration);
   // Sets offline when that account is the current one.
   void markAccountOffline(const AccountRecord& account);
@@ -75,12 +75,11 @@ class PlaybackBlockState : public QObject {
   void valueChanged(const torvane::AccountPlaybackState& value);
 
  private:
-  PreferencesStore& prefs() const;
   void publish(AccountPlaybackState value);
   // Lets the preferences work start after the caller's current step, as a stored read would.
   static QCoro::Task<> yieldOnce();
 
-  PreferencesStore* prefs_ = nullptr;
+  PreferencesStore& prefs_;
   quint64 generation_ = 0;
   AccountPlaybackState value_;
 };
@@ -103,7 +102,7 @@ class PlaybackBlockState::PlayerWatch : public QObject {
 
 // Registers a player: `playing` is the player's signal that carries true while it plays.
 // Call the returned function when the player is disposed.
-//   detach_ = guardPlayerPlayback(PlaybackBlockState::instance(), player, &VideoPlayer::playingChanged,
+//   detach_ = guardPlayerPlayback(blockState, player, &VideoPlayer::playingChanged,
 //                                 [player] { player->stop(); });
 template <typename Player>
 PlaybackGuardDetach guardPlayerPlayback(PlaybackBlockState& state, Player* player,

@@ -7,11 +7,11 @@
 
 namespace torvane {
 
-SavedPlaylistEntry SavedPlaylistEntry::fromJson(const Json& map) {
+SavedPlaylistEntry SavedPlaylistEntry::fromJson(const Json& map, const SecretProtector& secrets) {
   SavedPlaylistEntry entry;
   entry.playlistName = jsonTextOrEmpty(map, "playlistName");
   entry.username = jsonTextOrEmpty(map, "username");
-  entry.password = revealStoredSecret(jsonTextOrEmpty(map, "password"));
+  entry.password = revealStoredSecret(secrets, jsonTextOrEmpty(map, "password"));
   entry.portalCode = jsonTextOrEmpty(map, "portalCode");
   entry.activeHost = jsonTextOrEmpty(map, "activeHost");
   entry.streamType = jsonTextOrEmpty(map, "streamType");
@@ -20,18 +20,18 @@ SavedPlaylistEntry SavedPlaylistEntry::fromJson(const Json& map) {
   entry.expireDate = jsonTextOrEmpty(map, "expireDate");
   const Json* details = jsonMember(map, "serverDetails");
   entry.serverDetails = revealDetailsSecrets(
-      applyDirectUrlBranding(coerceDetailsMap(details ? *details : Json()), entry.portalCode));
+      secrets, applyDirectUrlBranding(coerceDetailsMap(details ? *details : Json()), entry.portalCode));
   if (const Json* type = jsonMember(map, "accountType")) entry.accountType = parseAccountType(*type);
   entry.themeColorHex = providerThemeColorHex(entry.serverDetails, jsonTextOrEmpty(map, "themeColorHex"));
   entry.darkColorHex = providerDarkColorHex(entry.serverDetails, jsonTextOrEmpty(map, "darkColorHex"));
   return entry;
 }
 
-Json SavedPlaylistEntry::toJson() const {
+Json SavedPlaylistEntry::toJson(const SecretProtector& secrets) const {
   Json out = Json::object();
   out["playlistName"] = toStdString(playlistName);
   out["username"] = toStdString(username);
-  out["password"] = toStdString(protectStoredSecret(password));
+  out["password"] = toStdString(protectStoredSecret(secrets, password));
   out["portalCode"] = toStdString(portalCode);
   out["accountType"] = isDirect() ? "directUrl" : "providerCode";
   out["activeHost"] = toStdString(activeHost);
@@ -41,12 +41,12 @@ Json SavedPlaylistEntry::toJson() const {
   out["themeColorHex"] = toStdString(themeColorHex);
   out["darkColorHex"] = toStdString(darkColorHex);
   out["expireDate"] = toStdString(expireDate);
-  out["serverDetails"] = protectDetailsSecrets(serverDetails);
+  out["serverDetails"] = protectDetailsSecrets(secrets, serverDetails);
   return out;
 }
 
-QString SavedPlaylistEntry::toJsonText() const {
-  return dumpJson(toJson());
+QString SavedPlaylistEntry::toJsonText(const SecretProtector& secrets) const {
+  return dumpJson(toJson(secrets));
 }
 
 bool SavedPlaylistEntry::isDirect() const {

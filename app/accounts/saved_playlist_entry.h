@@ -25,10 +25,10 @@ struct SavedPlaylistEntry {
   Json serverDetails = Json::object();  // never none
   std::optional<AccountType> accountType;
 
-  static SavedPlaylistEntry fromJson(const Json& map);
+  static SavedPlaylistEntry fromJson(const Json& map, const SecretProtector& secrets);
   // The 13-key stored form. Throws SecretProtectionError when the password cannot be protected.
-  Json toJson() const;
-  QString toJsonText() const;
+  Json toJson(const SecretProtector& secrets) const;
+  QString toJsonText(const SecretProtector& secrets) const;
   bool isDirect() const;
 
   bool operator==(const SavedPlaylistEntry&) const = default;

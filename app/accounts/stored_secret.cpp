@@ -5,20 +5,20 @@
 
 namespace torvane {
 
-QString protectStoredSecret(const QString& plain) {
+QString protectStoredSecret(const SecretProtector& secrets, const QString& plain) {
   if (plain.isEmpty()) return {};
-  const auto blob = SecretProtector::instance().protect(plain);
+  const auto blob = secrets.protect(plain);
   if (!blob) throw SecretProtectionError();
   return *blob;
 }
 
-QString revealStoredSecret(const QString& stored) {
+QString revealStoredSecret(const SecretProtector& secrets, const QString& stored) {
   if (stored.isEmpty()) return {};
-  return SecretProtector::instance().unprotect(stored).value_or(stored);
+  return secrets.unprotect(stored).value_or(stored);
 }
 
-bool isProtectedSecret(const QString& stored) {
-  return !stored.isEmpty() && SecretProtector::instance().unprotect(stored).has_value();
+bool isProtectedSecret(const SecretProtector& secrets, const QString& stored) {
+  return !stored.isEmpty() && secrets.unprotect(stored).has_value();
 }
 
 namespace {
@@ -39,32 +39,35 @@ Json mapAdminPasswords(const Json& details, Transform transform) {
 
 }  // namespace
 
-Json protectDetailsSecrets(const Json& details) {
-  return mapAdminPasswords(details, [](const QString& plain) { return protectStoredSecret(plain); });
+Json protectDetailsSecrets(const SecretProtector& secrets, const Json& details) {
+  return mapAdminPasswords(details,
+                           [&secrets](const QString& plain) { return protectStoredSecret(secrets, plain); });
 }
 
-Json revealDetailsSecrets(const Json& details) {
-  return mapAdminPasswords(details, [](const QString& stored) { return revealStoredSecret(stored); });
+Json revealDetailsSecrets(const SecretProtector& secrets, const Json& details) {
+  return mapAdminPasswords(details,
+                           [&secrets](const QString& stored) { return revealStoredSecret(secrets, stored); });
 }
 
-Json reprotectDetailsSecrets(const Json& details) {
-  return mapAdminPasswords(details, [](const QString& stored) {
-    return stored.isEmpty() || isProtectedSecret(stored) ? stored : protectStoredSecret(stored);
+Json reprotectDetailsSecrets(const SecretProtector& secrets, const Json& details) {
+  return mapAdminPasswords(details, [&secrets](const QString& stored) {
+    return stored.isEmpty() || isProtectedSecret(secrets, stored) ? stored
+                                                                  : protectStoredSecret(secrets, stored);
   });
 }
 
-bool reprotectStoredRecord(Json& record) {
+bool reprotectStoredRecord(const SecretProtector& secrets, Json& record) {
   if (!record.is_object()) return false;
   bool changed = false;
   if (const auto it = record.find("password"); it != record.end() && (it->is_string() || it->is_number())) {
     const QString stored = jsonText(*it).value_or(QString());
-    if (!stored.isEmpty() && !isProtectedSecret(stored)) {
-      *it = toStdString(protectStoredSecret(stored));
+    if (!stored.isEmpty() && !isProtectedSecret(secrets, stored)) {
+      *it = toStdString(protectStoredSecret(secrets, stored));
       changed = true;
     }
   }
   if (const auto it = record.find("serverDetails"); it != record.end() && it->is_object()) {
-    Json details = reprotectDetailsSecrets(*it);
+    Json details = reprotectDetailsSecrets(secrets, *it);
     if (details != *it) {
       *it = std::move(details);
       changed = true;

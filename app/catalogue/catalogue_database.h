@@ -205,7 +205,6 @@ QCoro::Task<std::invoke_result_t<Fn&, SqliteConnection&>> CatalogueDatabase::run
   std::shared_ptr<Core> core = core_;
   std::shared_ptr<Level> level = level_;
   co_await enter(core, level);
-  // Named awaiters: GCC 12 destroys some temporaries of a co_await expression twice.
   auto onConnection = [job = std::move(job)](DatabaseWorker& worker) mutable -> T {
     return job(worker.connection());
   };

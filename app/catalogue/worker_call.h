@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -16,13 +15,13 @@ namespace torvane {
 
 namespace worker_detail {
 
-// The object whose thread resumes the awaiting coroutine: the thread that awaited (it must run an
-// event loop, as the UI thread does).
-inline QObject* resumerForCurrentThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app && app->thread() == QThread::currentThread()) return app;
-  thread_local std::unique_ptr<QObject> resumer = std::make_unique<QObject>();
-  return resumer.get();
+// The object through which a worker resumes the coroutines that awaited it from this thread: one
+// per thread, kept until the thread ends, so it outlives every job its coroutines wait for (the
+// app drains its jobs before it shuts down). Workers hold it weakly: a result that arrives after
+// its thread is gone is dropped on the worker instead of being posted to a dead object.
+inline std::weak_ptr<QObject> resumerForCurrentThread() {
+  thread_local std::shared_ptr<QObject> resumer = std::make_shared<QObject>();
+  return resumer;
 }
 
 struct Unit {};
@@ -51,7 +50,7 @@ class WorkerCall {
   bool await_ready() const noexcept { return false; }
 
   void await_suspend(std::coroutine_handle<> waiter) {
-    QObject* resumer = worker_detail::resumerForCurrentThread();
+    std::weak_ptr<QObject> resumer = worker_detail::resumerForCurrentThread();
     worker_->post([state = state_, waiter, resumer](DatabaseWorker& worker) {
       try {
         if constexpr (std::is_void_v<T>) {
@@ -63,8 +62,10 @@ class WorkerCall {
       } catch (...) {
         state->error = std::current_exception();
       }
-      QMetaObject::invokeMethod(
-          resumer, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      if (const std::shared_ptr<QObject> target = resumer.lock()) {
+        QMetaObject::invokeMethod(
+            target.get(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      }
     });
   }
 
@@ -77,11 +78,5 @@ class WorkerCall {
   DatabaseWorker* worker_;
   std::shared_ptr<State> state_;
 };
-
-// co_await onWorker<T>(worker, [](DatabaseWorker& w) { ... return T; })
-template <typename T, typename Fn>
-WorkerCall<T, Fn> onWorker(DatabaseWorker& worker, Fn fn) {
-  return WorkerCall<T, Fn>(worker, std::move(fn));
-}
 
 }  // namespace torvane

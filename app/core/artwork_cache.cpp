@@ -28,11 +28,6 @@ namespace {
 constexpr int kIndexWriteDelayMs = 500;
 }
 
-ArtworkCache& ArtworkCache::instance() {
-  static ArtworkCache* cache = new ArtworkCache;  // lives until the process ends
-  return *cache;
-}
-
 ArtworkCache::ArtworkCache(ArtworkCacheSettings settings, HttpClient http)
     : settings_(std::move(settings)), http_(std::move(http)) {
   if (settings_.fileFolder.isEmpty()) settings_.fileFolder = Folders::cache() + u'/' + settings_.cacheKey;

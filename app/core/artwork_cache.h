@@ -31,9 +31,6 @@ class ArtworkCache : public QObject {
   Q_OBJECT
 
  public:
-  // The process-wide cache, made on first use with the default settings.
-  static ArtworkCache& instance();
-
   explicit ArtworkCache(ArtworkCacheSettings settings = {}, HttpClient http = HttpClient());
   ~ArtworkCache() override;
 

@@ -1,5 +1,7 @@
 #include "library/auto_refresh_reminder.h"
 
+#include <QDebug>
+
 #include "core/preference_keys.h"
 #include "platform/clock.h"
 #include "platform/preferences_store.h"
@@ -14,16 +16,16 @@ std::optional<qint64> autoRefreshPeriodMs(const QString& setting) {
   return std::nullopt;
 }
 
-bool takeAutoRefreshPrompt(PreferencesStore* prefs, const Clock* clock) {
-  PreferencesStore& store = prefs ? *prefs : PreferencesStore::instance();
-  const Clock& now = clock ? *clock : Clock::current();
+bool takeAutoRefreshPrompt(PreferencesStore& store, const Clock& now) {
   const auto period = autoRefreshPeriodMs(
       store.getString(PreferenceKeys::settingsAutoRefresh).value_or(QStringLiteral("disabled")));
   if (!period) return false;
   const qint64 last = store.getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0);
   const qint64 nowMs = now.nowMs();
   if (last != 0 && nowMs - last < *period) return false;
-  store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, nowMs);
+  if (!store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, nowMs))
+    qWarning().noquote()
+        << "Auto-refresh reminder: the prompt time could not be stored: PreferencesWriteError";
   return true;
 }
 

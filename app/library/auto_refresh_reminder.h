@@ -16,7 +16,7 @@ std::optional<qint64> autoRefreshPeriodMs(const QString& setting);
 // Whether the home screen should offer a catalogue refresh now. When the reminder is due (on and
 // never prompted, or at least one period since the last prompt), records now as the time of the
 // prompt (settings_last_refresh_prompt_at, whole milliseconds) before answering true.
-// `prefs` / `clock` nullptr: the process-wide ones.
-bool takeAutoRefreshPrompt(PreferencesStore* prefs = nullptr, const Clock* clock = nullptr);
+// A stamp that cannot be stored is logged; the reminder is still offered (and may come again).
+bool takeAutoRefreshPrompt(PreferencesStore& prefs, const Clock& clock);
 
 }  // namespace torvane

@@ -1,11 +1,11 @@
 #include "platform/async.h"
 
 #include <cxxabi.h>
-#include <QByteArray>
 #include <QCoroTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <exception>
+#include <cstdlib>
 #include <typeinfo>
 
 namespace torvane {
@@ -13,24 +13,30 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAsync, "torvane.async")
 
-// The demangled name of an exception's type. Never the message: messages may carry URLs and
-// with them passwords.
-QByteArray typeName(const std::type_info& type) {
+int& detachedCount() {
+  static int count = 0;  // UI thread only
+  return count;
+}
+
+QByteArray demangled(const std::type_info& type) {
   int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  QByteArray name = status == 0 && demangled ? QByteArray(demangled) : QByteArray(type.name());
-  std::free(demangled);
-  return name;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  QByteArray result = status == 0 && name ? QByteArray(name) : QByteArray(type.name());
+  std::free(name);
+  // Our own types read as their class names.
+  if (result.startsWith("torvane::")) result.remove(0, 9);
+  return result;
 }
 
 QCoro::Task<> runDetached(QCoro::Task<> task, QByteArray what) {
+  struct Count {
+    Count() { ++detachedCount(); }
+    ~Count() { --detachedCount(); }
+  } count;
   try {
-    co_await std::move(task);
-  } catch (const std::exception& error) {
-    qCWarning(lcAsync).noquote() << what << "failed:" << typeName(typeid(error));
+    co_await task;
   } catch (...) {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    qCWarning(lcAsync).noquote() << what << "failed:" << (type ? typeName(*type) : QByteArray("unknown"));
+    qCWarning(lcAsync).noquote() << what << "failed:" << currentExceptionTypeName();
   }
 }
 
@@ -46,6 +52,42 @@ QCoro::Task<> delayMs(int ms) {
 void startDetached(QCoro::Task<> task, const char* what) {
   // Tasks start eagerly; dropping the wrapper's handle lets the coroutine finish on its own.
   runDetached(std::move(task), QByteArray(what ? what : "task"));
+}
+
+int runningDetachedTasks() {
+  return detachedCount();
+}
+
+bool waitForDetachedTasks(int timeoutMs) {
+  if (detachedCount() == 0) return true;
+  QEventLoop loop;
+  QTimer poll;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
+    if (detachedCount() == 0) loop.quit();
+  });
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  poll.start(5);
+  deadline.start(timeoutMs);
+  loop.exec();
+  return detachedCount() == 0;
+}
+
+QByteArray exceptionTypeName(const std::exception_ptr& error) {
+  if (!error) return QByteArrayLiteral("unknown");
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    return currentExceptionTypeName();
+  }
+}
+
+QByteArray currentExceptionTypeName() {
+  // The dynamic type, also for exceptions not derived from std::exception.
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  return type ? demangled(*type) : QByteArrayLiteral("unknown");
 }
 
 }  // namespace torvane

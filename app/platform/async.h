@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
-#include <QPointer>
-#include <chrono>
+#include <exception>
 
 namespace torvane {
 
@@ -10,15 +10,22 @@ namespace torvane {
 QCoro::Task<> delayMs(int ms);
 
 // Starts a task without awaiting it; an exception that escapes is logged by its type and dropped.
+// Every such task is counted until it ends, so that shutdown (and a test's tear-down) can wait for
+// the work still running. UI thread only.
 void startDetached(QCoro::Task<> task, const char* what);
 
-// Lifetime guard for coroutines in screens: capture a QPointer to the screen, and after every
-// co_await return when it is null.
-//
-//   QPointer<LoginScreen> self(this);
-//   auto answer = co_await client.get(request);
-//   if (!self) co_return;
-template <typename T>
-using Guarded = QPointer<T>;
+// The detached tasks started and not yet ended.
+int runningDetachedTasks();
+
+// Runs the calling thread's event loop until no detached task runs, or `timeoutMs` passed
+// (precise timer). Returns true when none runs.
+bool waitForDetachedTasks(int timeoutMs);
+
+// The demangled type name of an error ("HttpException", "std::bad_alloc"; our own namespace left
+// out): what a log line names. Never the message: messages may
+// carry addresses and with them passwords. "unknown" for a null pointer or a foreign exception.
+QByteArray exceptionTypeName(const std::exception_ptr& error);
+// The same for the exception being handled (inside a catch block).
+QByteArray currentExceptionTypeName();
 
 }  // namespace torvane

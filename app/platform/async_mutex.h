@@ -29,6 +29,7 @@ class AsyncMutex {
 
   QCoro::Task<Guard> lock();
   bool isLocked() const { return locked_; }
+  int waitingCount() const { return int(waiters_.size()); }
 
  private:
   friend class Guard;

@@ -409,4 +409,10 @@ QNetworkAccessManager& HttpClient::threadManager() {
   return *manager;
 }
 
+void HttpClient::abortThreadRequests() {
+  for (QNetworkReply* reply : threadManager().findChildren<QNetworkReply*>()) {
+    if (reply->isRunning()) reply->abort();
+  }
+}
+
 }  // namespace torvane

@@ -102,6 +102,8 @@ class HttpClient {
 
   // The manager of the calling thread (created on first use, kept for the thread's life).
   static QNetworkAccessManager& threadManager();
+  // Aborts every request in flight on the calling thread (shutdown): each ends as a failure.
+  static void abortThreadRequests();
 
  private:
   HttpClientOptions options_;

@@ -195,34 +195,10 @@ sqlite3* openDatabase(const QString& path, int* error) {
   return db;
 }
 
-std::unique_ptr<PreferencesStore>& instanceSlot() {
-  static std::unique_ptr<PreferencesStore> store;
-  return store;
-}
-
-std::mutex& instanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-QString defaultPath() {
-  return Folders::appData() + QStringLiteral("/preferences.sqlite");
-}
-
 }  // namespace
 
-PreferencesStore& PreferencesStore::instance() {
-  std::lock_guard lock(instanceMutex());
-  auto& slot = instanceSlot();
-  if (!slot) slot = std::make_unique<PreferencesStore>(defaultPath());
-  return *slot;
-}
-
-void PreferencesStore::resetInstanceForTests(const QString& filePath) {
-  std::lock_guard lock(instanceMutex());
-  auto& slot = instanceSlot();
-  slot.reset();
-  slot = std::make_unique<PreferencesStore>(filePath.isEmpty() ? defaultPath() : filePath);
+QString PreferencesStore::defaultFilePath() {
+  return Folders::appData() + QStringLiteral("/preferences.sqlite");
 }
 
 PreferencesStore::PreferencesStore(const QString& filePath) : path_(filePath) {

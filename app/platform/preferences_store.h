@@ -6,12 +6,19 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
 
 namespace torvane {
+
+// A preferences write that did not land (nothing of it was written).
+class PreferencesWriteError : public std::runtime_error {
+ public:
+  PreferencesWriteError() : std::runtime_error("preferences could not be written") {}
+};
 
 // The key-value preferences store: typed values kept in SQLite (table
 // preferences(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)), cached in memory and
@@ -22,10 +29,8 @@ class PreferencesStore {
  public:
   using Value = std::variant<QString, bool, qint64, double, QStringList>;
 
-  // The process-wide store: preferences.sqlite in Folders::appData(), opened on first use.
-  static PreferencesStore& instance();
-  // Replaces the process-wide store (tests); the previous one is closed.
-  static void resetInstanceForTests(const QString& filePath = {});
+  // The app's store is preferences.sqlite in Folders::appData(); its composition root makes it.
+  static QString defaultFilePath();
 
   explicit PreferencesStore(const QString& filePath);
   ~PreferencesStore();

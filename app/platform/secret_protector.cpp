@@ -41,11 +41,6 @@ std::optional<QByteArray> decodeBase64(const QString& blob) {
 
 }  // namespace
 
-SecretProtector& SecretProtector::instance() {
-  static SecretProtector protector(Folders::appData() + QStringLiteral("/secret.key"));
-  return protector;
-}
-
 SecretProtector::SecretProtector(const QString& keyFilePath) : keyPath_(keyFilePath) {}
 
 #ifdef _WIN32

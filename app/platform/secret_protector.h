@@ -11,9 +11,6 @@ namespace torvane {
 // CryptProtectData. Output is Base64 text of version ‖ nonce ‖ ciphertext ‖ tag.
 class SecretProtector {
  public:
-  // The process-wide protector with its key file in Folders::appData().
-  static SecretProtector& instance();
-
   explicit SecretProtector(const QString& keyFilePath);
 
   // Base64 text; an empty optional when the key cannot be made or read.

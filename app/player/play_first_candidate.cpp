@@ -39,9 +39,9 @@ class OpenAttempt : public QObject {
 
 QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QString> headers,
                                    std::function<bool()> isStillWanted, VideoPlayer* player,
-                                   std::chrono::milliseconds timeout, PlaybackBlockState* blockState) {
+                                   PlaybackBlockState& blockState, std::chrono::milliseconds timeout) {
   QPointer<VideoPlayer> guard(player);
-  QPointer<PlaybackBlockState> block(blockState ? blockState : &PlaybackBlockState::instance());
+  QPointer<PlaybackBlockState> block(&blockState);
   if (!isStillWanted) isStillWanted = [] { return true; };
   // A disposed player ends the attempt at the next check.
   auto stillWanted = [&] { return guard && isStillWanted() && !(block && block->isPlaybackBlocked()); };
@@ -49,9 +49,9 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
 
   try {
     co_await guard->stop();
-  } catch (const std::exception& error) {
+  } catch (...) {
     // The player went away during the stop (its awaits then end with an error).
-    qCInfo(lcOpen) << "stop before the open failed:" << error.what();
+    qCInfo(lcOpen) << "stop before the open failed:" << currentExceptionTypeName();
     co_return false;
   }
   co_await delayMs(kSettleMs);
@@ -110,16 +110,16 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
       stopNeeded = false;
       co_return true;
     }
-  } catch (const std::exception& error) {
-    qCInfo(lcOpen) << "open failed:" << error.what();
+  } catch (...) {
+    qCInfo(lcOpen) << "open failed:" << currentExceptionTypeName();
   }
   check.stop();
   limit.stop();
   if (stopNeeded && guard) {
     try {
       co_await guard->stop();
-    } catch (const std::exception& error) {
-      qCInfo(lcOpen) << "stop after the attempt failed:" << error.what();
+    } catch (...) {
+      qCInfo(lcOpen) << "stop after the attempt failed:" << currentExceptionTypeName();
     }
   }
   co_return false;
@@ -127,14 +127,15 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
 
 QCoro::Task<std::optional<OpenedStream>> playFirstCandidate(
     QList<StreamCandidate> candidates, QMap<QString, QString> headers, std::function<bool()> isStillWanted,
-    VideoPlayer* player, std::chrono::milliseconds timeout, PlaybackBlockState* blockState) {
+    VideoPlayer* player, PlaybackBlockState& blockState, std::chrono::milliseconds timeout) {
   if (candidates.isEmpty() || !player) co_return std::nullopt;
   if (!isStillWanted) isStillWanted = [] { return true; };
-  QPointer<PlaybackBlockState> block(blockState ? blockState : &PlaybackBlockState::instance());
+  QPointer<PlaybackBlockState> block(&blockState);
   auto allowed = [&] { return isStillWanted() && !(block && block->isPlaybackBlocked()); };
   if (!allowed()) co_return std::nullopt;
   const StreamCandidate first = candidates.first();
-  const bool opened = co_await tryOpenCandidate(first, headers, isStillWanted, player, timeout, block.data());
+  QCoro::Task<bool> opening = tryOpenCandidate(first, headers, isStillWanted, player, blockState, timeout);
+  const bool opened = co_await opening;
   if (opened && allowed()) co_return OpenedStream{first};
   co_return std::nullopt;
 }

@@ -26,17 +26,16 @@ struct OpenedStream {
 // right after the open and every 100 ms while waiting for the playing event (at most
 // `timeout`). Nothing when the list is empty, the caller no longer wants it, the account is
 // blocked, the engine reports an error or the time runs out; the player is then stopped
-// (except for the early refusals, which leave it untouched). `blockState` defaults to the
-// process-wide one.
+// (except for the early refusals, which leave it untouched). The app's playback block decides
+// whether the account may play; it outlives the task (composition root).
 QCoro::Task<std::optional<OpenedStream>> playFirstCandidate(
     QList<StreamCandidate> candidates, QMap<QString, QString> headers, std::function<bool()> isStillWanted,
-    VideoPlayer* player, std::chrono::milliseconds timeout = std::chrono::seconds(10),
-    PlaybackBlockState* blockState = nullptr);
+    VideoPlayer* player, PlaybackBlockState& blockState,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // One attempt of playFirstCandidate on one candidate.
 QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QString> headers,
                                    std::function<bool()> isStillWanted, VideoPlayer* player,
-                                   std::chrono::milliseconds timeout,
-                                   PlaybackBlockState* blockState = nullptr);
+                                   PlaybackBlockState& blockState, std::chrono::milliseconds timeout);
 
 }  // namespace torvane

@@ -65,10 +65,6 @@ double normalizePlaybackRate(double rate) {
   return 1.0;
 }
 
-PreferencesStore& PlaybackOptionsStore::store() const {
-  return store_ ? *store_ : PreferencesStore::instance();
-}
-
 SavedPlaybackOptions PlaybackOptionsStore::loadPlaybackOptions() const {
   PreferencesStore& prefs = store();
   SavedPlaybackOptions options;

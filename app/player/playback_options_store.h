@@ -72,7 +72,7 @@ double normalizePlaybackRate(double rate);
 // Stateless store of the rate, aspect mode, subtitle look and remembered tracks.
 class PlaybackOptionsStore {
  public:
-  explicit PlaybackOptionsStore(PreferencesStore* store = nullptr) : store_(store) {}
+  explicit PlaybackOptionsStore(PreferencesStore& store) : store_(&store) {}
 
   SavedPlaybackOptions loadPlaybackOptions() const;
   void saveAspectMode(PlayerAspectMode mode) const;
@@ -83,7 +83,7 @@ class PlaybackOptionsStore {
   void saveTrackChoice(const QString& contentKey, const QString& trackId, RememberedTrackType kind) const;
 
  private:
-  PreferencesStore& store() const;
+  PreferencesStore& store() const { return *store_; }
   PreferencesStore* store_;
 };
 

@@ -30,10 +30,6 @@ QStringList allowedLiveStreamFormats(const QStringList& formats) {
   return result;
 }
 
-PreferencesStore& PlayerPreferences::store() const {
-  return store_ ? *store_ : PreferencesStore::instance();
-}
-
 double PlayerPreferences::loadPlayerVolume() const {
   return clampFinite(store().getDouble(PlayerPreferenceKeys::volume), 100, 0, 100);
 }

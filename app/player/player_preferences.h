@@ -31,7 +31,7 @@ QStringList allowedLiveStreamFormats(const QStringList& formats);
 class PlayerPreferences {
  public:
   // nullptr: the process-wide store at each call.
-  explicit PlayerPreferences(PreferencesStore* store = nullptr) : store_(store) {}
+  explicit PlayerPreferences(PreferencesStore& store) : store_(&store) {}
 
   static constexpr const char* kDefaultUserAgent = "VLC/3.0";
 
@@ -51,7 +51,7 @@ class PlayerPreferences {
   QString readLiveStreamFormat(const std::optional<QStringList>& allowedFormats = std::nullopt) const;
 
  private:
-  PreferencesStore& store() const;
+  PreferencesStore& store() const { return *store_; }
   PreferencesStore* store_;
 };
 

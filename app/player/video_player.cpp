@@ -497,7 +497,6 @@ QCoro::Task<> VideoPlayer::play() {
   if (!core_) throw VideoPlayerError(failure_.toStdString());
   const auto core = core_;
   int no = 0;
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = setPropertyAsync("pause", MPV_FORMAT_FLAG, &no);
   const ReplyPtr reply = co_await request;
   throwIfFailed(reply, core, "play");
@@ -507,7 +506,6 @@ QCoro::Task<> VideoPlayer::pause() {
   if (!core_) throw VideoPlayerError(failure_.toStdString());
   const auto core = core_;
   int yes = 1;
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = setPropertyAsync("pause", MPV_FORMAT_FLAG, &yes);
   const ReplyPtr reply = co_await request;
   throwIfFailed(reply, core, "pause");
@@ -519,7 +517,6 @@ QCoro::Task<> VideoPlayer::seek(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
   auto args = MpvNodeBuilder::array();
   args.add(QStringLiteral("seek")).add(QString::number(seconds, 'f', 3)).add(QStringLiteral("absolute"));
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = command(args.node());
   const ReplyPtr reply = co_await request;
   throwIfFailed(reply, core, "seek");
@@ -529,7 +526,6 @@ QCoro::Task<> VideoPlayer::setVolume(double volume) {
   if (!core_) throw VideoPlayerError(failure_.toStdString());
   const auto core = core_;
   double value = std::isfinite(volume) ? std::clamp(volume, 0.0, 100.0) : 100.0;
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = setPropertyAsync("volume", MPV_FORMAT_DOUBLE, &value);
   const ReplyPtr reply = co_await request;
   throwIfFailed(reply, core, "volume");
@@ -539,7 +535,6 @@ QCoro::Task<> VideoPlayer::setRate(double rate) {
   if (!core_) throw VideoPlayerError(failure_.toStdString());
   const auto core = core_;
   double value = std::isfinite(rate) && rate > 0 ? std::clamp(rate, 0.25, 4.0) : 1.0;
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = setPropertyAsync("speed", MPV_FORMAT_DOUBLE, &value);
   const ReplyPtr reply = co_await request;
   throwIfFailed(reply, core, "rate");
@@ -551,7 +546,6 @@ QCoro::Task<bool> VideoPlayer::selectTrack(TrackKind kind, const QString& id) {
   if (!tracks_.contains(kind, id)) co_return false;
   QByteArray value = id.toUtf8();
   char* text = value.data();
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = setPropertyAsync(propertyName(kind), MPV_FORMAT_STRING, &text);
   const ReplyPtr reply = co_await request;
   co_return reply->error >= 0;
@@ -563,7 +557,6 @@ QCoro::Task<> VideoPlayer::setProperty(const QString& name, const QString& text)
   const QByteArray key = name.toUtf8();
   QByteArray value = text.toUtf8();
   char* data = value.data();
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = setPropertyAsync(key.constData(), MPV_FORMAT_STRING, &data);
   const ReplyPtr reply = co_await request;
   throwIfFailed(reply, core, key.constData());
@@ -578,7 +571,6 @@ QCoro::Task<std::optional<QString>> VideoPlayer::propertyText(const QString& nam
   if (error < 0) co_return std::nullopt;
   auto reply = std::make_shared<Reply>();
   pending_.insert(id, reply);
-  // Named awaiter: GCC 12 mishandles temporaries in co_await operands.
   auto request = ReplyAwaiter{reply};
   const ReplyPtr done = co_await request;
   co_return done->error >= 0 ? done->text : std::nullopt;

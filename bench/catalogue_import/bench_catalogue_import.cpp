@@ -23,6 +23,8 @@
 
 #include "accounts/account_keys.h"
 #include "accounts/account_record.h"
+#include "accounts/backend/backend_domain_service.h"
+#include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/sync/account_content_state_store.h"
@@ -30,13 +32,14 @@
 #include "generated_answers.h"
 #include "platform/json.h"
 #include "platform/preferences_store.h"
+#include "platform/secret_protector.h"
 
 using namespace torvane;
-using Clock = std::chrono::steady_clock;
+using Stopwatch = std::chrono::steady_clock;
 
 namespace {
 
-double seconds(Clock::duration d) {
+double seconds(Stopwatch::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
@@ -127,7 +130,7 @@ double bareParse(const std::vector<std::string>& files) {
   simdjson::ondemand::parser parser;
   for (const std::string& file : files) {
     const simdjson::padded_string json = simdjson::padded_string::load(file);
-    const auto start = Clock::now();
+    const auto start = Stopwatch::now();
     simdjson::ondemand::document doc = parser.iterate(json);
     for (simdjson::ondemand::object item : doc.get_array()) {
       for (simdjson::ondemand::field field : item) {
@@ -149,7 +152,7 @@ double bareParse(const std::vector<std::string>& files) {
         }
       }
     }
-    total += seconds(Clock::now() - start);
+    total += seconds(Stopwatch::now() - start);
   }
   if (checksum == 42) std::printf(" ");
   return total;
@@ -177,7 +180,7 @@ double bareInsert(const QString& path, const bench::GeneratedRows& rows) {
       throw std::runtime_error(sqlite3_errmsg(db));
     return s;
   };
-  const auto start = Clock::now();
+  const auto start = Stopwatch::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   // The same bulk strategy as the import: indexes set aside during the inserts and built once after.
   std::vector<std::pair<std::string, std::string>> indexes;
@@ -243,7 +246,7 @@ double bareInsert(const QString& path, const bench::GeneratedRows& rows) {
   sqlite3_finalize(channels);
   for (const auto& [name, sql] : indexes) sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  const double elapsed = seconds(Clock::now() - start);
+  const double elapsed = seconds(Stopwatch::now() - start);
   sqlite3_close(db);
   return elapsed;
 }
@@ -273,6 +276,11 @@ int main(int argc, char** argv) {
               size.movies, size.series, largestMib);
 
   PreferencesStore prefs(dir.filePath("preferences.sqlite"));
+  const SecretProtector secrets(dir.filePath("secret.key"));
+  PlaybackBlockState block(prefs);
+  BackendDomainService backend(BackendDomainService::Options(), prefs);
+  AsyncMutex storeLock;
+  const AccountServices services{&prefs, &secrets, &block, &backend, &storeLock};
   AccountRecord account;
   account.userName = "bench";
   account.password = "bench";
@@ -289,7 +297,7 @@ int main(int argc, char** argv) {
   bool peakReset = true;
   std::map<int, double> bestSections;
   std::map<int, std::map<int, double>> bestPhases;
-  std::map<int, Clock::time_point> sectionStart;
+  std::map<int, Stopwatch::time_point> sectionStart;
   std::map<int, double> sectionSeconds;
   std::map<int, std::map<int, double>> phaseSeconds;  // section → percent → seconds since its 0 %
   for (int runIndex = 0; runIndex < kRuns; ++runIndex) {
@@ -302,10 +310,10 @@ int main(int argc, char** argv) {
     sectionStart.clear();
     sectionSeconds.clear();
     phaseSeconds.clear();
-    refresh = CatalogueRefresh::create(database, &prefs, {0, false}, [&](const CatalogueLoadStepUpdate& u) {
-      if (u.percent == 0) sectionStart[u.index] = Clock::now();
-      phaseSeconds[u.index][u.percent] = seconds(Clock::now() - sectionStart[u.index]);
-      if (u.done && *u.done) sectionSeconds[u.index] = seconds(Clock::now() - sectionStart[u.index]);
+    refresh = CatalogueRefresh::create(database, services, {0, false}, [&](const CatalogueLoadStepUpdate& u) {
+      if (u.percent == 0) sectionStart[u.index] = Stopwatch::now();
+      phaseSeconds[u.index][u.percent] = seconds(Stopwatch::now() - sectionStart[u.index]);
+      if (u.done && *u.done) sectionSeconds[u.index] = seconds(Stopwatch::now() - sectionStart[u.index]);
     });
     refresh->setAnswerSourceFactory([folder](const AccountRecord&, const QString&, const CancelToken&) {
       return std::make_shared<FileAnswerSource>(folder);
@@ -313,9 +321,9 @@ int main(int argc, char** argv) {
 
     peakReset = resetPeakRss() && peakReset;
     const double rssBefore = statusMib("VmRSS:");
-    const auto start = Clock::now();
+    const auto start = Stopwatch::now();
     run(refresh->refresh(account, "http://127.0.0.1:1"));
-    const double total = seconds(Clock::now() - start);
+    const double total = seconds(Stopwatch::now() - start);
     const double runPeak = peakRssMib();
     peakMib = std::max(peakMib, runPeak);
     std::printf("import run %d: %.3f s, RSS before %.1f MiB, peak %.1f MiB\n", runIndex + 1, total, rssBefore,
@@ -352,16 +360,16 @@ int main(int argc, char** argv) {
                                                                            {"watched", i % 2 == 0}};
   for (int i = 0; i < 100; ++i)
     snapshot["channels"][std::to_string(100000 + (i * 37) % size.channels)] = {{"favourite", true}};
-  const AccountContentStateStore contentState(&prefs);
+  const AccountContentStateStore contentState(prefs);
   prefs.setString(AccountContentStateStore::accountContentStateKey(accountKey(account)), dumpJson(snapshot));
   double restoreSeconds = 1e9;
   for (int runIndex = 0; runIndex < kRuns; ++runIndex) {
-    const auto start = Clock::now();
+    const auto start = Stopwatch::now();
     run(database->transaction([&](CatalogueDatabase& transaction) -> QCoro::Task<> {
       QCoro::Task<> restoring = contentState.restoreCatalogueUserState(transaction, account);
       co_await std::move(restoring);
     }));
-    restoreSeconds = std::min(restoreSeconds, seconds(Clock::now() - start));
+    restoreSeconds = std::min(restoreSeconds, seconds(Stopwatch::now() - start));
   }
   const QList<QVariantMap> favourites =
       run(database->rawSelect("SELECT COUNT(DISTINCT stream_id) FROM movies WHERE is_favourite"));
@@ -369,9 +377,9 @@ int main(int argc, char** argv) {
               favourites.front().first().toLongLong());
 
   // A run over the full tables (the wipe included), as a later refresh does.
-  const auto again = Clock::now();
+  const auto again = Stopwatch::now();
   run(refresh->refresh(account, "http://127.0.0.1:1"));
-  std::printf("refresh over the full catalogue: %.3f s\n", seconds(Clock::now() - again));
+  std::printf("refresh over the full catalogue: %.3f s\n", seconds(Stopwatch::now() - again));
   run(database->close());
 
   double parse = 1e9;

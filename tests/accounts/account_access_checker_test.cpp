@@ -33,9 +33,9 @@ class AccountCheckTest : public test::AccountsTest {
     state.domains = {backendOrigin};
     state.active = backendOrigin;
     options.defaultState = state;
-    backend_ = std::make_unique<BackendDomainService>(options, &prefs());
+    backend_ = std::make_unique<BackendDomainService>(options, prefs());
     return std::make_unique<AccountAccessChecker>(
-        nullptr, ProviderCodeResolver(ProviderApiClient(QStringLiteral("windows"), backend_.get())));
+        services(), nullptr, ProviderCodeResolver(ProviderApiClient(QStringLiteral("windows"), *backend_)));
   }
 
   std::unique_ptr<AccountAccessChecker> directChecker() {
@@ -60,7 +60,7 @@ class AccountCheckTest : public test::AccountsTest {
 TEST_F(AccountCheckTest, DirectAccountAllowedSavesTheLoginAndRefreshesItsPlaylist) {
   answerLogin(iptv_, userInfoBody("1", "Active", "1893456000"));
   auto checker = directChecker();
-  AccountStore store;
+  AccountStore store = this->store();
   store.savePlaylistEntry({QStringLiteral("Old name"), QStringLiteral("demo"), QStringLiteral("old"), host(),
                            host(), QStringLiteral("m3u_plus"), QStringLiteral("x"), Json::object(),
                            QString()});
@@ -73,9 +73,9 @@ TEST_F(AccountCheckTest, DirectAccountAllowedSavesTheLoginAndRefreshesItsPlaylis
   EXPECT_EQ(saved->accountType, AccountType::directUrl);
   EXPECT_EQ(saved->expiration, QStringLiteral("1893456000"));
   EXPECT_EQ(store.loadActiveHost(), host());
-  EXPECT_EQ(PlaybackBlockState::instance().value(),
-            (AccountPlaybackState{accountKey(account), false, false}));
-  const SavedPlaylistEntry entry = SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().value(0));
+  EXPECT_EQ(blockState().value(), (AccountPlaybackState{accountKey(account), false, false}));
+  const SavedPlaylistEntry entry =
+      SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().value(0), secrets());
   EXPECT_EQ(entry.playlistName, QStringLiteral("Living room"));
   EXPECT_EQ(entry.password, QStringLiteral("secret-pass"));
   EXPECT_EQ(entry.expireDate, QStringLiteral("1893456000"));
@@ -88,23 +88,23 @@ TEST_F(AccountCheckTest, BlockedStatesMarkTheAccountBlocked) {
   const AccountRecord bob = test::directAccount(host(), QStringLiteral("bob"));
   for (const std::string& body :
        {userInfoBody("0"), userInfoBody("1", "Banned"), userInfoBody("1", "Active", "1799999999")}) {
-    waitForTask(PlaybackBlockState::instance().restoreAccountBlockState(alice));
+    waitForTask(blockState().restoreAccountBlockState(alice));
     prefs().remove(playbackBlockedKey(accountKey(alice)));
     answerLogin(iptv_, body);
 
     EXPECT_EQ(waitForTask(checker->checkAccountAccess(alice)), SavedAccess::blocked) << body;
     EXPECT_EQ(prefs().getBool(playbackBlockedKey(accountKey(alice))), true);
-    EXPECT_TRUE(PlaybackBlockState::instance().isPlaybackBlocked());
+    EXPECT_TRUE(blockState().isPlaybackBlocked());
 
     // Another account's block is only stored.
-    waitForTask(PlaybackBlockState::instance().restoreAccountBlockState(alice));
+    waitForTask(blockState().restoreAccountBlockState(alice));
     prefs().setBool(playbackBlockedKey(accountKey(alice)), false);
-    waitForTask(PlaybackBlockState::instance().restoreAccountBlockState(alice));
+    waitForTask(blockState().restoreAccountBlockState(alice));
     EXPECT_EQ(waitForTask(checker->checkAccountAccess(bob)), SavedAccess::blocked);
     EXPECT_EQ(prefs().getBool(playbackBlockedKey(accountKey(bob))), true);
-    EXPECT_FALSE(PlaybackBlockState::instance().isPlaybackBlocked());
+    EXPECT_FALSE(blockState().isPlaybackBlocked());
   }
-  EXPECT_FALSE(AccountStore().loadCurrentAccount());  // nothing saved
+  EXPECT_FALSE(store().loadCurrentAccount());  // nothing saved
 
   // A check no longer wanted marks nothing.
   prefs().remove(playbackBlockedKey(accountKey(bob)));
@@ -146,7 +146,7 @@ TEST_F(AccountCheckTest, NoLongerWantedDuringTheLoginSavesNothing) {
       checker->checkAccountAccess(test::directAccount(host()), {[wanted] { return wanted->load(); }}));
   EXPECT_EQ(access, SavedAccess::unavailable);
   EXPECT_FALSE(prefs().contains(PreferenceKeys::currentUser));
-  EXPECT_EQ(PlaybackBlockState::instance().value(), AccountPlaybackState{});
+  EXPECT_EQ(blockState().value(), AccountPlaybackState{});
 }
 
 TEST_F(AccountCheckTest, ProviderCodeWithTheBackendDownIsBackendUnavailable) {
@@ -172,7 +172,7 @@ TEST_F(AccountCheckTest, ProviderCodeSignsInOverItsHosts) {
   account.serverName = QStringLiteral("stale");
 
   EXPECT_EQ(waitForTask(checker->checkAccountAccess(account)), SavedAccess::allowed);
-  const auto saved = AccountStore().loadCurrentAccount();
+  const auto saved = store().loadCurrentAccount();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->providerCode, QStringLiteral("ACME"));
   EXPECT_EQ(saved->serverName, QStringLiteral("Acme TV"));
@@ -189,7 +189,7 @@ TEST_F(AccountCheckTest, LegacyDirectAccountMigratesToItsProviderCode) {
   answerLogin(iptv_, userInfoBody("1"));
   answerProvider(QStringLiteral("ACME"), {{"main", toStdString(host())}});
   auto checker = makeChecker(backendServer_.baseUrl());
-  AccountStore store;
+  AccountStore store = this->store();
   store.savePlaylistEntry({QStringLiteral("Den"), QStringLiteral("demo"), QStringLiteral("pw"),
                            QStringLiteral("ACME"), host(), QStringLiteral("m3u_plus"), QStringLiteral("Acme"),
                            Json::object(), QString()});

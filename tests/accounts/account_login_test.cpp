@@ -58,7 +58,7 @@ TEST_F(AccountLoginTest, DirectAddressSignsInAndTheSaveHoldsThePartsValues) {
   EXPECT_EQ(request->param("password"), "s3cret-Pass");
 
   // Saved as the login screen saves it: the session, then the saved playlist.
-  AccountStore store;
+  AccountStore store = this->store();
   waitForTask(store.saveLoginResult(result));
   store.savePlaylistEntry({QStringLiteral("Den"), QStringLiteral("jane"), QStringLiteral("s3cret-Pass"),
                            typed, host, QStringLiteral("m3u_plus"), account.serverName,
@@ -68,7 +68,7 @@ TEST_F(AccountLoginTest, DirectAddressSignsInAndTheSaveHoldsThePartsValues) {
   ASSERT_TRUE(current);
   EXPECT_EQ((*current)["accountType"], "directUrl");
   EXPECT_EQ((*current)["dnsUrl"], toStdString(host));
-  EXPECT_TRUE(isProtectedSecret(toQString((*current)["password"].get<std::string>())));
+  EXPECT_TRUE(isProtectedSecret(secrets(), toQString((*current)["password"].get<std::string>())));
   const auto userData = parseJson(*prefs().getString(PreferenceKeys::userData));
   ASSERT_TRUE(userData);
   EXPECT_EQ((*userData)["user_info"]["username"], "jane");
@@ -92,8 +92,7 @@ TEST_F(AccountLoginTest, DirectAddressSignsInAndTheSaveHoldsThePartsValues) {
   EXPECT_FALSE(file.contains("echoed"));
 
   // The saved login unblocks the account as the current one.
-  EXPECT_EQ(PlaybackBlockState::instance().value(),
-            (AccountPlaybackState{accountKey(account), false, false}));
+  EXPECT_EQ(blockState().value(), (AccountPlaybackState{accountKey(account), false, false}));
 }
 
 TEST_F(AccountLoginTest, ProviderHostsAreTriedInTurnUntilOneAnswers) {

@@ -9,7 +9,9 @@
 #include "accounts/session_maps.h"
 #include "accounts/stored_secret.h"
 #include "accounts/user_info.h"
+#include "platform/secret_protector.h"
 #include "support/fake_clock.h"
+#include "support/temp_home.h"
 
 namespace torvane {
 namespace {
@@ -22,6 +24,13 @@ std::vector<std::string> keysOf(const Json& object) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   return keys;
+}
+
+// The protector of the record tests that have no fixture.
+const SecretProtector& secrets() {
+  static test::TempDir dir;
+  static const SecretProtector protector(dir.filePath(QStringLiteral("secret.key")));
+  return protector;
 }
 
 TEST(AccountKeys, AccountKeyMatchesIndependentSha256) {
@@ -75,7 +84,7 @@ TEST(AccountKeys, LooksLikeServerAddress) {
 }
 
 TEST(AccountRecordJson, EmptyMapReadsAsDefaults) {
-  const AccountRecord record = AccountRecord::fromJson(Json::object());
+  const AccountRecord record = AccountRecord::fromJson(Json::object(), secrets());
   EXPECT_EQ(record, AccountRecord{});
   EXPECT_EQ(record.streamType, QStringLiteral("m3u_plus"));
   EXPECT_FALSE(record.serverDetails || record.dnsUrl || record.providerCode || record.accountType);
@@ -94,7 +103,7 @@ TEST(AccountRecordJson, LenientReadTrimsAndCoerces) {
                     {"accountType", "other"},
                     {"streamType", nullptr},
                     {"expireDate", 1735689600}};
-  const AccountRecord record = AccountRecord::fromJson(map);
+  const AccountRecord record = AccountRecord::fromJson(map, secrets());
   EXPECT_EQ(record.name, QStringLiteral("List"));
   EXPECT_EQ(record.userName, QStringLiteral("1234"));
   EXPECT_EQ(record.password, QStringLiteral("plain-pass"));  // a plain stored password still reads
@@ -119,14 +128,14 @@ TEST(AccountRecordJson, StoredFormProtectsSecretsAndRoundTrips) {
   record.providerCode = QStringLiteral("ACME");
   record.selected = true;
 
-  const Json stored = record.toJson();
+  const Json stored = record.toJson(secrets());
   EXPECT_EQ(keysOf(stored),
             (std::vector<std::string>{"name", "userName", "password", "serverName", "serverDetails", "dnsUrl",
                                       "selected", "providerCode", "accountType", "streamType", "expiration",
                                       "serverIcon", "themeColorHex", "darkColorHex"}));
   const QString storedPassword = toQString(stored["password"].get<std::string>());
   EXPECT_NE(storedPassword, record.password);
-  EXPECT_TRUE(isProtectedSecret(storedPassword));
+  EXPECT_TRUE(isProtectedSecret(secrets(), storedPassword));
   EXPECT_FALSE(stored.dump().find("admin-secret") != std::string::npos);
   EXPECT_EQ(stored["dnsUrl"], nullptr);
   EXPECT_EQ(stored["accountType"], "providerCode");
@@ -134,7 +143,7 @@ TEST(AccountRecordJson, StoredFormProtectsSecretsAndRoundTrips) {
   EXPECT_EQ(stored["themeColorHex"], "0XFF3008");
   EXPECT_EQ(stored["darkColorHex"], "#2a0402");
 
-  AccountRecord back = AccountRecord::fromJson(stored);
+  AccountRecord back = AccountRecord::fromJson(stored, secrets());
   EXPECT_EQ(back.accountType, AccountType::providerCode);  // the effective type is written
   back.accountType.reset();
   EXPECT_EQ(back, record);
@@ -159,7 +168,7 @@ TEST(SavedPlaylistEntryJson, KeepsBlanksBrandsDirectEntriesAndRoundTrips) {
   const Json stored = {{"playlistName", " Den "},    {"username", " jane "},
                        {"password", "plain"},        {"portalCode", "http://host"},
                        {"themeColorHex", "#123456"}, {"serverDetails", "junk"}};
-  const SavedPlaylistEntry entry = SavedPlaylistEntry::fromJson(stored);
+  const SavedPlaylistEntry entry = SavedPlaylistEntry::fromJson(stored, secrets());
   EXPECT_EQ(entry.playlistName, QStringLiteral(" Den "));
   EXPECT_EQ(entry.username, QStringLiteral(" jane "));
   EXPECT_EQ(entry.password, QStringLiteral("plain"));
@@ -168,21 +177,21 @@ TEST(SavedPlaylistEntryJson, KeepsBlanksBrandsDirectEntriesAndRoundTrips) {
   EXPECT_EQ(entry.themeColorHex, QStringLiteral("#FF3008"));
   EXPECT_EQ(entry.darkColorHex, QStringLiteral("#2A0402"));
 
-  const Json json = entry.toJson();
+  const Json json = entry.toJson(secrets());
   EXPECT_EQ(keysOf(json),
             (std::vector<std::string>{"playlistName", "username", "password", "portalCode", "accountType",
                                       "activeHost", "streamType", "serverName", "serverIcon", "themeColorHex",
                                       "darkColorHex", "expireDate", "serverDetails"}));
   EXPECT_EQ(json["accountType"], "directUrl");
-  EXPECT_TRUE(isProtectedSecret(toQString(json["password"].get<std::string>())));
-  SavedPlaylistEntry back = SavedPlaylistEntry::fromJson(json);
+  EXPECT_TRUE(isProtectedSecret(secrets(), toQString(json["password"].get<std::string>())));
+  SavedPlaylistEntry back = SavedPlaylistEntry::fromJson(json, secrets());
   EXPECT_EQ(back.accountType, AccountType::directUrl);  // the stored form always names the type
   back.accountType.reset();
   EXPECT_EQ(back, entry);
 
   // A provider entry keeps its stored colour when the details have none.
   const SavedPlaylistEntry provider = SavedPlaylistEntry::fromJson(
-      {{"portalCode", "ACME"}, {"themeColorHex", "#123456"}, {"darkColorHex", "red"}});
+      {{"portalCode", "ACME"}, {"themeColorHex", "#123456"}, {"darkColorHex", "red"}}, secrets());
   EXPECT_FALSE(provider.isDirect());
   EXPECT_EQ(provider.themeColorHex, QStringLiteral("#123456"));
   EXPECT_EQ(provider.darkColorHex, QString());

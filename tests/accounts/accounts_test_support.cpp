@@ -4,16 +4,18 @@
 
 #include "accounts/playback_block_state.h"
 #include "accounts/server_address.h"
+#include "platform/async.h"
 
 namespace torvane::test {
 
 void AccountsTest::SetUp() {
-  PreferencesStore::resetInstanceForTests(dir_.filePath(QStringLiteral("preferences.sqlite")));
-  PlaybackBlockState::instance().resetPlaybackBlockState();
+  kit_ = std::make_unique<TestAccountServices>(dir_.path());
 }
 
 void AccountsTest::TearDown() {
-  PlaybackBlockState::instance().resetPlaybackBlockState();
+  // Work a test left running fails that test rather than touching freed services later.
+  EXPECT_TRUE(waitForDetachedTasks(10000)) << "work still running after the test";
+  kit_.reset();
 }
 
 QByteArray AccountsTest::preferencesFileBytes() {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "accounts/account_record.h"
+#include "accounts/account_store.h"
+#include "accounts/test_account_services.h"
 #include "platform/json.h"
 #include "platform/preferences_store.h"
 #include "support/http_test_server.h"
@@ -14,16 +16,21 @@
 
 namespace torvane::test {
 
-// A fresh process-wide preferences file and a reset playback block for every test.
+// Fresh services (preferences file, secret key, playback block, backend) for every test.
 class AccountsTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  PreferencesStore& prefs() { return PreferencesStore::instance(); }
+  PreferencesStore& prefs() { return *kit_->prefs; }
+  const SecretProtector& secrets() { return kit_->secrets; }
+  PlaybackBlockState& blockState() { return kit_->block; }
+  AccountServices services() { return kit_->services(); }
+  AccountStore store() { return AccountStore(services()); }
   // The raw bytes of the preferences file (to prove a secret is not stored in the clear).
   QByteArray preferencesFileBytes();
 
   TempDir dir_;
+  std::unique_ptr<TestAccountServices> kit_;
 };
 
 // The JSON text of a player-API sign-in answer.

@@ -32,7 +32,7 @@ using test::waitForTask;
 
 class PlaybackBlockTest : public test::AccountsTest {
  protected:
-  PlaybackBlockState& state() { return PlaybackBlockState::instance(); }
+  PlaybackBlockState& state() { return blockState(); }
   AccountRecord alice_ = test::directAccount(QStringLiteral("http://a"), QStringLiteral("alice"));
   AccountRecord bob_ = test::directAccount(QStringLiteral("http://b"), QStringLiteral("bob"));
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include "accounts/account_store.h"
+#include "accounts/test_account_services.h"
 #include "platform/preferences_store.h"
 #include "support/temp_home.h"
 
@@ -17,8 +19,8 @@ struct SessionView {
 };
 
 SessionView readSession(const QString& path) {
-  PreferencesStore prefs(path);
-  AccountStore store(&prefs);
+  test::TestAccountServices kit(QFileInfo(path).absolutePath());
+  const AccountStore store(kit.services());
   SessionView view;
   if (auto account = store.loadCurrentAccount()) view.currentUser = account->userName;
   if (auto info = store.loadUserInfo()) view.userDataUser = info->userInfo.username;

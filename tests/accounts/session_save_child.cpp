@@ -4,8 +4,11 @@
 #include <QCoroTask>
 #include <cstdio>
 
+#include <QFileInfo>
+
 #include "accounts/account_store.h"
 #include "accounts/server_address.h"
+#include "accounts/test_account_services.h"
 #include "platform/preferences_store.h"
 
 using namespace torvane;
@@ -28,11 +31,11 @@ AccountLoginResult sessionFor(bool first) {
   return AccountLoginResult::succeeded(server, playerApiUrl(server), account, info);
 }
 
-QCoro::Task<> saveForever() {
-  AccountStore store;
+QCoro::Task<> saveForever(AccountStore store) {
   for (long i = 0;; ++i) {
     try {
-      co_await store.saveLoginResult(sessionFor(i % 2 == 0));
+      QCoro::Task<> saving = store.saveLoginResult(sessionFor(i % 2 == 0));
+      co_await saving;
     } catch (const std::exception&) {
       std::fputs("save failed\n", stderr);
     }
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("torvane"));
   if (argc < 2) return 2;
-  PreferencesStore::resetInstanceForTests(QString::fromLocal8Bit(argv[1]));
-  auto task = saveForever();
+  const QString path = QString::fromLocal8Bit(argv[1]);
+  test::TestAccountServices kit(QFileInfo(path).absolutePath());
+  auto task = saveForever(AccountStore(kit.services()));
   return app.exec();
 }

@@ -2,16 +2,21 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
 #include "core/widgets/app_root.h"
 #include "core/widgets/app_title_bar.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/screen.h"
 #include "core/widgets/snack_bar_host.h"
+#include "support/await.h"
 
 namespace torvane {
 namespace {
@@ -40,10 +45,10 @@ class AppRootTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  AppRoot* start() {
+  AppRoot* start(QWidget* firstScreen = new QWidget) {
     window = std::make_unique<QWidget>();
     window->resize(1200, 760);
-    AppRoot* root = runAppRoot(window.get());
+    AppRoot* root = runAppRoot(window.get(), firstScreen);
     window->show();
     return root;
   }
@@ -58,15 +63,13 @@ TEST_F(AppRootTest, FrameHasTheTitleBarAboveTheRoutedArea) {
   EXPECT_EQ(root->titleBar()->titleLabel()->text(), "Torvane");
   EXPECT_EQ(root->routedArea()->geometry().top(), 38);
   EXPECT_EQ(root->routedArea()->height(), window->height() - 38);
-  EXPECT_EQ(root->navigator()->depth(), 1) << "an empty first screen until a splash registers";
-  EXPECT_EQ(AppRoot::instance(), root);
+  EXPECT_EQ(root->navigator()->depth(), 1);
 }
 
-TEST_F(AppRootTest, FirstScreenComesFromTheRegisteredFactory) {
-  AppRoot::setFirstScreenFactory([] { return new LabelScreen; });
-  AppRoot* root = start();
-  AppRoot::setFirstScreenFactory({});
-  EXPECT_NE(dynamic_cast<LabelScreen*>(root->navigator()->currentScreen()), nullptr);
+TEST_F(AppRootTest, FirstScreenIsTheFirstRoute) {
+  auto* first = new LabelScreen;
+  AppRoot* root = start(first);
+  EXPECT_EQ(root->navigator()->currentScreen(), first);
 }
 
 TEST_F(AppRootTest, ArabicIsRightToLeftAndOtherCodesAreEnglishLeftToRight) {
@@ -169,6 +172,31 @@ TEST_F(AppRootTest, NavigatorReplaceAndPushAndClear) {
   // The last screen is never popped: the window would be left empty.
   EXPECT_FALSE(navigator->pop());
   EXPECT_EQ(navigator->currentScreen(), home);
+}
+
+TEST_F(AppRootTest, AwaitersOfARouteResumeWithoutAResultWhenTheNavigatorGoes) {
+  AppRoot* root = start();
+  QCoro::Task<QVariant> pending = root->navigator()->push(new LabelScreen);
+  window.reset();  // as closing the window does
+  EXPECT_FALSE(test::waitForTask(std::move(pending), std::chrono::seconds(5)).isValid());
+}
+
+TEST_F(AppRootTest, AwaitedDialogsEndWithTheirButtonOrAsDismissed) {
+  AppRoot* root = start();
+  auto* box = new QMessageBox(QMessageBox::Question, "Question", "Refresh?", QMessageBox::NoButton, root);
+  QPushButton* yes = box->addButton("Yes", QMessageBox::AcceptRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QCoro::Task<DialogOutcome> answered = openDialog(box);
+  // Clicked from inside the event loop, as a user does; the box deletes itself on close.
+  QTimer::singleShot(0, yes, [yes] { QTest::mouseClick(yes, Qt::LeftButton); });
+  const DialogOutcome outcome = test::waitForTask(std::move(answered), std::chrono::seconds(5));
+  EXPECT_FALSE(outcome.dismissed);
+  EXPECT_EQ(outcome.clicked, yes);
+
+  auto* orphan = new QMessageBox(QMessageBox::Question, "Question", "Refresh?", QMessageBox::Ok, root);
+  QCoro::Task<DialogOutcome> dismissed = openDialog(orphan);
+  window.reset();  // the parent goes while the question is open
+  EXPECT_TRUE(test::waitForTask(std::move(dismissed), std::chrono::seconds(5)).dismissed);
 }
 
 TEST_F(AppRootTest, SnackBarsReplaceOrWaitBehind) {

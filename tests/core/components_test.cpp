@@ -17,6 +17,7 @@
 #include "core/widgets/theme.h"
 #include "core/widgets/themed_background.h"
 #include "support/http_test_server.h"
+#include "support/temp_home.h"
 
 namespace torvane {
 namespace {
@@ -157,31 +158,37 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
   server.get("/logo.png", test::HttpTestServer::bytes(png.toStdString(), "image/png"));
   server.get("/broken.png", test::HttpTestServer::text("<html>not an image</html>"));
 
-  ThemedBackground plain(new QWidget, QColor(0x22, 0x44, 0x66));
+  test::TempDir dir;
+  ArtworkCacheSettings settings;
+  settings.fileFolder = dir.filePath(QStringLiteral("artwork"));
+  settings.indexPath = dir.filePath(QStringLiteral("artwork.json"));
+  ArtworkCache files(settings);
+  ArtworkImageCache images(files);
+
+  ThemedBackground plain(&images, new QWidget, QColor(0x22, 0x44, 0x66));
   EXPECT_FALSE(plain.hasLogo());
   EXPECT_EQ(server.requestCount(), 0u);
 
-  ThemedBackground branded(nullptr, QColor(0x22, 0x44, 0x66), server.url("/logo.png").toString());
+  ThemedBackground branded(&images, nullptr, QColor(0x22, 0x44, 0x66), server.url("/logo.png").toString());
   EXPECT_TRUE(QTest::qWaitFor([&] { return branded.hasLogo(); }, 5000));
 
-  ThemedBackground broken(nullptr, QColor(0x22, 0x44, 0x66), server.url("/broken.png").toString());
+  ThemedBackground broken(&images, nullptr, QColor(0x22, 0x44, 0x66), server.url("/broken.png").toString());
   EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestsTo("/broken.png").size() == 1; }, 5000));
   // The answer is stored on disk first and judged after; a load of our own joins the background's
   // request (or repeats it) and is told only once the bytes were judged.
   bool judged = false;
   QObject context;
-  ArtworkImageCache::instance().load(server.url("/broken.png").toString(), &context,
-                                     [&](const QImage& image) {
-                                       EXPECT_TRUE(image.isNull());
-                                       judged = true;
-                                     });
+  images.load(server.url("/broken.png").toString(), &context, [&](const QImage& image) {
+    EXPECT_TRUE(image.isNull());
+    judged = true;
+  });
   EXPECT_TRUE(QTest::qWaitFor([&] { return judged; }, 10000));
   EXPECT_FALSE(broken.hasLogo());
-  EXPECT_FALSE(ArtworkCache::instance().readCached(server.url("/broken.png")).has_value())
+  EXPECT_FALSE(files.readCached(server.url("/broken.png")).has_value())
       << "bytes that are no image do not stay on disk";
 
   // The memory layer answers at once for a decoded image.
-  EXPECT_TRUE(ArtworkImageCache::instance().cached(server.url("/logo.png").toString()).has_value());
+  EXPECT_TRUE(images.cached(server.url("/logo.png").toString()).has_value());
 
   QImage rendered(300, 200, QImage::Format_ARGB32);
   plain.resize(300, 200);

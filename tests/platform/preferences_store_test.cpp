@@ -211,19 +211,5 @@ TEST_F(PreferencesStoreTest, WorkerThreadWritesAlongsideTheUiThread) {
   EXPECT_EQ(store.getInt("worker199"), 199);
 }
 
-TEST(PreferencesStoreInstance, LivesInTheAppDataFolderAndCanBeReplaced) {
-  PreferencesStore::resetInstanceForTests();
-  EXPECT_EQ(PreferencesStore::instance().filePath(),
-            Folders::appData() + QStringLiteral("/preferences.sqlite"));
-  ASSERT_TRUE(PreferencesStore::instance().setString("k", QStringLiteral("v")));
-  EXPECT_TRUE(QFileInfo::exists(Folders::appData() + QStringLiteral("/preferences.sqlite")));
-
-  test::TempDir other;
-  PreferencesStore::resetInstanceForTests(other.filePath(QStringLiteral("p.sqlite")));
-  EXPECT_FALSE(PreferencesStore::instance().contains("k"));
-  PreferencesStore::resetInstanceForTests();
-  EXPECT_EQ(PreferencesStore::instance().getString("k"), QStringLiteral("v"));
-}
-
 }  // namespace
 }  // namespace torvane

@@ -103,12 +103,5 @@ TEST_F(SecretProtectorTest, DamagedKeyFileIsNeitherUsedNorOverwritten) {
   EXPECT_EQ(key.readAll(), QByteArray("too short"));
 }
 
-TEST(SecretProtectorInstance, KeepsItsKeyInTheAppDataFolder) {
-  const auto blob = SecretProtector::instance().protect(QStringLiteral("x"));
-  ASSERT_TRUE(blob);
-  EXPECT_TRUE(QFileInfo::exists(Folders::appData() + QStringLiteral("/secret.key")));
-  EXPECT_EQ(SecretProtector::instance().unprotect(*blob), QStringLiteral("x"));
-}
-
 }  // namespace
 }  // namespace torvane

@@ -70,7 +70,7 @@ class EngineFixture : public ::testing::Test {
   const TestMedia& media = testMedia();
   TempDir dir;
   PreferencesStore prefs{dir.filePath(QStringLiteral("preferences.sqlite"))};
-  PlaybackBlockState block{&prefs};
+  PlaybackBlockState block{prefs};
   HttpTestServer server;
 };
 

@@ -23,7 +23,7 @@ class PlayFirstCandidateTest : public EngineFixture {
       std::function<bool()> wanted = [] { return true; }, std::chrono::milliseconds timeout = 10s) {
     // waitForTask, not QCoro::waitFor: an escaping exception fails the test instead of hanging it.
     return test::waitForTask(
-        playFirstCandidate(candidates, kHeaders, std::move(wanted), &player, timeout, &block));
+        playFirstCandidate(candidates, kHeaders, std::move(wanted), &player, block, timeout));
   }
   StreamCandidate candidate(const QString& path, const QString& extension = QStringLiteral("ts")) {
     return {server.url(path).toString(), extension};
@@ -139,7 +139,7 @@ TEST_F(PlayFirstCandidateTest, ThePlayerDisposedDuringTheOpenGivesNothing) {
     SCOPED_TRACE(delay);
     auto player = makePlayer();
     auto opening = playFirstCandidate(
-        {candidate("/slow.ts")}, kHeaders, [] { return true; }, player.get(), 10s, &block);
+        {candidate("/slow.ts")}, kHeaders, [] { return true; }, player.get(), block, 10s);
     QTimer disposal;  // goes before the player does
     disposal.setSingleShot(true);
     QObject::connect(&disposal, &QTimer::timeout, [&] { player.reset(); });

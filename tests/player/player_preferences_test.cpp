@@ -16,8 +16,8 @@ class PlayerPreferencesTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   PreferencesStore store{dir.filePath(QStringLiteral("preferences.sqlite"))};
-  PlayerPreferences prefs{&store};
-  PlaybackOptionsStore options{&store};
+  PlayerPreferences prefs{store};
+  PlaybackOptionsStore options{store};
 };
 
 TEST_F(PlayerPreferencesTest, VolumesClampAndRememberTheLastAudibleLevel) {

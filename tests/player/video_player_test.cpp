@@ -63,7 +63,7 @@ TEST_F(VideoPlayerTest, SelectsTracksAndRefusesIdsTheStreamDoesNotHave) {
 }
 
 TEST_F(VideoPlayerTest, RemembersTrackChoicesByContentKey) {
-  PlaybackOptionsStore options(&prefs);
+  PlaybackOptionsStore options(prefs);
   const QString key = movieContentKey(QStringLiteral("42"));
   {
     auto player = makePlayer();

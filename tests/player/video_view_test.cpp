@@ -1,5 +1,6 @@
 // The GL video view cannot run on the offscreen platform: each test re-runs itself in a child
 // process on an Xvfb display of its own and checks the child's result.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <QCoroTask>
 #include <QProcess>
@@ -18,7 +19,14 @@ namespace torvane {
 namespace {
 
 bool inChild() {
-  return qEnvironmentVariableIsSet("TORVANE_VIEW_CHILD");
+  if (!qEnvironmentVariableIsSet("TORVANE_VIEW_CHILD")) return false;
+  // Mesa unloads its software driver once the last GL context is gone, and what the driver
+  // leaked is then reported against an unknown module. Kept loaded, its frames carry its name,
+  // which tests/lsan.supp names.
+  static void* const driver =
+      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  (void)driver;
+  return true;
 }
 
 // Runs the current test again in a child process on a virtual X display.

@@ -20,61 +20,59 @@ namespace {
 
 using test::ScreensTest;
 
-CatalogueLoadingOptions quick(CatalogueLoadingOptions options) {
-  options.sectionPauseMs = 0;
-  return options;
-}
-
 class LoadingTest : public ScreensTest {
  protected:
-  // A home screen at the bottom, a refresh screen pushed over it; `result` receives its result.
-  CatalogueLoadingScreen* pushRefresh(std::optional<QVariant>& result) {
+  // A home screen at the bottom, a refresh screen pushed over it; `refreshResult` receives its
+  // result (the fixture's, so that it outlives the test body).
+  CatalogueLoadingScreen* pushRefresh() {
     startApp(new QWidget);
-    auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::homeRefresh()));
+    auto* screen = loadingScreen(CatalogueLoadingOptions::homeRefresh());
     startDetached(
         [](Navigator* nav, QWidget* s, std::optional<QVariant>* out) -> QCoro::Task<> {
-          *out = co_await nav->push(s);
-        }(navigator(), screen, &result),
+          QCoro::Task<QVariant> pushing = nav->push(s);
+          *out = co_await pushing;
+        }(navigator(), screen, &refreshResult),
         "refresh in test");
     return screen;
   }
+  std::optional<QVariant> refreshResult;
   qint64 movieCount() { return countRows(QStringLiteral("SELECT COUNT(*) FROM movies")); }
 };
 
 TEST_F(LoadingTest, RefreshThatCompletesClosesWithTrue) {
   const AccountRecord account = storeAccount(iptvUrl());
   loadCatalogueNow();
-  std::optional<QVariant> result;
-  CatalogueLoadingScreen* screen = pushRefresh(result);
+  CatalogueLoadingScreen* screen = pushRefresh();
+  const std::optional<QVariant>& result = refreshResult;
   EXPECT_TRUE(screen->exitButton()->isVisible());
   EXPECT_EQ(screen->exitButton()->text(), "Back");
   ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));
   EXPECT_EQ(*result, QVariant(true));
   EXPECT_EQ(navigator()->depth(), 1);
-  EXPECT_EQ(PreferencesStore::instance().getString(PreferenceKeys::catalogAccountKey), accountKey(account));
+  EXPECT_EQ(prefs().getString(PreferenceKeys::catalogAccountKey), accountKey(account));
 }
 
 TEST_F(LoadingTest, BackDuringARefreshKeepsThePreviousCatalogueAndClosesWithFalse) {
   storeAccount(iptvUrl());
   loadCatalogueNow();
-  const auto revision = PreferencesStore::instance().getString(PreferenceKeys::contentCatalogRevision);
+  const auto revision = prefs().getString(PreferenceKeys::contentCatalogRevision);
   const qint64 movies = movieCount();
   ASSERT_GT(movies, 0);
   // Long enough that the Back press surely lands while the movies are on their way.
   service().setDelay("get_vod_streams", std::chrono::milliseconds(2500));
 
-  std::optional<QVariant> result;
-  CatalogueLoadingScreen* screen = pushRefresh(result);
+  CatalogueLoadingScreen* screen = pushRefresh();
+  const std::optional<QVariant>& result = refreshResult;
   // Wait until the live section is in and the movies are on their way.
   ASSERT_TRUE(test::waitUntil([&] { return screen->steps()[kLiveStep].done; }, 15000));
-  QTest::mouseClick(screen->exitButton(), Qt::LeftButton);
+  test::click(screen->exitButton());
   ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 15000));
   EXPECT_EQ(*result, QVariant(false));
   test::pump(3000);  // past the movies' answer: the abandoned refresh must not go on with it
 
   EXPECT_EQ(movieCount(), movies);
-  EXPECT_EQ(PreferencesStore::instance().getString(PreferenceKeys::contentCatalogRevision), revision);
-  EXPECT_TRUE(AccountStore().loadCurrentAccount());  // a refresh does not sign out
+  EXPECT_EQ(prefs().getString(PreferenceKeys::contentCatalogRevision), revision);
+  EXPECT_TRUE(accountStore().loadCurrentAccount());  // a refresh does not sign out
   EXPECT_EQ(snackText(), QString());
 }
 
@@ -82,14 +80,14 @@ TEST_F(LoadingTest, CancelOnAFirstLoadSignsOutAndOffersTheLogin) {
   storeAccount(iptvUrl());
   // Long enough that the Cancel press surely lands while the live channels are on their way.
   service().setDelay("get_live_streams", std::chrono::milliseconds(2500));
-  auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::firstLoad()));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::firstLoad());
   startApp(screen);
   EXPECT_EQ(screen->exitButton()->text(), "Cancel");
   ASSERT_TRUE(test::waitUntil([&] { return screen->steps()[kLiveStep].percent > 0; }, 15000));
-  QTest::mouseClick(screen->exitButton(), Qt::LeftButton);
+  test::click(screen->exitButton());
   // Nothing below it: the login screen takes its place.
   ASSERT_TRUE(waitForScreen<LoginScreen>());
-  const AccountStore store;
+  const AccountStore store = accountStore();
   EXPECT_FALSE(store.loadCurrentAccount());
   EXPECT_FALSE(store.loadUserInfo());
   EXPECT_FALSE(store.loadActiveHost());
@@ -101,7 +99,7 @@ TEST_F(LoadingTest, CancelOnAFirstLoadSignsOutAndOffersTheLogin) {
 TEST_F(LoadingTest, LockedFailureOffersOnlyRetryAndRefusesBack) {
   storeAccount(iptvUrl());
   service().setStatus("get_vod_streams", 500);
-  auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::startup()));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::startup());
   startApp(screen);
   ASSERT_TRUE(test::waitUntil([&] { return screen->isFailed(); }, 15000));
   EXPECT_TRUE(waitForSnack(QStringLiteral("Failed to load data")));
@@ -113,12 +111,12 @@ TEST_F(LoadingTest, LockedFailureOffersOnlyRetryAndRefusesBack) {
   EXPECT_TRUE(screen->steps()[kLiveStep].done);
   EXPECT_FALSE(screen->steps()[kMoviesStep].done);
 
-  QTest::keyClick(screen, Qt::Key_Escape);
+  test::pressKey(screen, Qt::Key_Escape);
   EXPECT_EQ(current<CatalogueLoadingScreen>(), screen);
   EXPECT_FALSE(screen->isCancelled());
 
   service().resetSwitches();
-  QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+  test::click(screen->retryButton());
   EXPECT_FALSE(screen->isFailed());
   EXPECT_EQ(screen->steps()[kLiveStep].percent, 0);
   auto* home = waitForScreen<HomeScreen>(30000);
@@ -127,20 +125,20 @@ TEST_F(LoadingTest, LockedFailureOffersOnlyRetryAndRefusesBack) {
 }
 
 TEST_F(LoadingTest, LockedWithoutASavedAccountOffersTheWayBackToLogin) {
-  auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::startup()));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::startup());
   startApp(screen);
   ASSERT_TRUE(waitForSnack(QStringLiteral("Missing saved user data")));
   EXPECT_TRUE(screen->isMissingUserData());
   EXPECT_TRUE(screen->isLoading());
   EXPECT_FALSE(screen->exitButton()->isVisible());
   ASSERT_TRUE(screen->loginButton()->isVisible());
-  QTest::mouseClick(screen->loginButton(), Qt::LeftButton);
+  test::click(screen->loginButton());
   EXPECT_TRUE(waitForScreen<LoginScreen>());
   EXPECT_EQ(navigator()->depth(), 1);
 }
 
 TEST_F(LoadingTest, SectionRowsFollowTheProgressAndClampThePercent) {
-  auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::homeRefresh()));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::homeRefresh());
   screen->resize(1440, 900);
   const QList<CatalogueLoadStepRow*> rows = screen->rows();
   ASSERT_EQ(rows.size(), 3);
@@ -198,7 +196,7 @@ TEST_F(LoadingTest, ScaleAndAccentColour) {
 }
 
 TEST_F(LoadingTest, ProviderBrandingAndAddressAccountsShowTheAppLogo) {
-  auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::homeRefresh()));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::homeRefresh());
   AccountRecord direct;
   direct.providerCode = QStringLiteral("http://tv.example:8080");
   screen->applyServerBranding(direct, QStringLiteral("http://127.0.0.1:1/icon.png"), QColor(Qt::white));
@@ -220,7 +218,7 @@ TEST_F(LoadingTest, ArabicIsRightToLeftWithArabicTexts) {
   appLanguage().set(QStringLiteral("ar"));
   storeAccount(iptvUrl());
   service().setStatus("get_live_categories", 500);
-  auto* screen = new CatalogueLoadingScreen(quick(CatalogueLoadingOptions::firstLoad()));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::firstLoad());
   startApp(screen);
   ASSERT_TRUE(test::waitUntil([&] { return screen->isFailed(); }, 15000));
   const Translations ar(QStringLiteral("ar"));

@@ -23,7 +23,7 @@ class HomeTest : public ScreensTest {};
 
 TEST_F(HomeTest, ReminderIsDueByItsPeriod) {
   test::FakeClock clock(1'800'000'000'000LL);
-  PreferencesStore& prefs = PreferencesStore::instance();
+  PreferencesStore& store = prefs();
   const struct {
     const char* setting;     // nullptr: absent
     qint64 lastPromptAgoMs;  // -1: never prompted
@@ -38,16 +38,16 @@ TEST_F(HomeTest, ReminderIsDueByItsPeriod) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.setting ? c.setting : "absent") + " " + std::to_string(c.lastPromptAgoMs));
     if (c.setting)
-      prefs.setString(PreferenceKeys::settingsAutoRefresh, QString::fromLatin1(c.setting));
+      store.setString(PreferenceKeys::settingsAutoRefresh, QString::fromLatin1(c.setting));
     else
-      prefs.remove(PreferenceKeys::settingsAutoRefresh);
+      store.remove(PreferenceKeys::settingsAutoRefresh);
     const qint64 last = c.lastPromptAgoMs < 0 ? 0 : clock.nowMs() - c.lastPromptAgoMs;
-    prefs.setInt(PreferenceKeys::settingsLastRefreshPromptAt, last);
-    EXPECT_EQ(takeAutoRefreshPrompt(), c.due);
+    store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, last);
+    EXPECT_EQ(takeAutoRefreshPrompt(store, clock), c.due);
     // A due reminder records the prompt first, so it is not due again at once.
-    EXPECT_EQ(prefs.getInt(PreferenceKeys::settingsLastRefreshPromptAt), c.due ? clock.nowMs() : last);
+    EXPECT_EQ(store.getInt(PreferenceKeys::settingsLastRefreshPromptAt), c.due ? clock.nowMs() : last);
     if (c.due) {
-      EXPECT_FALSE(takeAutoRefreshPrompt());
+      EXPECT_FALSE(takeAutoRefreshPrompt(store, clock));
     }
   }
 }
@@ -55,7 +55,7 @@ TEST_F(HomeTest, ReminderIsDueByItsPeriod) {
 TEST_F(HomeTest, ShowsTheAccountAndTheCatalogueCounts) {
   storeAccount(iptvUrl());
   loadCatalogueNow();
-  auto* home = new HomeScreen;
+  auto* home = new HomeScreen(*services);
   startApp(home);
   ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
   EXPECT_EQ(home->accountLabel()->text(), "Living room");
@@ -66,13 +66,13 @@ TEST_F(HomeTest, ShowsTheAccountAndTheCatalogueCounts) {
 TEST_F(HomeTest, DueReminderOffersTheRefreshAndReloadsAfterIt) {
   storeAccount(iptvUrl());
   loadCatalogueNow();
-  PreferencesStore::instance().setString(PreferenceKeys::settingsAutoRefresh, QStringLiteral("daily"));
-  auto* home = new HomeScreen;
+  prefs().setString(PreferenceKeys::settingsAutoRefresh, QStringLiteral("daily"));
+  auto* home = new HomeScreen(*services);
   startApp(home);
   QMessageBox* box = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (box = home->findChild<QMessageBox*>("AutoRefreshQuestion")); }));
   EXPECT_EQ(box->text(), Translations(QStringLiteral("en")).refreshDataMessage());
-  EXPECT_GT(PreferencesStore::instance().getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0), 0);
+  EXPECT_GT(prefs().getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0), 0);
   QPushButton* yes = nullptr;
   for (QAbstractButton* b : box->buttons()) {
     if (box->buttonRole(b) == QMessageBox::AcceptRole) yes = qobject_cast<QPushButton*>(b);
@@ -80,7 +80,7 @@ TEST_F(HomeTest, DueReminderOffersTheRefreshAndReloadsAfterIt) {
   ASSERT_TRUE(yes);
   int reloads = 0;
   QObject::connect(home, &HomeScreen::reloaded, [&] { ++reloads; });
-  QTest::mouseClick(yes, Qt::LeftButton);
+  test::click(yes);
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>());
   EXPECT_EQ(loadingOptions.value(0), CatalogueLoadingOptions::homeRefresh());
   // The refresh closes with true and the home screen, still the same one, reloads.
@@ -90,11 +90,11 @@ TEST_F(HomeTest, DueReminderOffersTheRefreshAndReloadsAfterIt) {
 
 TEST_F(HomeTest, NoReminderWhenDisabled) {
   storeAccount(iptvUrl());
-  auto* home = new HomeScreen;
+  auto* home = new HomeScreen(*services);
   startApp(home);
   test::pump(200);
   EXPECT_FALSE(home->findChild<QMessageBox*>());
-  EXPECT_FALSE(PreferencesStore::instance().contains(PreferenceKeys::settingsLastRefreshPromptAt));
+  EXPECT_FALSE(prefs().contains(PreferenceKeys::settingsLastRefreshPromptAt));
 }
 
 }  // namespace

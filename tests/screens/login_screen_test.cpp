@@ -25,7 +25,7 @@ using test::ScreensTest;
 class LoginTest : public ScreensTest {
  protected:
   LoginScreen* openLogin() {
-    auto* login = new LoginScreen;
+    auto* login = new LoginScreen(services->accounts(), services->routes());
     startApp(login);
     return login;
   }
@@ -38,7 +38,7 @@ class LoginTest : public ScreensTest {
   }
   // Enter in the password field.
   static void pressEnter(LoginScreen* login) {
-    QTest::keyClick(login->passwordField()->input(), Qt::Key_Return);
+    test::pressKey(login->passwordField()->input(), Qt::Key_Return);
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(LoginTest, EmptyOrBlankFieldsAskToFillThemAndSendNothing) {
       QString values[4] = {ok[0], ok[1], ok[2], ok[3]};
       values[blank] = filler;
       fill(login, values[0], values[1], values[2], values[3]);
-      QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+      test::click(login->loginButton());
       EXPECT_EQ(snackText(), "Please fill all fields") << "field " << blank;
       EXPECT_FALSE(login->isBusy());
     }
@@ -70,11 +70,11 @@ TEST_F(LoginTest, FormFocusOrderAndPasswordEcho) {
   LoginScreen* login = openLogin();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   EXPECT_TRUE(login->playlistNameField()->input()->hasFocus());
-  QTest::keyClick(login->playlistNameField()->input(), Qt::Key_Return);
+  test::pressKey(login->playlistNameField()->input(), Qt::Key_Return);
   EXPECT_TRUE(login->serverField()->input()->hasFocus());
-  QTest::keyClick(login->serverField()->input(), Qt::Key_Return);
+  test::pressKey(login->serverField()->input(), Qt::Key_Return);
   EXPECT_TRUE(login->usernameField()->input()->hasFocus());
-  QTest::keyClick(login->usernameField()->input(), Qt::Key_Return);
+  test::pressKey(login->usernameField()->input(), Qt::Key_Return);
   EXPECT_TRUE(login->passwordField()->input()->hasFocus());
   EXPECT_EQ(login->passwordField()->input()->echoMode(), QLineEdit::Password);
   EXPECT_EQ(login->serverField()->label(), "URL");
@@ -86,21 +86,24 @@ TEST_F(LoginTest, FormFocusOrderAndPasswordEcho) {
 TEST_F(LoginTest, DirectAddressSignsInSavesAndOpensTheFirstLoad) {
   LoginScreen* login = openLogin();
   fill(login, QStringLiteral("Living room"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
-  pressEnter(login);
-  EXPECT_TRUE(login->isBusy());
-  EXPECT_FALSE(login->usernameField()->isEnabled());
+  test::inLoop([login] {
+    QTest::keyClick(login->passwordField()->input(), Qt::Key_Return);
+    EXPECT_TRUE(login->isBusy());
+    EXPECT_FALSE(login->usernameField()->isEnabled());
+  });
 
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>());
   EXPECT_EQ(loadingOptions.value(0), CatalogueLoadingOptions::firstLoad());
   EXPECT_EQ(navigator()->depth(), 1);
 
-  const AccountStore store;
+  const AccountStore store = accountStore();
   const auto account = store.loadCurrentAccount();
   ASSERT_TRUE(account);
   EXPECT_EQ(account->name, "Living room");
   EXPECT_EQ(account->serverName, "Torvane");
   ASSERT_EQ(store.readSavedPlaylistMaps().size(), 1);
-  const SavedPlaylistEntry entry = SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().first());
+  const SavedPlaylistEntry entry =
+      SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().first(), services->secrets());
   EXPECT_EQ(entry.playlistName, "Living room");
   EXPECT_EQ(entry.username, "demo");
   EXPECT_EQ(entry.activeHost, iptvUrl());
@@ -121,16 +124,18 @@ TEST_F(LoginTest, ProviderCodeTriesTheHostsInTurn) {
                       {"b", iptvUrl().toStdString()}});
   LoginScreen* login = openLogin();
   fill(login, QStringLiteral("Acme"), QStringLiteral("acme"), QStringLiteral("demo"), QStringLiteral("demo"));
-  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  test::click(login->loginButton());
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>(20000));
-  const AccountStore store;
+  const AccountStore store = accountStore();
   const auto account = store.loadCurrentAccount();
   ASSERT_TRUE(account);
   EXPECT_EQ(account->providerCode, "acme");
   EXPECT_EQ(account->serverName, "Acme TV");
   EXPECT_EQ(store.loadActiveHost(), iptvUrl());
   EXPECT_EQ(backend->requestsTo("/api/v1/providers/acme").size(), 1u);
-  EXPECT_EQ(SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().value(0)).portalCode, "acme");
+  EXPECT_EQ(
+      SavedPlaylistEntry::fromJson(store.readSavedPlaylistMaps().value(0), services->secrets()).portalCode,
+      "acme");
 }
 
 TEST_F(LoginTest, LookupFailuresShowTheirMessages) {
@@ -139,7 +144,7 @@ TEST_F(LoginTest, LookupFailuresShowTheirMessages) {
   backend->get("/api/v1/providers/nope",
                test::HttpTestServer::json(R"({"success":false,"message":"not found"})"));
   fill(login, QStringLiteral("P"), QStringLiteral("nope"), QStringLiteral("demo"), QStringLiteral("demo"));
-  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  test::click(login->loginButton());
   ASSERT_TRUE(waitForSnack(QStringLiteral("Please enter a valid URL")));
   ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
 
@@ -147,7 +152,7 @@ TEST_F(LoginTest, LookupFailuresShowTheirMessages) {
   backendDown();
   appLanguage().set(QStringLiteral("ar"));
   fill(login, QStringLiteral("P"), QStringLiteral("acme"), QStringLiteral("demo"), QStringLiteral("demo"));
-  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  test::click(login->loginButton());
   ASSERT_TRUE(waitForSnack(QStringLiteral("تعذّر الاتصال بخدمة تسجيل الدخول. أعد المحاولة."), 20000))
       << snackText().toStdString() << login->isBusy();
   ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
@@ -159,28 +164,28 @@ TEST_F(LoginTest, WrongPasswordAndBlockedAccountShowTheSameMessage) {
   LoginScreen* login = openLogin();
   for (const auto& [user, password] : {std::pair{"demo", "wrong"}, std::pair{"expired", "expired"}}) {
     fill(login, QStringLiteral("P"), iptvUrl(), QString::fromLatin1(user), QString::fromLatin1(password));
-    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    test::click(login->loginButton());
     ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server"))) << user;
     ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
-    AppRoot::instance()->snackBarHost()->hideCurrent();
+    root()->snackBarHost()->hideCurrent();
   }
-  EXPECT_FALSE(AccountStore().loadCurrentAccount());
+  EXPECT_FALSE(accountStore().loadCurrentAccount());
   EXPECT_EQ(current<LoginScreen>(), login);
 }
 
 TEST_F(LoginTest, AFailedSaveStopsTheLogin) {
   // The secret key cannot be written, so the password cannot be protected and nothing is saved.
-  const QString keyPath = Folders::appData() + QStringLiteral("/secret.key");
+  const QString keyPath = dir.filePath(QStringLiteral("secret.key"));
   QFile::remove(keyPath);
   ASSERT_TRUE(QDir().mkpath(keyPath));
   LoginScreen* login = openLogin();
   fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
-  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  test::click(login->loginButton());
   ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server")));
   ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
   EXPECT_EQ(current<LoginScreen>(), login);
   EXPECT_TRUE(loadingOptions.isEmpty());
-  EXPECT_FALSE(AccountStore().loadCurrentAccount());
+  EXPECT_FALSE(accountStore().loadCurrentAccount());
   QDir(keyPath).removeRecursively();
 }
 
@@ -192,7 +197,7 @@ TEST_F(LoginTest, EnterWhileSigningInDoesNothing) {
   ASSERT_TRUE(login->isBusy());
   login->passwordField()->input()->setEnabled(true);  // even if the key reached the field
   pressEnter(login);
-  QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+  test::click(login->loginButton());
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>());
   EXPECT_EQ(service().requestCount("login"), 1);
 }
@@ -200,7 +205,7 @@ TEST_F(LoginTest, EnterWhileSigningInDoesNothing) {
 TEST_F(LoginTest, LeavingBeforeTheAnswerSavesAndOpensNothing) {
   service().setDelay("", std::chrono::milliseconds(600));
   startApp(new QWidget);
-  auto* login = new LoginScreen;
+  auto* login = new LoginScreen(services->accounts(), services->routes());
   navigator()->open(login);
   fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
   pressEnter(login);
@@ -208,7 +213,7 @@ TEST_F(LoginTest, LeavingBeforeTheAnswerSavesAndOpensNothing) {
   ASSERT_TRUE(test::waitUntil([&] { return service().requestCount("login") == 1; }));
   test::pump(1500);  // past the 600 ms answer
   EXPECT_EQ(service().requestCount("login"), 1);
-  EXPECT_FALSE(AccountStore().loadCurrentAccount());
+  EXPECT_FALSE(accountStore().loadCurrentAccount());
   EXPECT_TRUE(loadingOptions.isEmpty());
   EXPECT_EQ(navigator()->depth(), 1);
   EXPECT_EQ(snackText(), QString());
@@ -218,14 +223,14 @@ TEST_F(LoginTest, BackButtonOnlyWithASavedPlaylist) {
   LoginScreen* first = openLogin();
   EXPECT_EQ(first->savedUserCount(), 0);
   EXPECT_FALSE(first->backButton()->isVisible());
-  AccountStore().savePlaylistEntry({QStringLiteral("P"), QStringLiteral("demo"), QStringLiteral("demo"),
+  accountStore().savePlaylistEntry({QStringLiteral("P"), QStringLiteral("demo"), QStringLiteral("demo"),
                                     iptvUrl(), iptvUrl(), QStringLiteral("m3u_plus"),
                                     QStringLiteral("Torvane"), Json::object(), QString()});
-  auto* second = new LoginScreen;
+  auto* second = new LoginScreen(services->accounts(), services->routes());
   navigator()->open(second);
   EXPECT_EQ(second->savedUserCount(), 1);
   EXPECT_TRUE(second->backButton()->isVisible());
-  QTest::mouseClick(second->backButton(), Qt::LeftButton);
+  test::click(second->backButton());
   EXPECT_EQ(current<LoginScreen>(), first);
 }
 

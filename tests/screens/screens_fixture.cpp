@@ -1,9 +1,11 @@
 #include "screens_fixture.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include "accounts/account_login_result.h"
@@ -18,7 +20,7 @@
 #include "core/widgets/app_root.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
-#include "library/screens/main_road.h"
+#include "platform/async.h"
 #include "platform/folders.h"
 #include "platform/preferences_store.h"
 #include "support/await.h"
@@ -71,10 +73,32 @@ void pump(int ms) {
   loop.exec();
 }
 
+void inLoop(const std::function<void()>& step) {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    step();
+    // Queued after whatever the step posted: its deferred deletes run at this loop's level first.
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  });
+  loop.exec();
+}
+
+void click(QAbstractButton* button) {
+  QPointer<QAbstractButton> target(button);
+  inLoop([target] {
+    if (target) QTest::mouseClick(target, Qt::LeftButton);
+  });
+}
+
+void pressKey(QWidget* widget, Qt::Key key) {
+  QPointer<QWidget> target(widget);
+  inLoop([target, key] {
+    if (target) QTest::keyClick(target, key);
+  });
+}
+
 void ScreensTest::SetUp() {
   appLanguage().set(QStringLiteral("en"));
-  PreferencesStore::resetInstanceForTests(dir.filePath(QStringLiteral("preferences.sqlite")));
-  PlaybackBlockState::instance().resetPlaybackBlockState();
   QFile::remove(Folders::documents() + QStringLiteral("/velmora.sqlite"));
 
   fake::CatalogueOptions options;
@@ -90,60 +114,52 @@ void ScreensTest::SetUp() {
   apiBase = std::make_unique<ScopedEnvValue>("TORVANE_BACKEND_API_BASE", backend->baseUrl() + "/api/v1/");
   providerKey =
       std::make_unique<ScopedEnvValue>("PROVIDER_ENCRYPTION_SECRET_KEY", QStringLiteral("dummy-test-key"));
+
+  AppServices::Options app;
+  app.preferencesPath = dir.filePath(QStringLiteral("preferences.sqlite"));
+  app.secretKeyPath = dir.filePath(QStringLiteral("secret.key"));
+  app.artwork.fileFolder = dir.filePath(QStringLiteral("artwork"));
+  app.artwork.indexPath = dir.filePath(QStringLiteral("artwork.json"));
   // The loopback backend answers at once; the limits only need to stay clear of a loaded machine.
-  BackendDomainService::Options backendOptions;
-  backendOptions.budgetMs = 10000;
-  backendOptions.attemptMs = 5000;
+  app.backend = BackendDomainService::Options();
+  app.backend.budgetMs = 10000;
+  app.backend.attemptMs = 5000;
   BackendDomainState state;
   state.domains = {backend->baseUrl()};
   state.active = backend->baseUrl();
-  backendOptions.defaultState = state;
-  backendService = std::make_unique<BackendDomainService>(backendOptions);
-  BackendDomainService::installInstanceForTests(backendService.get());
-
-  registerMainRoad();
-  // The same screens, without the 1 s section pauses, and the options of each recorded.
-  ScreenRoutes::setCatalogueLoadingFactory([this](const CatalogueLoadingOptions& options) {
-    loadingOptions << options;
-    CatalogueLoadingOptions quick = options;
-    quick.sectionPauseMs = 0;
-    return new CatalogueLoadingScreen(quick);
-  });
+  app.backend.defaultState = state;
+  app.catalogueSectionPauseMs = 0;
+  app.onCatalogueLoading = [this](const CatalogueLoadingOptions& loading) { loadingOptions << loading; };
+  services = std::make_unique<AppServices>(app);
 }
 
 void ScreensTest::TearDown() {
-  window.reset();
-  // Let deleted screens and finished tasks settle before the servers go.
-  pump(20);
-  BackendDomainService::installInstanceForTests(nullptr);
-  backendService.reset();
-  PlaybackBlockState::instance().resetPlaybackBlockState();
+  window.reset();  // as closing the window does: the screens go and cancel their work
+  EXPECT_TRUE(services->shutDown(10000)) << "work still running after the test";
+  EXPECT_EQ(runningDetachedTasks(), 0);
+  services.reset();
   appLanguage().set(QStringLiteral("en"));
 }
 
 AppRoot* ScreensTest::startApp(QWidget* firstScreen) {
-  if (firstScreen) {
-    QPointer<QWidget> first(firstScreen);
-    AppRoot::setFirstScreenFactory([first] { return first.data(); });
-  }
   window = std::make_unique<QWidget>();
   window->resize(1440, 900);
-  AppRoot* root = runAppRoot(window.get());
+  AppRoot* root = runAppRoot(window.get(), firstScreen ? firstScreen : services->routes().splashScreen());
   window->show();
-  // Later roots start with the splash again.
-  registerMainRoad();
-  ScreenRoutes::setCatalogueLoadingFactory([this](const CatalogueLoadingOptions& options) {
-    loadingOptions << options;
-    CatalogueLoadingOptions quick = options;
-    quick.sectionPauseMs = 0;
-    return new CatalogueLoadingScreen(quick);
-  });
   return root;
 }
 
+CatalogueLoadingScreen* ScreensTest::loadingScreen(const CatalogueLoadingOptions& options) {
+  return qobject_cast<CatalogueLoadingScreen*>(services->routes().catalogueLoadingScreen(options));
+}
+
+AppRoot* ScreensTest::root() const {
+  return window ? window->findChild<AppRoot*>() : nullptr;
+}
+
 Navigator* ScreensTest::navigator() const {
-  AppRoot* root = AppRoot::instance();
-  return root ? root->navigator() : nullptr;
+  AppRoot* appRoot = root();
+  return appRoot ? appRoot->navigator() : nullptr;
 }
 
 QWidget* ScreensTest::currentScreen() const {
@@ -152,9 +168,9 @@ QWidget* ScreensTest::currentScreen() const {
 }
 
 QString ScreensTest::snackText() const {
-  AppRoot* root = AppRoot::instance();
-  if (!root || !root->snackBarHost()->isShowingBar()) return {};
-  return root->snackBarHost()->currentText();
+  AppRoot* appRoot = root();
+  if (!appRoot || !appRoot->snackBarHost()->isShowingBar()) return {};
+  return appRoot->snackBarHost()->currentText();
 }
 
 bool ScreensTest::waitForSnack(const QString& text, int timeoutMs) {
@@ -169,19 +185,9 @@ void ScreensTest::answerProvider(const QString& code, const Json& hosts) {
 }
 
 void ScreensTest::backendDown() {
-  // Every origin refuses the connection.
-  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-  apiBase = std::make_unique<ScopedEnvValue>("TORVANE_BACKEND_API_BASE", origin + "/api/v1/");
-  BackendDomainService::Options options;
-  options.budgetMs = 4000;
-  options.attemptMs = 1500;
-  BackendDomainState state;
-  state.domains = {origin};
-  state.active = origin;
-  options.defaultState = state;
-  BackendDomainService::installInstanceForTests(nullptr);
-  backendService = std::make_unique<BackendDomainService>(options);
-  BackendDomainService::installInstanceForTests(backendService.get());
+  // Every backend request loses its connection: the origin counts as unreachable.
+  backend->clearRoutes();
+  backend->get("^/.*", backend->dropMidBody("{}", 0));
 }
 
 AccountRecord ScreensTest::storeAccount(const QString& server, const QString& user, const QString& password,
@@ -207,29 +213,30 @@ AccountRecord ScreensTest::storeAccount(const QString& server, const QString& us
   info.userInfo.status = QStringLiteral("Active");
   const AccountLoginResult result =
       AccountLoginResult::succeeded(normalizeServerUrl(server), playerApiUrl(server), account, info);
-  waitForTask(AccountStore().saveLoginResult(result));
-  return *AccountStore().loadCurrentAccount();
+  waitForTask(accountStore().saveLoginResult(result));
+  return *accountStore().loadCurrentAccount();
 }
 
 void ScreensTest::markCatalogueStored(const std::optional<QString>& key, bool initialDataLoaded) {
-  PreferencesStore& prefs = PreferencesStore::instance();
-  if (key)
-    prefs.setString(PreferenceKeys::catalogAccountKey, *key);
-  else
-    prefs.remove(PreferenceKeys::catalogAccountKey);
-  prefs.setBool(PreferenceKeys::initialDataLoaded, initialDataLoaded);
+  PreferencesStore& store = prefs();
+  ASSERT_TRUE(key ? store.setString(PreferenceKeys::catalogAccountKey, *key)
+                  : store.remove(PreferenceKeys::catalogAccountKey));
+  ASSERT_TRUE(store.setBool(PreferenceKeys::initialDataLoaded, initialDataLoaded));
 }
 
 void ScreensTest::loadCatalogueNow() {
   CatalogueRefreshOptions options;
   options.sectionPauseMs = 0;
-  auto refresh = CatalogueRefresh::create(std::make_shared<CatalogueDatabase>(), nullptr, options);
+  auto database = createScreenDatabase();
+  auto refresh = CatalogueRefresh::create(database, services->accounts(), options);
   ASSERT_EQ(waitForTask(refresh->loadCatalogue()), CatalogueLoadOutcome::completed);
+  waitForTask(closeCatalogueDatabase(database));
 }
 
 qint64 ScreensTest::countRows(const QString& sql) {
-  CatalogueDatabase database;
-  const QList<QVariantMap> rows = waitForTask(database.rawSelect(sql));
+  auto database = createScreenDatabase();
+  const QList<QVariantMap> rows = waitForTask(database->rawSelect(sql));
+  waitForTask(closeCatalogueDatabase(database));
   return rows.isEmpty() ? -1 : rows.first().value(rows.first().firstKey()).toLongLong();
 }
 

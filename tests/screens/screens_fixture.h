@@ -10,15 +10,19 @@
 #include <optional>
 
 #include "accounts/account_record.h"
-#include "accounts/backend/backend_domain_service.h"
+#include "accounts/account_store.h"
 #include "core/screens/screen_routes.h"
 #include "fake-iptv-service/fake_iptv_service.h"
+#include "library/startup/app_services.h"
 #include "platform/json.h"
 #include "support/http_test_server.h"
 #include "support/temp_home.h"
 
+class QAbstractButton;
+
 namespace torvane {
 class AppRoot;
+class CatalogueLoadingScreen;
 class Navigator;
 }  // namespace torvane
 
@@ -38,16 +42,20 @@ class ScopedEnvValue {
 // A 127.0.0.1 port on which nothing listens.
 int closedPort();
 
-// Runs the event loop until `done` holds (checked every 10 ms) or `timeoutMs` passes. Unlike
-// QTest::qWaitFor it never forces deferred deletions, which would drop queued signal deliveries
-// (awaited route results) to objects already scheduled for deletion.
+// Runs the event loop until `done` holds (checked every 10 ms) or `timeoutMs` passes.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000);
-// Runs the event loop for `ms` milliseconds (in place of QTest::qWait, for the same reason).
+// Runs the event loop for `ms` milliseconds.
 void pump(int ms);
+// Runs `step` from inside the event loop, as a user's click or key press arrives, then lets the
+// events it posted run (deferred deletes included) before returning.
+void inLoop(const std::function<void()>& step);
+void click(QAbstractButton* button);
+void pressKey(QWidget* widget, Qt::Key key);
 
-// One app window per test over fresh preferences, catalogue and playback block, with the main
-// road registered (catalogue loads without section pauses), a fake IPTV service and a fake
-// backend whose provider lookups the test answers.
+// One app window per test over its own services (fresh preferences, secret key, playback block,
+// artwork cache; catalogue loads without section pauses), a fake IPTV service and a fake backend
+// whose provider lookups the test answers. TearDown closes the window as a user does and fails
+// the test when work it started is still running once the services have shut down.
 class ScreensTest : public ::testing::Test {
  public:
   void SetUp() override;
@@ -55,6 +63,11 @@ class ScreensTest : public ::testing::Test {
 
   // Starts the app root; its first route is the splash unless `firstScreen` is given.
   AppRoot* startApp(QWidget* firstScreen = nullptr);
+  AppRoot* root() const;
+  AccountStore accountStore() { return AccountStore(services->accounts()); }
+  PreferencesStore& prefs() { return services->preferences(); }
+  // A catalogue loading screen as the app's routes make it (no section pauses).
+  CatalogueLoadingScreen* loadingScreen(const CatalogueLoadingOptions& options);
   Navigator* navigator() const;
   QWidget* currentScreen() const;
   template <typename T>
@@ -97,9 +110,9 @@ class ScreensTest : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<fake::FakeIptvServer> iptv;
   std::unique_ptr<HttpTestServer> backend;
-  std::unique_ptr<BackendDomainService> backendService;
   std::unique_ptr<ScopedEnvValue> apiBase;
   std::unique_ptr<ScopedEnvValue> providerKey;
+  std::unique_ptr<AppServices> services;
   std::unique_ptr<QWidget> window;
 };
 

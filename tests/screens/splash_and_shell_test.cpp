@@ -7,11 +7,11 @@
 #include "accounts/screens/login_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "core/preference_keys.h"
-#include "core/screens/library_shell.h"
-#include "core/screens/splash_screen.h"
 #include "core/widgets/highlight_panel.h"
 #include "core/widgets/navigator.h"
 #include "library/screens/home_screen.h"
+#include "library/screens/library_shell.h"
+#include "library/screens/splash_screen.h"
 #include "platform/preferences_store.h"
 #include "screens_fixture.h"
 #include "support/await.h"
@@ -66,7 +66,7 @@ TEST_F(SplashTest, StoredCatalogueWithTheServerDownShowsTheOfflineBanner) {
   ASSERT_TRUE(shell);
   ASSERT_TRUE(test::waitUntil([&] { return shell->banner()->isVisible(); }, 15000));
   EXPECT_EQ(shell->bannerText()->text(), kOffline);
-  EXPECT_TRUE(PlaybackBlockState::instance().value().offline);
+  EXPECT_TRUE(services->playbackBlock().value().offline);
 }
 
 TEST_F(SplashTest, AllowedOpensTheLockedCatalogueLoadingScreen) {
@@ -128,12 +128,12 @@ TEST_F(SplashTest, BlockedAnswerStoresTheFlagSoTheNextStartShowsTheBlockedBanner
   startApp();
   auto* splash = current<SplashScreen>();
   ASSERT_TRUE(test::waitUntil([&] { return !splash->isChecking(); }, 15000));
-  EXPECT_EQ(PreferencesStore::instance().getBool(playbackBlockedKey(accountKey(account))), true);
+  EXPECT_EQ(prefs().getBool(playbackBlockedKey(accountKey(account))), true);
 
   // Next start, with this account's catalogue stored: the shell with the blocked banner.
   markCatalogueStored(accountKey(account));
   window.reset();
-  PlaybackBlockState::instance().resetPlaybackBlockState();
+  services->playbackBlock().resetPlaybackBlockState();
   startApp();
   auto* shell = waitForScreen<LibraryShell>();
   ASSERT_TRUE(shell);
@@ -151,7 +151,7 @@ TEST_F(SplashTest, RetryRunsTheWholeCheckAgain) {
   EXPECT_EQ(splash->lastAccess(), SavedAccess::invalid);
 
   service().resetSwitches();
-  QTest::mouseClick(splash->retryButton(), Qt::LeftButton);
+  test::click(splash->retryButton());
   EXPECT_TRUE(waitForScreen<CatalogueLoadingScreen>());
 }
 
@@ -181,7 +181,7 @@ TEST_F(SplashTest, ArabicStatusTexts) {
 class ShellTest : public ScreensTest {
  protected:
   LibraryShell* openShell(const AccountRecord& account, bool recheckOnOpen = false) {
-    auto* shell = new LibraryShell(account, std::make_shared<AccountAccessChecker>(), false, recheckOnOpen);
+    auto* shell = new LibraryShell(*services, account, nullptr, false, recheckOnOpen);
     startApp(shell);
     return shell;
   }
@@ -202,12 +202,14 @@ TEST_P(ShellRecheckTest, AnswerDrivesTheBanner) {
   const RecheckCase& c = GetParam();
   const AccountRecord account = storeAccount(iptvUrl(), c.user, c.user);
   markCatalogueStored(accountKey(account));
-  waitForTask(PlaybackBlockState::instance().restoreAccountBlockState(account));
+  waitForTask(services->playbackBlock().restoreAccountBlockState(account));
   if (c.serverFails) service().setStatus("", 500);
   LibraryShell* shell = openShell(account);
   shell->banner()->show();
-  QTest::mouseClick(shell->retryButton(), Qt::LeftButton);
-  EXPECT_TRUE(shell->isChecking());
+  test::inLoop([shell] {
+    QTest::mouseClick(shell->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(shell->isChecking());
+  });
   ASSERT_TRUE(test::waitUntil([&] { return !shell->isChecking(); }, 15000));
   EXPECT_EQ(current<LibraryShell>(), shell);
   EXPECT_EQ(shell->banner()->isVisible(), c.banner);
@@ -231,8 +233,8 @@ TEST_F(ShellTest, RetryPressedTwiceQuicklyStartsOneRecheck) {
   service().setDelay("", std::chrono::milliseconds(400));
   LibraryShell* shell = openShell(account);
   shell->banner()->show();
-  QTest::mouseClick(shell->retryButton(), Qt::LeftButton);
-  QTest::mouseClick(shell->retryButton(), Qt::LeftButton);
+  test::click(shell->retryButton());
+  test::click(shell->retryButton());
   shell->recheckAccount();
   ASSERT_TRUE(test::waitUntil([&] { return !shell->isChecking(); }, 15000));
   EXPECT_EQ(service().requestCount("login"), 1);
@@ -257,7 +259,7 @@ TEST_F(ShellTest, ShellOpenedOfflineOverANeverLoadedCatalogueLoadsItOnceAllowed)
   const AccountRecord account = storeAccount(iptvUrl(), "demo", "demo", QStringLiteral("acme"));
   markCatalogueStored(std::nullopt, /*initialDataLoaded=*/false);
   answerProvider(QStringLiteral("acme"), Json{{"main", iptvUrl().toStdString()}});
-  PlaybackBlockState::instance().markAccountOffline(account);
+  services->playbackBlock().markAccountOffline(account);
   LibraryShell* shell = openShell(account);
   shell->recheckAccount();
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>(20000));
@@ -272,7 +274,7 @@ TEST_F(ShellTest, AShellPassedByANewerGenerationNoLongerActs) {
   loadCatalogueNow();
   LibraryShell* shell = openShell(account);
   EXPECT_TRUE(shell->isCurrent());
-  PlaybackBlockState::instance().resetPlaybackBlockState();
+  services->playbackBlock().resetPlaybackBlockState();
   EXPECT_FALSE(shell->isCurrent());
   shell->recheckAccount();
   test::pump(200);

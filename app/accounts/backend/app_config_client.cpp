@@ -7,16 +7,18 @@
 
 namespace torvane {
 
-QCoro::Task<std::optional<QString>> fetchMetadataApiKeyFromBackend() {
+QCoro::Task<std::optional<QString>> fetchMetadataApiKeyFromBackend(BackendDomainService& backend) {
   try {
-    const ProviderApiClient client(QStringLiteral("android"));
-    co_return co_await client.fetchAppConfigKey(appVersionNumber());
+    const ProviderApiClient client(QStringLiteral("android"), backend);
+    QCoro::Task<std::optional<QString>> fetching = client.fetchAppConfigKey(appVersionNumber());
+    std::optional<QString> key = co_await fetching;
+    co_return key;
   } catch (...) {
     co_return std::nullopt;
   }
 }
 
-QCoro::Task<std::optional<QString>> resolveMetadataApiKey() {
+QCoro::Task<std::optional<QString>> resolveMetadataApiKey(BackendDomainService& backend) {
   QString configured;
   try {
     configured = builtInMetadataKey().trimmed();
@@ -26,7 +28,9 @@ QCoro::Task<std::optional<QString>> resolveMetadataApiKey() {
   static const QRegularExpression keyShape(QStringLiteral("^[a-fA-F0-9]{32}$"));
   if (keyShape.match(configured).hasMatch()) co_return configured;
   try {
-    co_return co_await fetchMetadataApiKeyFromBackend();
+    QCoro::Task<std::optional<QString>> fetching = fetchMetadataApiKeyFromBackend(backend);
+    std::optional<QString> key = co_await fetching;
+    co_return key;
   } catch (...) {
     co_return std::nullopt;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/backend/backend_log.h"
 #include "accounts/backend/deadline_timer.h"
 #include "core/config/deployment_settings.h"
 #include "platform/clock.h"
@@ -9,8 +10,6 @@
 
 namespace torvane {
 namespace {
-
-BackendDomainService* g_installed = nullptr;
 
 const QString kAttemptTimedOut = QStringLiteral("Backend recovery timed out");
 const QString kListTimedOut = QStringLiteral("Domain configuration timed out");
@@ -53,32 +52,20 @@ struct BackendDomainService::Operation {
   qint64 remainingMs() const { return budgetMs - stopwatch.elapsed(); }
 };
 
-BackendDomainService& BackendDomainService::instance() {
-  if (g_installed) return *g_installed;
-  static BackendDomainService service([] {
-    Options options;
-    options.domainListUrl = DeploymentSettings::domainListUrl();
-    return options;
-  }());
-  return service;
+BackendDomainService::Options BackendDomainService::deploymentOptions() {
+  Options options;
+  options.domainListUrl = DeploymentSettings::domainListUrl();
+  return options;
 }
 
-void BackendDomainService::installInstanceForTests(BackendDomainService* service) {
-  g_installed = service;
-}
-
-BackendDomainService::BackendDomainService(Options options, PreferencesStore* preferences, Clock* clock)
+BackendDomainService::BackendDomainService(Options options, PreferencesStore& preferences, const Clock& clock)
     : preferences_(preferences),
       clock_(clock),
       options_(std::move(options)),
       listClient_(options_.listClient) {}
 
-PreferencesStore& BackendDomainService::preferences() const {
-  return preferences_ ? *preferences_ : PreferencesStore::instance();
-}
-
 qint64 BackendDomainService::nowMs() const {
-  return clock_ ? clock_->nowMs() : Clock::current().nowMs();
+  return clock_.nowMs();
 }
 
 BackendDomainState BackendDomainService::defaultState() const {
@@ -88,7 +75,10 @@ BackendDomainState BackendDomainService::defaultState() const {
 QCoro::Task<HttpResponse> BackendDomainService::requestViaBackend(
     HttpClient client, QList<QPair<QByteArray, QByteArray>> headers, QUrl url, bool allowRefresh) {
   auto guard = co_await lock_.lock();
-  co_return co_await requestWithFailover(std::move(client), std::move(headers), std::move(url), allowRefresh);
+  QCoro::Task<HttpResponse> request =
+      requestWithFailover(std::move(client), std::move(headers), std::move(url), allowRefresh);
+  HttpResponse response = co_await request;
+  co_return response;
 }
 
 QCoro::Task<> BackendDomainService::clearBackendRetryAfter() {
@@ -113,7 +103,11 @@ BackendDomainState BackendDomainService::loadBackendDomainState() {
 }
 
 void BackendDomainService::saveBackendDomainState(const BackendDomainState& state) {
-  preferences().setString(QString::fromLatin1(kStateKey), dumpJson(state.toJson()));
+  // The kept state is always the stored one: a state that could not be stored is not acted on.
+  if (!preferences().setString(QString::fromLatin1(kStateKey), dumpJson(state.toJson()))) {
+    backendLog(QStringLiteral("Backend domain state could not be stored: PreferencesWriteError"));
+    return;
+  }
   state_ = state;
 }
 

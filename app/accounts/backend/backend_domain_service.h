@@ -12,11 +12,11 @@
 #include "accounts/backend/backend_domain_exception.h"
 #include "accounts/backend/backend_domain_state.h"
 #include "platform/async_mutex.h"
+#include "platform/clock.h"
 #include "platform/http_client.h"
 
 namespace torvane {
 
-class Clock;
 class PreferencesStore;
 
 // The one process-wide gate of every backend request: tries the known origins in turn within a
@@ -40,15 +40,11 @@ class BackendDomainService {
     std::optional<BackendDomainState> defaultState;  // none: BackendDomainState::defaults()
   };
 
-  // The process-wide service (made on first use with the domain-list address of
-  // DeploymentSettings, the process's preferences store and the current clock).
-  static BackendDomainService& instance();
-  // Replaces the process-wide service (tests); nullptr restores the lazily made one. Not owned.
-  static void installInstanceForTests(BackendDomainService* service);
+  // The app's options: the domain-list address of DeploymentSettings.
+  static Options deploymentOptions();
 
-  // `preferences` / `clock` nullptr: the process-wide ones, looked up at each use.
-  explicit BackendDomainService(Options options, PreferencesStore* preferences = nullptr,
-                                Clock* clock = nullptr);
+  // The state is stored in `preferences`; both it and `clock` must outlive the service.
+  BackendDomainService(Options options, PreferencesStore& preferences, const Clock& clock = Clock::current());
   BackendDomainService(const BackendDomainService&) = delete;
   BackendDomainService& operator=(const BackendDomainService&) = delete;
 
@@ -86,12 +82,12 @@ class BackendDomainService {
   QCoro::Task<std::optional<BackendDomainList>> fetchBackendDomainList(qint64 remainingMs);
   QCoro::Task<std::optional<QByteArray>> downloadDomainListBytes(QUrl url, CancelToken cancel);
 
-  PreferencesStore& preferences() const;
+  PreferencesStore& preferences() const { return preferences_; }
   qint64 nowMs() const;
   BackendDomainState defaultState() const;
 
-  PreferencesStore* preferences_;
-  Clock* clock_;
+  PreferencesStore& preferences_;
+  const Clock& clock_;
   Options options_;
   HttpClient listClient_;
   std::optional<BackendDomainState> state_;

@@ -7,6 +7,7 @@
 #include "accounts/backend/provider_details.h"
 #include "accounts/backend/provider_payload.h"
 #include "core/config/deployment_settings.h"
+#include "platform/async.h"
 
 namespace torvane {
 namespace {
@@ -24,7 +25,7 @@ struct ClientParts {
 };
 
 BackendDomainService& serviceOf(const ClientParts& parts) {
-  return parts.service ? *parts.service : BackendDomainService::instance();
+  return *parts.service;  // the composition root's: it outlives every request
 }
 
 QString loadKey(const QString& environmentKey) {
@@ -90,7 +91,7 @@ QCoro::Task<ProviderLookupResult> fetchDetails(ClientParts parts, QString code, 
   } catch (...) {
     error = std::current_exception();
   }
-  const QString type = errorTypeName(error);
+  const QString type = QString::fromLatin1(exceptionTypeName(error));
   backendLog(QStringLiteral("Provider API request failed: ") + type);
   bool unavailable = false;
   try {
@@ -127,9 +128,9 @@ QCoro::Task<std::optional<QString>> fetchConfigKey(ClientParts parts, QString ap
 
 }  // namespace
 
-ProviderApiClient::ProviderApiClient(QString platform, BackendDomainService* service)
+ProviderApiClient::ProviderApiClient(QString platform, BackendDomainService& service)
     : http_(HttpClientOptions{3000, 4000, 4000, false, kMaxAnswerBytes}),
-      service_(service),
+      service_(&service),
       environmentKey_(providerKeyFromEnvironment()),
       platform_(std::move(platform)) {}
 

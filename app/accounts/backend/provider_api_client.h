@@ -17,9 +17,8 @@ class BackendDomainService;
 // not depend on the client object staying alive.
 class ProviderApiClient {
  public:
-  // `service` nullptr: the process-wide BackendDomainService.
-  explicit ProviderApiClient(QString platform = QStringLiteral("windows"),
-                             BackendDomainService* service = nullptr);
+  // Every request goes through `service`, which must outlive the requests.
+  ProviderApiClient(QString platform, BackendDomainService& service);
 
   // Never throws: every outcome is a ProviderLookupResult.
   QCoro::Task<ProviderLookupResult> fetchProviderDetails(QString code, bool allowRefresh) const;

@@ -10,8 +10,7 @@ namespace torvane {
 // Looks a provider code up through its own ProviderApiClient.
 class ProviderCodeResolver {
  public:
-  explicit ProviderCodeResolver(ProviderApiClient client = ProviderApiClient())
-      : client_(std::move(client)) {}
+  explicit ProviderCodeResolver(ProviderApiClient client) : client_(std::move(client)) {}
 
   // Never throws.
   QCoro::Task<ProviderLookupResult> lookupProviderCode(QString code, bool allowRefresh) const {

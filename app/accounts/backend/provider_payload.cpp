@@ -97,26 +97,4 @@ Json decodeProviderResponse(const Json& body, const QString& key) {
   return body;
 }
 
-QString errorTypeName(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const BackendDomainException&) {
-    return QStringLiteral("BackendDomainException");
-  } catch (const ProviderFormatError&) {
-    return QStringLiteral("ProviderFormatError");
-  } catch (const ProviderArgumentError&) {
-    return QStringLiteral("ProviderArgumentError");
-  } catch (const HttpException&) {
-    return QStringLiteral("HttpException");
-  } catch (const CancelledException&) {
-    return QStringLiteral("CancelledException");
-  } catch (const std::bad_alloc&) {
-    return QStringLiteral("std::bad_alloc");
-  } catch (const std::exception&) {
-    return QStringLiteral("std::exception");
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 }  // namespace torvane

@@ -35,8 +35,4 @@ Json decodeProviderResponse(const Json& body, const QString& key);
 // data is not valid UTF-8").
 QString decryptProviderPayload(const QString& payload, const QString& key);
 
-// The diagnostic type name of an error caught as std::exception_ptr ("BackendDomainException",
-// "ProviderFormatError", "HttpException", ...). Never the message.
-QString errorTypeName(std::exception_ptr error);
-
 }  // namespace torvane

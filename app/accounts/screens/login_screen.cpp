@@ -34,7 +34,11 @@ void loginLog(const char* line) {
 }
 }  // namespace
 
-LoginScreen::LoginScreen(QWidget* parent) : Screen(parent) {
+LoginScreen::LoginScreen(AccountServices services, ScreenRoutes& routes, QWidget* parent)
+    : Screen(parent),
+      routes_(routes),
+      providerClient_(QStringLiteral("windows"), *services.backend),
+      store_(services) {
   setObjectName(QStringLiteral("LoginScreen"));
 
   scroll_ = new QScrollArea(this);
@@ -381,16 +385,12 @@ QCoro::Task<> LoginScreen::runLogin(QString name, QString server, QString userna
     }
 
     showLoginMessage(texts().loginSuccess());
-    QWidget* loading = ScreenRoutes::catalogueLoadingScreen(CatalogueLoadingOptions::firstLoad());
-    Navigator* navigator = Navigator::of(this);
-    if (loading && navigator) {
-      navigator->replace(loading);
+    if (Navigator* navigator = Navigator::of(this)) {
+      navigator->replace(routes_.catalogueLoadingScreen(CatalogueLoadingOptions::firstLoad()));
       co_return;
     }
-    delete loading;
-    qWarning().noquote() << "Login: no catalogue loading screen to open";
   } catch (...) {
-    loginLog("Login failed unexpectedly");
+    qInfo().noquote() << "Login failed unexpectedly:" << currentExceptionTypeName();
     if (self) showLoginMessage(texts().errorLogin());
   }
   if (self) setBusy(false);

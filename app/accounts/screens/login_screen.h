@@ -16,6 +16,7 @@ class QScrollArea;
 namespace torvane {
 
 class LoginTextField;
+class ScreenRoutes;
 class ProgressSpinner;
 
 // Adds an IPTV account ("playlist"): a playlist name, a server address or provider code, a user
@@ -26,7 +27,8 @@ class LoginScreen : public Screen {
   Q_OBJECT
 
  public:
-  explicit LoginScreen(QWidget* parent = nullptr);
+  // `routes` opens the loading screen after a sign-in; it and the services outlive the screen.
+  LoginScreen(AccountServices services, ScreenRoutes& routes, QWidget* parent = nullptr);
   ~LoginScreen() override;
 
   // The sign-in flow (the Login button, Enter in the password field). Ignored while busy.
@@ -71,6 +73,7 @@ class LoginScreen : public Screen {
   void applyLayout();
   std::shared_ptr<AccountAuthClient> authClient();
 
+  ScreenRoutes& routes_;
   ProviderApiClient providerClient_;
   std::shared_ptr<AccountAuthClient> authClient_;
   AccountStore store_;

@@ -29,8 +29,10 @@ QString retryText(bool arabic) {
 
 }  // namespace
 
-CatalogueLoadingScreen::CatalogueLoadingScreen(CatalogueLoadingOptions options, QWidget* parent)
-    : Screen(parent), options_(options) {
+CatalogueLoadingScreen::CatalogueLoadingScreen(CatalogueLoadingOptions options, Services services,
+                                               QWidget* parent)
+    : Screen(parent), options_(options), services_(services) {
+  Q_ASSERT(services_.routes && services_.images);
   setObjectName(QStringLiteral("CatalogueLoadingScreen"));
   setFocusPolicy(Qt::StrongFocus);
   steps_ = {CatalogueLoadStep{LoadSectionType::movies}, CatalogueLoadStep{LoadSectionType::series},
@@ -111,8 +113,10 @@ CatalogueLoadingScreen::CatalogueLoadingScreen(CatalogueLoadingOptions options, 
 }
 
 CatalogueLoadingScreen::~CatalogueLoadingScreen() {
-  // Aborts a running request: the load fails and its transaction rolls back.
+  // Cancels a running load: its request is aborted and its transaction rolls back.
   if (refresh_) refresh_->abort();
+  // The handle closes once the load has let go of it (a transaction ends first).
+  if (database_) startDetached(closeCatalogueDatabase(std::move(database_)), "catalogue handle close");
 }
 
 double CatalogueLoadingScreen::scaleForWidth(int width) {
@@ -186,7 +190,7 @@ void CatalogueLoadingScreen::refreshLogo() {
     setImage(appLogo);
     return;
   }
-  ArtworkImageCache::instance().load(icon, this, [this, setImage, appLogo, icon](const QImage& image) {
+  services_.images->load(icon, this, [this, setImage, appLogo, icon](const QImage& image) {
     if (serverIcon_.value_or(QString()) != icon) return;  // another branding arrived meanwhile
     setImage(image.isNull() ? appLogo : image);
   });
@@ -290,7 +294,7 @@ void CatalogueLoadingScreen::showLoadingMessage(const QString& text) {
 }
 
 std::shared_ptr<CatalogueDatabase> CatalogueLoadingScreen::database() {
-  if (!database_) database_ = std::make_shared<CatalogueDatabase>();
+  if (!database_) database_ = createScreenDatabase();
   return database_;
 }
 
@@ -311,11 +315,12 @@ QCoro::Task<> CatalogueLoadingScreen::runLoad() {
   CatalogueRefreshOptions refreshOptions;
   refreshOptions.sectionPauseMs = options_.sectionPauseMs;
   refreshOptions.snapshotWithoutStoredKey = options_.snapshotWithoutStoredKey;
+  refreshOptions.loadLock = services_.loadLock;
   auto progress = [self](const CatalogueLoadStepUpdate& u) {
     if (self) self->updateLoadStep(u.index, u.percent, u.count, u.inProgress, u.done);
   };
   const std::shared_ptr<CatalogueRefresh> refresh =
-      CatalogueRefresh::create(database(), nullptr, refreshOptions, progress, cancelToken_);
+      CatalogueRefresh::create(database(), services_.accounts, refreshOptions, progress, cancelToken_);
   refresh_ = refresh;
   auto branding = [self](const AccountRecord& account) {
     if (!self) return;
@@ -329,7 +334,8 @@ QCoro::Task<> CatalogueLoadingScreen::runLoad() {
     self->applyServerBranding(account, icon, serverAccentColour(details));
   };
 
-  const CatalogueLoadOutcome outcome = co_await refresh->loadCatalogue(branding);
+  QCoro::Task<CatalogueLoadOutcome> loading = refresh->loadCatalogue(branding);
+  const CatalogueLoadOutcome outcome = co_await loading;
   if (!self) co_return;
   switch (outcome) {
     case CatalogueLoadOutcome::missingUserData:
@@ -359,11 +365,7 @@ void CatalogueLoadingScreen::leaveForHome() {
     navigator->pop(true);
     return;
   }
-  QWidget* home = ScreenRoutes::homeScreen();
-  if (!home) {
-    qWarning().noquote() << "Catalogue loading: no home screen to open";
-    return;
-  }
+  QWidget* home = services_.routes->homeScreen();
   if (!options_.isRefresh)
     navigator->replace(home);
   else
@@ -381,9 +383,17 @@ QCoro::Task<> CatalogueLoadingScreen::runCancel() {
   if (!options_.isRefresh) {
     // Abandoning the first load signs the user out.
     try {
-      co_await AccountStore().clearCurrentSession();
+      QCoro::Task<> signingOut = AccountStore(services_.accounts).clearCurrentSession();
+      co_await signingOut;
     } catch (...) {
-      qWarning().noquote() << "Sign-out after a cancelled first load failed";
+      qWarning().noquote() << "Sign-out after a cancelled first load failed:" << currentExceptionTypeName();
+      // Still signed in: stay, shown as failed, so that the exit (or "Retry") can be tried again.
+      if (!self) co_return;
+      cancelled_ = false;
+      cancelToken_ = CancelToken();
+      markLoadFailed();
+      showLoadingMessage(texts().failedToLoadData());
+      co_return;
     }
   }
   if (!self) co_return;
@@ -398,13 +408,7 @@ QCoro::Task<> CatalogueLoadingScreen::runCancel() {
 }
 
 void CatalogueLoadingScreen::openLogin() {
-  Navigator* navigator = Navigator::of(this);
-  QWidget* login = ScreenRoutes::loginScreen();
-  if (!navigator || !login) {
-    delete login;
-    return;
-  }
-  navigator->pushAndClear(login);
+  if (Navigator* navigator = Navigator::of(this)) navigator->pushAndClear(services_.routes->loginScreen());
 }
 
 }  // namespace torvane

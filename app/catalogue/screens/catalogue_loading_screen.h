@@ -21,6 +21,8 @@ class QPushButton;
 
 namespace torvane {
 
+class ArtworkImageCache;
+
 // Runs a catalogue load or refresh after its first frame and shows its progress per section.
 // On success it leaves for the home screen as its options say (replace it, clear the stack down to
 // it, or close with true); "Retry" after a failure; the exit button (when not locked) cancels,
@@ -31,7 +33,15 @@ class CatalogueLoadingScreen : public Screen {
  public:
   static constexpr quint32 kDefaultAccent = 0xFF6D0B07;
 
-  explicit CatalogueLoadingScreen(CatalogueLoadingOptions options, QWidget* parent = nullptr);
+  // What the screen works with; all of it outlives the screen.
+  struct Services {
+    AccountServices accounts;
+    ScreenRoutes* routes = nullptr;
+    ArtworkImageCache* images = nullptr;
+    AsyncMutex* loadLock = nullptr;  // the app's loads run one at a time
+  };
+
+  CatalogueLoadingScreen(CatalogueLoadingOptions options, Services services, QWidget* parent = nullptr);
   ~CatalogueLoadingScreen() override;
 
   // A run of the load; does nothing while one runs.
@@ -92,7 +102,7 @@ class CatalogueLoadingScreen : public Screen {
   std::shared_ptr<CatalogueDatabase> database();
 
   CatalogueLoadingOptions options_;
-  AccountStore store_;
+  Services services_;
   std::shared_ptr<CatalogueDatabase> database_;
   std::shared_ptr<CatalogueRefresh> refresh_;
   CancelToken cancelToken_;

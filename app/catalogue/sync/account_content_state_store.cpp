@@ -289,7 +289,6 @@ QCoro::Task<> AccountContentStateStore::snapshotAccountContentState(CatalogueDat
                                                                     QString accountKey) const {
   PreferencesStore& store = prefs();
   const Json stored = readAccountContentState(accountKey);
-  // A named task: GCC 12 may destroy temporaries of a co_await expression twice.
   QCoro::Task<Json> merging =
       database.runJob([movies = memberObject(stored, "movies"), series = memberObject(stored, "series"),
                        channels = memberObject(stored, "channels")](SqliteConnection& c) {

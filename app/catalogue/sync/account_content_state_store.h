@@ -19,8 +19,8 @@ namespace torvane {
 // Stateless over the store; UI thread only.
 class AccountContentStateStore {
  public:
-  // `prefs` nullptr: PreferencesStore::instance().
-  explicit AccountContentStateStore(PreferencesStore* prefs = nullptr) : prefs_(prefs) {}
+  // `prefs` must outlive the store and every task it started.
+  explicit AccountContentStateStore(PreferencesStore& prefs) : prefs_(&prefs) {}
 
   static QString accountContentStateKey(const QString& accountKey);
   // Keys of the episode player's progress: ^series_(progress|duration|last_episode|last_season)_
@@ -47,7 +47,7 @@ class AccountContentStateStore {
   // The same as one atomic write. Throws PreferencesWriteError.
   void restoreEpisodeProgress(const AccountRecord& account) const;
 
-  PreferencesStore& prefs() const { return prefs_ ? *prefs_ : PreferencesStore::instance(); }
+  PreferencesStore& prefs() const { return *prefs_; }
 
  private:
   PreferencesStore* prefs_;

@@ -122,8 +122,6 @@ QCoro::Task<CatalogueAnswer> CatalogueImport::fetchCatalogueAction(CatalogueData
   qInfo().noquote() << QStringLiteral("📥 Loading action: ") + action;
   CatalogueAnswer answer;
   answer.action = action;
-  // Tasks are named rather than built inside the co_await expression: GCC 12 may destroy
-  // temporaries of that expression twice.
   QCoro::Task<AnswerBuffer> fetching = source_->fetch(action);
   answer.bytes = std::make_shared<AnswerBuffer>(co_await std::move(fetching));
   QCoro::Task<AnswerLayout> scanning = database.runJob(

@@ -13,29 +13,31 @@
 namespace torvane {
 
 QCoro::Task<> clearCatalogueTables(CatalogueDatabase& database) {
-  co_await database.transaction([](CatalogueDatabase& nested) -> QCoro::Task<> {
-    co_await nested.runJob([](SqliteConnection& c) {
+  QCoro::Task<> clearing = database.transaction([](CatalogueDatabase& nested) -> QCoro::Task<> {
+    QCoro::Task<> deleting = nested.runJob([](SqliteConnection& c) {
       c.execute(
           "DELETE FROM \"movies\"; DELETE FROM \"series\"; DELETE FROM \"channels\"; "
           "DELETE FROM \"channel_categories\"");
     });
+    co_await deleting;
   });
+  co_await clearing;
 }
 
 std::shared_ptr<CatalogueRefresh> CatalogueRefresh::create(std::shared_ptr<CatalogueDatabase> database,
-                                                           PreferencesStore* prefs,
+                                                           AccountServices services,
                                                            CatalogueRefreshOptions options,
                                                            CatalogueProgress progress,
                                                            CancelToken cancelled) {
-  return std::shared_ptr<CatalogueRefresh>(
-      new CatalogueRefresh(std::move(database), prefs, options, std::move(progress), std::move(cancelled)));
+  return std::shared_ptr<CatalogueRefresh>(new CatalogueRefresh(std::move(database), services, options,
+                                                                std::move(progress), std::move(cancelled)));
 }
 
-CatalogueRefresh::CatalogueRefresh(std::shared_ptr<CatalogueDatabase> database, PreferencesStore* prefs,
+CatalogueRefresh::CatalogueRefresh(std::shared_ptr<CatalogueDatabase> database, AccountServices services,
                                    CatalogueRefreshOptions options, CatalogueProgress progress,
                                    CancelToken cancelled)
     : database_(std::move(database)),
-      prefs_(prefs),
+      services_(services),
       options_(options),
       progress_(std::move(progress)),
       cancelled_(std::move(cancelled)) {
@@ -46,6 +48,7 @@ CatalogueRefresh::CatalogueRefresh(std::shared_ptr<CatalogueDatabase> database, 
 }
 
 void CatalogueRefresh::abort(const QString& reason) {
+  if (!cancelled_.isCancelled()) cancelled_.cancel(QString::fromLatin1(kCatalogueRefreshCancelled));
   abort_.cancel(reason);
 }
 
@@ -61,16 +64,26 @@ QCoro::Task<> CatalogueRefresh::pauseAfterSection() {
 QCoro::Task<CatalogueLoadOutcome> CatalogueRefresh::loadCatalogue(
     std::function<void(const AccountRecord&)> onAccount) {
   const std::shared_ptr<CatalogueRefresh> self = shared_from_this();
-  const AccountStore accounts(prefs_);
+  AsyncMutex::Guard exclusive;
+  if (options_.loadLock) exclusive = co_await options_.loadLock->lock();
+  QCoro::Task<CatalogueLoadOutcome> loading = runLoad(std::move(onAccount));
+  const CatalogueLoadOutcome outcome = co_await loading;
+  co_return outcome;
+}
+
+QCoro::Task<CatalogueLoadOutcome> CatalogueRefresh::runLoad(
+    std::function<void(const AccountRecord&)> onAccount) {
+  const AccountStore accounts(services_);
   const std::optional<AccountRecord> account = accounts.loadCurrentAccount();
   const std::optional<QString> apiUrl = accounts.loadPlayerApiUrl();
   if (cancelled_.isCancelled()) co_return CatalogueLoadOutcome::stopped;
   if (!account || !apiUrl || apiUrl->isEmpty()) co_return CatalogueLoadOutcome::missingUserData;
   if (onAccount) onAccount(*account);
   try {
-    co_await refresh(*account, *apiUrl);
+    QCoro::Task<> refreshing = refresh(*account, *apiUrl);
+    co_await refreshing;
   } catch (...) {
-    lastErrorTypeName_ = catalogueErrorTypeName(std::current_exception());
+    lastErrorTypeName_ = QString::fromLatin1(currentExceptionTypeName());
     qInfo().noquote() << QStringLiteral("Catalogue refresh failed: ") + lastErrorTypeName_;
     co_return cancelled_.isCancelled() ? CatalogueLoadOutcome::cancelled : CatalogueLoadOutcome::failed;
   }
@@ -79,15 +92,15 @@ QCoro::Task<CatalogueLoadOutcome> CatalogueRefresh::loadCatalogue(
 
 QCoro::Task<> CatalogueRefresh::refresh(AccountRecord account, QString apiUrl) {
   const std::shared_ptr<CatalogueRefresh> self = shared_from_this();
-  const AccountContentStateStore contentState(prefs_);
+  const AccountContentStateStore contentState(prefs());
   const QString currentKey = accountKey(account);
   const std::optional<QString> storedKey = prefs().getString(PreferenceKeys::catalogAccountKey);
 
   // The marks now in the database belong to the account whose catalogue it holds.
-  if (storedKey) {
-    co_await contentState.snapshotAccountContentState(*database_, *storedKey);
-  } else if (options_.snapshotWithoutStoredKey) {
-    co_await contentState.snapshotAccountContentState(*database_, currentKey);
+  if (storedKey || options_.snapshotWithoutStoredKey) {
+    QCoro::Task<> snapshotting =
+        contentState.snapshotAccountContentState(*database_, storedKey ? *storedKey : currentKey);
+    co_await snapshotting;
   }
 
   CatalogueImport import(sourceFactory_(account, apiUrl, abort_), progress_, cancelled_);
@@ -95,7 +108,7 @@ QCoro::Task<> CatalogueRefresh::refresh(AccountRecord account, QString apiUrl) {
       database_->transaction([this, &account, &import](CatalogueDatabase& transaction) -> QCoro::Task<> {
         co_await refreshCatalogueTables(transaction, account, import);
       });
-  co_await std::move(replacing);
+  co_await replacing;
 
   // Committed: the preferences follow as one atomic write.
   PreferencesStore::Batch batch;
@@ -116,9 +129,11 @@ QCoro::Task<> CatalogueRefresh::refreshCatalogueTables(CatalogueDatabase& transa
   co_await import.importSeriesCatalogue(transaction);
   co_await pauseAfterSection();
   throwIfCancelled();
-  const AccountContentStateStore contentState(prefs_);
+  const AccountContentStateStore contentState(prefs());
   QCoro::Task<> restoring = contentState.restoreCatalogueUserState(transaction, account);
-  co_await std::move(restoring);
+  co_await restoring;
+  // A cancel that came during the restore still rolls the whole refresh back.
+  throwIfCancelled();
 }
 
 }  // namespace torvane

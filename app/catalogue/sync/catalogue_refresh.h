@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "accounts/account_record.h"
+#include "accounts/account_services.h"
 #include "catalogue/catalogue_database.h"
 #include "catalogue/sync/account_content_state_store.h"
 #include "catalogue/sync/catalogue_answer_source.h"
 #include "catalogue/sync/catalogue_import.h"
 #include "catalogue/sync/catalogue_load_progress.h"
+#include "platform/async_mutex.h"
 #include "platform/cancel_token.h"
 #include "platform/preferences_store.h"
 
@@ -20,6 +22,9 @@ namespace torvane {
 struct CatalogueRefreshOptions {
   int sectionPauseMs = 1000;              // pause after each section, inside the transaction
   bool snapshotWithoutStoredKey = false;  // no catalog_account_key: snapshot under the current account
+  // Loads holding the same lock run one at a time (the app has one): a load started while an
+  // earlier one still unwinds from its cancel waits for it. None: not serialised.
+  AsyncMutex* loadLock = nullptr;
 };
 
 // How a load ended, for the loading screen.
@@ -52,7 +57,7 @@ class CatalogueRefresh : public std::enable_shared_from_this<CatalogueRefresh> {
       const AccountRecord& account, const QString& apiUrl, const CancelToken& abort)>;
 
   static std::shared_ptr<CatalogueRefresh> create(std::shared_ptr<CatalogueDatabase> database,
-                                                  PreferencesStore* prefs, CatalogueRefreshOptions options,
+                                                  AccountServices services, CatalogueRefreshOptions options,
                                                   CatalogueProgress progress = {},
                                                   CancelToken cancelled = {});
 
@@ -70,21 +75,22 @@ class CatalogueRefresh : public std::enable_shared_from_this<CatalogueRefresh> {
   QCoro::Task<> refreshCatalogueTables(CatalogueDatabase& transaction, const AccountRecord& account,
                                        CatalogueImport& import);
 
-  // The screen went away: a running request is aborted (the load then fails and rolls back).
+  // The screen went away: the load is cancelled and a running request aborted (it then rolls back).
   void abort(const QString& reason = QStringLiteral("The catalogue loading screen was closed"));
 
   // The type name of the last failure ("" when none).
   QString lastErrorTypeName() const { return lastErrorTypeName_; }
 
  private:
-  CatalogueRefresh(std::shared_ptr<CatalogueDatabase> database, PreferencesStore* prefs,
+  CatalogueRefresh(std::shared_ptr<CatalogueDatabase> database, AccountServices services,
                    CatalogueRefreshOptions options, CatalogueProgress progress, CancelToken cancelled);
+  QCoro::Task<CatalogueLoadOutcome> runLoad(std::function<void(const AccountRecord&)> onAccount);
   QCoro::Task<> pauseAfterSection();
   void throwIfCancelled() const;
-  PreferencesStore& prefs() const { return prefs_ ? *prefs_ : PreferencesStore::instance(); }
+  PreferencesStore& prefs() const { return *services_.prefs; }
 
   std::shared_ptr<CatalogueDatabase> database_;
-  PreferencesStore* prefs_;
+  AccountServices services_;
   CatalogueRefreshOptions options_;
   CatalogueProgress progress_;
   CancelToken cancelled_;

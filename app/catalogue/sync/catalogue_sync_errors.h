@@ -28,7 +28,4 @@ class CatalogueFormatError : public std::runtime_error {
   static CatalogueFormatError malformedJson(const QString& action, const char* detail);
 };
 
-// The type name a failed load is logged with ("HttpException", "DatabaseError", ...).
-QString catalogueErrorTypeName(const std::exception_ptr& error);
-
 }  // namespace torvane

@@ -37,8 +37,6 @@ QCoro::Task<AnswerBuffer> PlayerApiAnswerSource::fetch(QString action) {
   // On the frame's heap: the chunk callback writes into it while the request runs.
   auto body = std::make_shared<AnswerBuffer>();
   const HttpClient client = client_;
-  // Named, not temporaries inside the co_await expression: GCC 12 may destroy such temporaries
-  // twice.
   std::function<bool(const QByteArray&)> onChunk = [body](const QByteArray& chunk) {
     body->append(chunk.constData(), size_t(chunk.size()));
     return true;

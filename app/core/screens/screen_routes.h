@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 namespace torvane {
 
@@ -23,25 +22,20 @@ struct CatalogueLoadingOptions {
   static CatalogueLoadingOptions startup();
 };
 
-// The screens of the main road that live in modules linking this one (home, login, loading).
-// The library module fills the factories at start-up (registerMainRoad); until then a factory
-// gives null. Each call makes a new screen, owned by whoever places it in a navigator.
-namespace ScreenRoutes {
+// The screens of the main road, made for screens in modules that cannot link them (the loading
+// screen opens the home screen, the home screen the loading screen). The composition root
+// implements it and outlives every screen it hands it to. Each call makes a new screen, owned by
+// whoever places it in a navigator; none gives null.
+class ScreenRoutes {
+ public:
+  virtual ~ScreenRoutes() = default;
 
-using ScreenFactory = std::function<QWidget*()>;
-using LoadingFactory = std::function<QWidget*(const CatalogueLoadingOptions&)>;
+  virtual QWidget* homeScreen() = 0;
+  virtual QWidget* loginScreen() = 0;
+  virtual QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options) = 0;
 
-void setHomeScreenFactory(ScreenFactory factory);
-void setLoginScreenFactory(ScreenFactory factory);
-void setCatalogueLoadingFactory(LoadingFactory factory);
-
-QWidget* homeScreen();
-QWidget* loginScreen();
-QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options);
-
-// The loading screen of start-up, re-check and playlist switch (CatalogueLoadingOptions::startup).
-QWidget* buildStartupCatalogueLoading();
-
-}  // namespace ScreenRoutes
+  // The loading screen of start-up, re-check and playlist switch (CatalogueLoadingOptions::startup).
+  QWidget* startupCatalogueLoading() { return catalogueLoadingScreen(CatalogueLoadingOptions::startup()); }
+};
 
 }  // namespace torvane

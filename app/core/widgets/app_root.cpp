@@ -13,18 +13,8 @@
 
 namespace torvane {
 
-namespace {
-QPointer<AppRoot>& currentRoot() {
-  static QPointer<AppRoot> root;
-  return root;
-}
-AppRoot::ScreenFactory& firstScreenFactory() {
-  static AppRoot::ScreenFactory factory;
-  return factory;
-}
-}  // namespace
-
-AppRoot::AppRoot(QWidget* parent) : QWidget(parent) {
+AppRoot::AppRoot(QWidget* firstScreen, QWidget* parent) : QWidget(parent) {
+  Q_ASSERT_X(firstScreen, "AppRoot", "the app root needs a first screen");
   setObjectName(QStringLiteral("AppRoot"));
   setAutoFillBackground(true);
   QPalette pal = Theme::current().palette();
@@ -45,25 +35,14 @@ AppRoot::AppRoot(QWidget* parent) : QWidget(parent) {
   layout->addWidget(titleBar_);
   layout->addWidget(routedArea_, 1);
 
-  currentRoot() = this;
   applyLanguage(appLanguage().value());
   connect(&appLanguage(), &AppLanguage::changed, this, &AppRoot::applyLanguage);
 
-  QWidget* first = firstScreenFactory() ? firstScreenFactory()() : nullptr;
-  if (!first) first = new QWidget;  // until a first screen is registered
-  navigator_->open(first);
+  navigator_->open(firstScreen);
 }
 
 AppRoot::~AppRoot() {
   if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
-}
-
-AppRoot* AppRoot::instance() {
-  return currentRoot().data();
-}
-
-void AppRoot::setFirstScreenFactory(ScreenFactory factory) {
-  firstScreenFactory() = std::move(factory);
 }
 
 void AppRoot::applyLanguage(const QString& code) {
@@ -94,7 +73,7 @@ void AppRoot::applyLanguage(const QString& code) {
   }
 }
 
-AppRoot* runAppRoot(QWidget* window) {
+AppRoot* runAppRoot(QWidget* window, QWidget* firstScreen) {
   QLayout* layout = window->layout();
   if (!layout) {
     layout = new QVBoxLayout(window);
@@ -104,7 +83,7 @@ AppRoot* runAppRoot(QWidget* window) {
     if (QWidget* old = item->widget()) old->deleteLater();
     delete item;
   }
-  auto* root = new AppRoot(window);
+  auto* root = new AppRoot(firstScreen, window);
   layout->addWidget(root);
   root->show();
   return root;

@@ -22,17 +22,9 @@ class AppRoot : public QWidget {
   Q_OBJECT
 
  public:
-  using ScreenFactory = std::function<QWidget*()>;
-
-  explicit AppRoot(QWidget* parent = nullptr);
+  // `firstScreen` (required; the app's is the splash) becomes the first route.
+  explicit AppRoot(QWidget* firstScreen, QWidget* parent = nullptr);
   ~AppRoot() override;
-
-  // The root of the running app (the last one made), or null.
-  static AppRoot* instance();
-
-  // The first screen of every AppRoot made after this call (the splash screen registers itself
-  // here). Without one, the first route is an empty screen.
-  static void setFirstScreenFactory(ScreenFactory factory);
 
   AppTitleBar* titleBar() const { return titleBar_; }
   QWidget* routedArea() const { return routedArea_; }
@@ -51,8 +43,8 @@ class AppRoot : public QWidget {
   std::unique_ptr<QTranslator> qtTranslator_;
 };
 
-// Attaches a new AppRoot as the content of `window` (replacing any earlier one). The window
-// keeps ownership.
-AppRoot* runAppRoot(QWidget* window);
+// Attaches a new AppRoot with `firstScreen` as the content of `window` (replacing any earlier one).
+// The window keeps ownership.
+AppRoot* runAppRoot(QWidget* window, QWidget* firstScreen);
 
 }  // namespace torvane

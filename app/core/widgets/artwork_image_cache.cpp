@@ -24,11 +24,6 @@ qint64 costOf(const QImage& image) {
 
 }  // namespace
 
-ArtworkImageCache& ArtworkImageCache::instance() {
-  static ArtworkImageCache* cache = new ArtworkImageCache(ArtworkCache::instance());
-  return *cache;
-}
-
 ArtworkImageCache::ArtworkImageCache(ArtworkCache& files, qint64 memoryBytes) : files_(files) {
   memory_.setMaxCost(memoryBytes);
 }

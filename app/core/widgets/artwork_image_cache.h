@@ -15,13 +15,11 @@ class ArtworkCache;
 // and are told when its image is ready; a failed load gives a null image, and the screen shows
 // its own placeholder. UI thread only.
 //
-//   ArtworkImageCache::instance().load(url, this, [this](const QImage& image) {
+//   images.load(url, this, [this](const QImage& image) {
 //     poster_->setPixmap(image.isNull() ? placeholder_ : QPixmap::fromImage(image));
 //   });
 class ArtworkImageCache {
  public:
-  static ArtworkImageCache& instance();
-
   explicit ArtworkImageCache(ArtworkCache& files, qint64 memoryBytes = 100LL * 1024 * 1024);
 
   // The image when it is already decoded in memory.

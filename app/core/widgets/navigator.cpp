@@ -1,21 +1,9 @@
 #include "core/widgets/navigator.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QStackedLayout>
-#include <QTimer>
-
-#include "core/widgets/app_root.h"
 
 namespace torvane {
-
-// Carries one route's result to whoever awaits it.
-class RouteCompletion : public QObject {
-  Q_OBJECT
-
- Q_SIGNALS:
-  void finished(const QVariant& result);
-};
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
   setObjectName(QStringLiteral("Navigator"));
@@ -23,16 +11,15 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), stack_(new QStackedLayo
 }
 
 Navigator::~Navigator() {
-  // Awaiting coroutines stay suspended: their screens go with us.
-  for (const Route& route : std::as_const(routes_)) delete route.completion;
+  // Whoever awaits a route learns that it ended without a result (its own screen may be gone).
+  for (Route& route : routes_) route.completion.complete(QVariant());
 }
 
 Navigator* Navigator::of(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w))) return navigator;
   }
-  AppRoot* root = AppRoot::instance();
-  return root ? root->navigator() : nullptr;
+  return nullptr;
 }
 
 QWidget* Navigator::currentScreen() const {
@@ -45,8 +32,8 @@ QList<QWidget*> Navigator::screens() const {
   return list;
 }
 
-RouteCompletion* Navigator::pushRoute(QWidget* screen) {
-  auto* completion = new RouteCompletion;
+Completion<QVariant> Navigator::pushRoute(QWidget* screen) {
+  Completion<QVariant> completion;
   routes_.append({screen, completion});
   stack_->addWidget(screen);
   showTop();
@@ -54,8 +41,8 @@ RouteCompletion* Navigator::pushRoute(QWidget* screen) {
 }
 
 QCoro::Task<QVariant> Navigator::push(QWidget* screen) {
-  RouteCompletion* completion = pushRoute(screen);
-  const QVariant result = co_await qCoro(completion, &RouteCompletion::finished);
+  Completion<QVariant> completion = pushRoute(screen);
+  QVariant result = co_await completion;
   co_return result;
 }
 
@@ -93,15 +80,8 @@ void Navigator::finish(Route route, const QVariant& result) {
     route.screen->hide();
     route.screen->deleteLater();
   }
-  // The awaiting code resumes from the event loop, not from inside pop(). The awaiter receives the
-  // signal through a queued call, so the completion is deleted one turn later: a deferred delete
-  // flushed before that call (QTest::qWait does this) would drop the result.
-  if (RouteCompletion* completion = route.completion) {
-    QTimer::singleShot(0, completion, [completion, result] {
-      Q_EMIT completion->finished(result);
-      QTimer::singleShot(0, completion, [completion] { completion->deleteLater(); });
-    });
-  }
+  // The awaiting code resumes from the event loop, not from inside pop().
+  route.completion.complete(result);
 }
 
 void Navigator::showTop() {
@@ -119,5 +99,3 @@ void closeCurrentScreen(const QWidget* context) {
 }
 
 }  // namespace torvane
-
-#include "navigator.moc"

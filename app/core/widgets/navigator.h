@@ -6,11 +6,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/completion.h"
+
 class QStackedLayout;
 
 namespace torvane {
-
-class RouteCompletion;
 
 // The stack of screens in the routed area. Screens below the top stay alive (hidden) with
 // their state. The navigator owns the screens it is given and deletes the ones it removes.
@@ -19,7 +19,8 @@ class RouteCompletion;
 //   if (!self) co_return;   // the caller's own screen may be gone by now
 //
 // A route's result is an invalid QVariant when it was closed without one (pop(), replace,
-// push-and-clear). Results arrive from the event loop, after the stack has changed.
+// push-and-clear, or the navigator itself destroyed). Results arrive from the event loop, after the
+// stack has changed.
 class Navigator : public QWidget {
   Q_OBJECT
 
@@ -27,7 +28,7 @@ class Navigator : public QWidget {
   explicit Navigator(QWidget* parent = nullptr);
   ~Navigator() override;
 
-  // The navigator that `widget` lives in (its nearest ancestor), else the app root's.
+  // The navigator that `widget` lives in (its nearest ancestor), or null.
   static Navigator* of(const QWidget* widget);
 
   // Shows `screen` on top; the task ends with the result it is popped with. The push happens
@@ -54,9 +55,9 @@ class Navigator : public QWidget {
  private:
   struct Route {
     QPointer<QWidget> screen;
-    QPointer<RouteCompletion> completion;
+    Completion<QVariant> completion;
   };
-  RouteCompletion* pushRoute(QWidget* screen);
+  Completion<QVariant> pushRoute(QWidget* screen);
   void finish(Route route, const QVariant& result);
   void showTop();
 

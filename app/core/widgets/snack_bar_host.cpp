@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
-#include "core/widgets/app_root.h"
 #include "core/widgets/theme.h"
 
 namespace torvane {
@@ -42,8 +41,7 @@ SnackBarHost* SnackBarHost::of(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (auto* host = w->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly)) return host;
   }
-  AppRoot* root = AppRoot::instance();
-  return root ? root->snackBarHost() : nullptr;
+  return nullptr;
 }
 
 QString SnackBarHost::currentText() const {

@@ -25,7 +25,7 @@ class SnackBarHost : public QWidget {
   // Covers `area` (kept on top of it and sized with it); only the bar itself takes input.
   explicit SnackBarHost(QWidget* area);
 
-  // The host of the routed area `widget` lives in, else the app root's.
+  // The host of the routed area `widget` lives in (null outside one).
   static SnackBarHost* of(const QWidget* widget);
 
   void show(const QString& text, SnackBarBehavior behavior = SnackBarBehavior::replaceCurrent,

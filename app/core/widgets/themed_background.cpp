@@ -15,9 +15,9 @@ constexpr int kLogoBox = 520;
 constexpr double kLogoOpacity = 0.08;
 }  // namespace
 
-ThemedBackground::ThemedBackground(QWidget* child, const QColor& themeColor, const QString& logoUrl,
-                                   QWidget* parent)
-    : QWidget(parent), themeColor_(themeColor) {
+ThemedBackground::ThemedBackground(ArtworkImageCache* images, QWidget* child, const QColor& themeColor,
+                                   const QString& logoUrl, QWidget* parent)
+    : QWidget(parent), images_(images), themeColor_(themeColor) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,8 +46,8 @@ void ThemedBackground::setLogoUrl(const QString& url) {
   logoUrl_ = url;
   logo_ = QImage();
   update();
-  if (url.isEmpty()) return;
-  ArtworkImageCache::instance().load(url, this, [this, url](const QImage& image) {
+  if (url.isEmpty() || !images_) return;
+  images_->load(url, this, [this, url](const QImage& image) {
     if (url != logoUrl_) return;  // a later address replaced this one
     logo_ = image;                // a failed load leaves no logo layer
     update();

@@ -7,6 +7,8 @@
 
 namespace torvane {
 
+class ArtworkImageCache;
+
 // The full-page background tinted by the provider's theme colour, bottom to top: a solid fill;
 // a vertical gradient (theme colour at 0.18, at 0.55 by 45 %, black at 0.92 at the bottom); a
 // radial glow of the theme colour at 0.34 over 0.92 of the shorter side; the provider logo
@@ -15,8 +17,10 @@ class ThemedBackground : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ThemedBackground(QWidget* child = nullptr, const QColor& themeColor = QColor(0x6D, 0x0B, 0x07),
-                            const QString& logoUrl = {}, QWidget* parent = nullptr);
+  // `images` loads the logo (none: no logo layer); it must outlive the widget.
+  explicit ThemedBackground(ArtworkImageCache* images, QWidget* child = nullptr,
+                            const QColor& themeColor = QColor(0x6D, 0x0B, 0x07), const QString& logoUrl = {},
+                            QWidget* parent = nullptr);
 
   void setChild(QWidget* child);
   QWidget* child() const { return child_; }
@@ -31,6 +35,7 @@ class ThemedBackground : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  ArtworkImageCache* images_;
   QWidget* child_ = nullptr;
   QColor themeColor_;
   QString logoUrl_;

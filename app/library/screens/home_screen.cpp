@@ -1,6 +1,5 @@
 #include "library/screens/home_screen.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,12 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "accounts/account_store.h"
 #include "accounts/playback_block_state.h"
-#include "core/screens/screen_routes.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/snack_bar_host.h"
 #include "library/auto_refresh_reminder.h"
+#include "library/startup/app_services.h"
 #include "platform/async.h"
+#include "platform/clock.h"
 
 namespace torvane {
 
@@ -24,7 +25,8 @@ namespace {
 const QColor kPage(0x10, 0x10, 0x10);
 }  // namespace
 
-HomeScreen::HomeScreen(QWidget* parent) : Screen(parent), database_(std::make_shared<CatalogueDatabase>()) {
+HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
+    : Screen(parent), services_(services), store_(services.accounts()), database_(createScreenDatabase()) {
   setObjectName(QStringLiteral("HomeScreen"));
 
   auto* layout = new QVBoxLayout(this);
@@ -94,7 +96,7 @@ HomeScreen::HomeScreen(QWidget* parent) : Screen(parent), database_(std::make_sh
   connect(refresh_, &QPushButton::clicked, this, &HomeScreen::openRefresh);
   layout->addStretch(1);
 
-  PlaybackBlockState& state = PlaybackBlockState::instance();
+  PlaybackBlockState& state = services_.playbackBlock();
   connect(&state, &PlaybackBlockState::valueChanged, this, &HomeScreen::applyBlockState);
   applyBlockState(state.value());
 
@@ -102,13 +104,17 @@ HomeScreen::HomeScreen(QWidget* parent) : Screen(parent), database_(std::make_sh
   reload();
 }
 
-HomeScreen::~HomeScreen() = default;
+HomeScreen::~HomeScreen() {
+  // The one screen that closes its handle; statements still running finish first.
+  startDetached(closeCatalogueDatabase(std::move(database_)), "home database close");
+}
 
 QCoro::Task<CatalogueCounts> HomeScreen::readCatalogueCounts(CatalogueDatabase& database) {
-  const QList<QVariantMap> rows = co_await database.rawSelect(
-      QStringLiteral("SELECT (SELECT COUNT(DISTINCT stream_id) FROM channels) AS live,"
-                     " (SELECT COUNT(DISTINCT stream_id) FROM movies) AS movies,"
-                     " (SELECT COUNT(DISTINCT series_id) FROM series) AS series"));
+  QCoro::Task<QList<QVariantMap>> reading =
+      database.rawSelect(QStringLiteral("SELECT (SELECT COUNT(DISTINCT stream_id) FROM channels) AS live,"
+                                        " (SELECT COUNT(DISTINCT stream_id) FROM movies) AS movies,"
+                                        " (SELECT COUNT(DISTINCT series_id) FROM series) AS series"));
+  const QList<QVariantMap> rows = co_await reading;
   CatalogueCounts counts;
   if (!rows.isEmpty()) {
     counts.live = rows.first().value(QStringLiteral("live")).toLongLong();
@@ -125,15 +131,20 @@ void HomeScreen::reload() {
 QCoro::Task<> HomeScreen::runReload(quint64 request) {
   QPointer<HomeScreen> self(this);
   const std::shared_ptr<CatalogueDatabase> database = database_;
-  account_ = AccountStore().loadCurrentAccount();
+  account_ = store_.loadCurrentAccount();
   render();
   std::optional<CatalogueCounts> counts;
+  bool failed = false;
   try {
-    counts = co_await readCatalogueCounts(*database);
+    QCoro::Task<CatalogueCounts> counting = readCatalogueCounts(*database);
+    counts = co_await counting;
   } catch (...) {
-    qWarning().noquote() << "Home: the catalogue could not be read";
+    qWarning().noquote() << "Home: the catalogue could not be read:" << currentExceptionTypeName();
+    failed = true;
   }
   if (!self || request != reloadRequest_) co_return;
+  // An unreadable catalogue must not look empty: the counts keep their "–" and the user is told.
+  if (failed) showSnackBar(this, texts().failedToLoadData());
   counts_ = counts;
   loaded_ = true;
   render();
@@ -194,7 +205,7 @@ void HomeScreen::showEvent(QShowEvent* event) {
 }
 
 void HomeScreen::checkAutoRefresh() {
-  if (!takeAutoRefreshPrompt()) return;
+  if (!takeAutoRefreshPrompt(services_.preferences(), Clock::current())) return;
   startDetached(runAutoRefresh(), "auto-refresh reminder");
 }
 
@@ -207,12 +218,11 @@ QCoro::Task<> HomeScreen::runAutoRefresh() {
   QPushButton* yes = box->addButton(t.refresh(), QMessageBox::AcceptRole);
   box->addButton(t.cancel(), QMessageBox::RejectRole);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<QMessageBox> guard(box);
-  box->open();
-  co_await qCoro(box, &QMessageBox::finished);
-  const bool accepted = guard && box->clickedButton() == yes;
-  if (!self || !accepted) co_return;
-  co_await runRefresh();
+  QCoro::Task<DialogOutcome> asking = openDialog(box);
+  const DialogOutcome outcome = co_await asking;
+  if (!self || outcome.dismissed || outcome.clicked != yes) co_return;
+  QCoro::Task<> refreshing = runRefresh();
+  co_await refreshing;
 }
 
 void HomeScreen::openRefresh() {
@@ -223,13 +233,11 @@ void HomeScreen::openRefresh() {
 QCoro::Task<> HomeScreen::runRefresh() {
   QPointer<HomeScreen> self(this);
   Navigator* navigator = Navigator::of(this);
-  QWidget* loading = ScreenRoutes::catalogueLoadingScreen(CatalogueLoadingOptions::homeRefresh());
-  if (!navigator || !loading) {
-    delete loading;
-    co_return;
-  }
+  if (!navigator) co_return;
   refreshing_ = true;
-  const QVariant result = co_await navigator->push(loading);
+  QCoro::Task<QVariant> pushing =
+      navigator->push(services_.routes().catalogueLoadingScreen(CatalogueLoadingOptions::homeRefresh()));
+  const QVariant result = co_await pushing;
   if (!self) co_return;
   refreshing_ = false;
   qInfo().noquote() << "Catalogue refresh returned:" << (result.toBool() ? "true" : "false");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "accounts/account_record.h"
+#include "accounts/account_store.h"
 #include "catalogue/catalogue_database.h"
 #include "core/widgets/screen.h"
 
@@ -14,6 +15,7 @@ class QPushButton;
 namespace torvane {
 
 struct AccountPlaybackState;
+class AppServices;
 
 // The catalogue's size as the home screen shows it.
 struct CatalogueCounts {
@@ -31,7 +33,8 @@ class HomeScreen : public Screen {
   Q_OBJECT
 
  public:
-  explicit HomeScreen(QWidget* parent = nullptr);
+  // `services` outlives the screen.
+  explicit HomeScreen(AppServices& services, QWidget* parent = nullptr);
   ~HomeScreen() override;
 
   // Reloads the account header and the counts; an earlier reload still running is dropped.
@@ -65,6 +68,8 @@ class HomeScreen : public Screen {
   void render();
   void applyBlockState(const AccountPlaybackState& value);
 
+  AppServices& services_;
+  AccountStore store_;
   std::shared_ptr<CatalogueDatabase> database_;
   std::optional<AccountRecord> account_;
   std::optional<CatalogueCounts> counts_;

@@ -18,9 +18,6 @@ const QString kConfiguredKey = QStringLiteral("0123456789abcdefABCDEF0123456789"
 
 class MetadataKey : public testing::Test {
  protected:
-  MetadataKey() { BackendDomainService::installInstanceForTests(service.get()); }
-  ~MetadataKey() override { BackendDomainService::installInstanceForTests(nullptr); }
-
   test::ScopedEnv apiBase{"TORVANE_BACKEND_API_BASE", QStringLiteral("https://backend.invalid/api/v1/")};
   test::ScopedEnv providerKey{"PROVIDER_ENCRYPTION_SECRET_KEY", kProviderKey};
   test::ScopedEnv metadataKey{"TMDB_API_KEY", QString()};
@@ -28,7 +25,7 @@ class MetadataKey : public testing::Test {
   HttpTestServer backend;
   std::unique_ptr<BackendDomainService> service = fx.makeService({backend.baseUrl()});
 
-  std::optional<QString> resolve() { return test::awaitTask(resolveMetadataApiKey()); }
+  std::optional<QString> resolve() { return test::awaitTask(resolveMetadataApiKey(*service)); }
 };
 
 TEST_F(MetadataKey, ConfiguredKeyIsUsedWithoutNetwork) {
@@ -103,9 +100,8 @@ TEST_F(MetadataKey, EveryFailureGivesNone) {
   EXPECT_EQ(backend.requestCount(), asked);
 
   auto down = fx.makeService({test::loopbackOrigin(test::refusedPort())});
-  BackendDomainService::installInstanceForTests(down.get());
   test::ScopedEnv key("PROVIDER_ENCRYPTION_SECRET_KEY", kProviderKey);
-  EXPECT_EQ(test::awaitTask(fetchMetadataApiKeyFromBackend()), std::nullopt);
+  EXPECT_EQ(test::awaitTask(fetchMetadataApiKeyFromBackend(*down)), std::nullopt);
 }
 
 }  // namespace

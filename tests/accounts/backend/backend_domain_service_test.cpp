@@ -473,7 +473,7 @@ TEST(BackendDomainService, WithoutAConfiguredOriginEveryRequestIsABackendFailure
   BackendFixture fx;
   test::ScopedEnv origin("TORVANE_BACKEND_ORIGIN", QString());
   test::ScopedEnv main("TORVANE_BACKEND_MAIN_DOMAIN", QString());
-  BackendDomainService service(BackendDomainService::Options{}, &fx.preferences, &fx.clock);
+  BackendDomainService service(BackendDomainService::Options{}, fx.preferences, fx.clock);
   EXPECT_TRUE(service.loadBackendDomainState().domains.isEmpty());
   EXPECT_EQ(failureOf(service, true), BackendDomainException::kNoDomainReachable);
 }

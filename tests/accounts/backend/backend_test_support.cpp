@@ -52,7 +52,7 @@ std::unique_ptr<BackendDomainService> BackendFixture::makeService(const QStringL
     state.active = origins.value(0);
     options.defaultState = state;
   }
-  return std::make_unique<BackendDomainService>(std::move(options), &preferences, &clock);
+  return std::make_unique<BackendDomainService>(std::move(options), preferences, clock);
 }
 
 QString BackendFixture::storedStateText() const {

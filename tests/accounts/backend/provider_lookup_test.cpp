@@ -30,7 +30,7 @@ class ProviderLookup : public testing::Test {
   std::unique_ptr<BackendDomainService> service = fx.makeService({backend.baseUrl()});
 
   ProviderLookupResult lookup(const QString& code, bool allowRefresh = false) {
-    const ProviderCodeResolver resolver(ProviderApiClient(QStringLiteral("windows"), service.get()));
+    const ProviderCodeResolver resolver(ProviderApiClient(QStringLiteral("windows"), *service));
     return test::awaitTask(resolver.lookupProviderCode(code, allowRefresh));
   }
 };
@@ -117,7 +117,7 @@ TEST_F(ProviderLookup, CodeIsOnePercentEncodedPathSegment) {
 TEST_F(ProviderLookup, BackendFailuresAreUnavailable) {
   test::BackendFixture downFx;
   auto down = downFx.makeService({test::loopbackOrigin(test::refusedPort())});
-  const ProviderCodeResolver resolver(ProviderApiClient(QStringLiteral("windows"), down.get()));
+  const ProviderCodeResolver resolver(ProviderApiClient(QStringLiteral("windows"), *down));
   const ProviderLookupResult refused =
       test::awaitTask(resolver.lookupProviderCode(QStringLiteral("CODE1"), true));
   EXPECT_FALSE(refused.isSuccess());
@@ -166,7 +166,7 @@ TEST_F(ProviderLookup, KeyComesFromTheSecretsFileWhenTheEnvironmentHasNone) {
   };
 
   writeSecrets(QStringLiteral(R"({"PROVIDER_ENCRYPTION_SECRET_KEY":" %1 "})").arg(kKey).toUtf8());
-  const ProviderApiClient client(QStringLiteral("windows"), service.get());
+  const ProviderApiClient client(QStringLiteral("windows"), *service);
   EXPECT_EQ(test::awaitTask(client.loadProviderEncryptionKey()), kKey);
   EXPECT_TRUE(lookup(QStringLiteral("CODE1")).isSuccess());
 

@@ -8,9 +8,11 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <QFileInfo>
 #include "accounts/account_store.h"
 #include "catalogue/sync/account_content_state_store.h"
 #include "fake-iptv-service/fake_iptv_service.h"
+
 #include "sync_fixture.h"
 
 namespace torvane {
@@ -142,7 +144,7 @@ TEST_F(MarksTest, TheSnapshotKeepsEntriesOfTitlesNotInTheCatalogue) {
   loadAs(a);
   waitForTask(database->setMovieFavourite(movie(1), true));
   waitForTask(database->setMovieFavourite(movie(2), true));
-  const AccountContentStateStore store(prefs.get());
+  const AccountContentStateStore store(*prefs);
   // A title the provider dropped for a while, and one marked before and unmarked since.
   Json stored = Json::object();
   stored["movies"]["gone-for-now"] = {
@@ -208,9 +210,9 @@ constexpr char kChildFlag[] = "TORVANE_SYNC_CRASH_CHILD";
 TEST(CatalogueRefreshCrash, ChildRefresh) {
   if (!qEnvironmentVariableIsSet(kChildFlag)) GTEST_SKIP() << "runs as the child of SigkillDuringTheRefresh";
   const QString server = qEnvironmentVariable("TORVANE_SYNC_SERVER");
-  PreferencesStore prefs(qEnvironmentVariable("TORVANE_SYNC_PREFS"));
+  test::TestAccountServices kit(QFileInfo(qEnvironmentVariable("TORVANE_SYNC_PREFS")).absolutePath());
   auto database = std::make_shared<CatalogueDatabase>(qEnvironmentVariable("TORVANE_SYNC_DB"));
-  auto refresh = CatalogueRefresh::create(database, &prefs, {0, false});
+  auto refresh = CatalogueRefresh::create(database, kit.services(), {0, false});
   waitForTask(refresh->refresh(directAccount(server, "demo", "demo"), server), std::chrono::minutes(5));
   FAIL() << "the refresh should have been killed";
 }

@@ -10,9 +10,11 @@
 #include "accounts/account_keys.h"
 #include "accounts/account_record.h"
 #include "accounts/server_address.h"
+#include "accounts/test_account_services.h"
 #include "catalogue/catalogue_database.h"
 #include "catalogue/sync/catalogue_refresh.h"
 #include "core/preference_keys.h"
+#include "platform/async.h"
 #include "platform/json.h"
 #include "platform/preferences_store.h"
 #include "support/await.h"
@@ -41,20 +43,25 @@ inline AccountRecord directAccount(const QString& server, const QString& user, c
 class SyncFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    prefs = std::make_unique<PreferencesStore>(dir.filePath("preferences.sqlite"));
+    kit = std::make_unique<TestAccountServices>(dir.path());
+    prefs = kit->prefs.get();
     database = std::make_shared<CatalogueDatabase>(dir.filePath("velmora.sqlite"));
   }
-  void TearDown() override { waitForTask(closeCatalogueDatabase(database)); }
+  void TearDown() override {
+    waitForTask(closeCatalogueDatabase(database));
+    EXPECT_TRUE(waitForDetachedTasks(10000)) << "work still running after the test";
+  }
 
   // Makes `account` the signed-in one (current_user and player_api_url, as a sign-in leaves them).
   void signIn(const AccountRecord& account, const QString& server) {
-    ASSERT_TRUE(prefs->setString(PreferenceKeys::currentUser, dumpJson(account.toJson())));
+    ASSERT_TRUE(prefs->setString(PreferenceKeys::currentUser, dumpJson(account.toJson(kit->secrets))));
     ASSERT_TRUE(prefs->setString(PreferenceKeys::playerApiUrl, playerApiUrl(server)));
   }
 
   CatalogueLoadOutcome load(CatalogueRefreshOptions options = {0, false}, CatalogueProgress progress = {},
                             CancelToken cancelled = {}) {
-    auto refresh = CatalogueRefresh::create(database, prefs.get(), options, std::move(progress), cancelled);
+    auto refresh =
+        CatalogueRefresh::create(database, kit->services(), options, std::move(progress), cancelled);
     const CatalogueLoadOutcome outcome = waitForTask(refresh->loadCatalogue());
     lastErrorType = refresh->lastErrorTypeName();
     return outcome;
@@ -67,7 +74,8 @@ class SyncFixture : public ::testing::Test {
   QList<QVariantMap> rows(const QString& sql) { return waitForTask(database->rawSelect(sql)); }
 
   TempDir dir;
-  std::unique_ptr<PreferencesStore> prefs;
+  std::unique_ptr<TestAccountServices> kit;
+  PreferencesStore* prefs = nullptr;
   std::shared_ptr<CatalogueDatabase> database;
   QString lastErrorType;
 };

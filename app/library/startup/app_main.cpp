@@ -1,4 +1,4 @@
-#include "core/widgets/app_main.h"
+#include "library/startup/app_main.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -9,11 +9,11 @@
 #include "core/widgets/app_root.h"
 #include "core/widgets/theme.h"
 #include "core/widgets/window_service.h"
-#include "platform/preferences_store.h"
+#include "library/startup/app_services.h"
 
 namespace torvane {
 
-std::unique_ptr<QWidget> startApplication(const StartupOptions& options) {
+std::unique_ptr<QWidget> startApplication(AppServices& services, const StartupOptions& options) {
   // libmpv refuses to start unless numbers are formatted the C way.
   std::setlocale(LC_NUMERIC, "C");
   if (!initializePlaybackEngine(options.loadPlaybackEngine)) return nullptr;
@@ -26,8 +26,8 @@ std::unique_ptr<QWidget> startApplication(const StartupOptions& options) {
   applyStartupWindowOptions(service);
   service.showAndFocus();
 
-  restoreSavedLanguage(PreferencesStore::instance());
-  runAppRoot(window.get());
+  restoreSavedLanguage(services.preferences());
+  runAppRoot(window.get(), services.routes().splashScreen());
   return window;
 }
 
@@ -35,9 +35,14 @@ int runApplication(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
   QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
-  const std::unique_ptr<QWidget> window = startApplication();
+  AppServices services;
+  std::unique_ptr<QWidget> window = startApplication(services);
   if (!window) return 1;
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // The screens cancel their work as they go; the services wait for it to end.
+  window.reset();
+  services.shutDown();
+  return code;
 }
 
 }  // namespace torvane

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace torvane {
 
+class AppServices;
+
 // The library as the splash opens it: the one home screen, kept for the shell's life, under a
 // banner shown while the current account's playback is blocked or its server unreachable. It
 // re-checks the account in the background after opening (when asked to) and on the banner's
@@ -21,7 +23,8 @@ class LibraryShell : public Screen {
   Q_OBJECT
 
  public:
-  LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessChecker> checker,
+  // `services` outlives the shell; `checker` is shared with the splash that opened it.
+  LibraryShell(AppServices& services, AccountRecord account, std::shared_ptr<AccountAccessChecker> checker,
                bool allowRefresh = false, bool recheckOnOpen = true, QWidget* parent = nullptr);
   ~LibraryShell() override;
 
@@ -47,6 +50,7 @@ class LibraryShell : public Screen {
   QCoro::Task<> runRecheck(bool allowRefresh);
   void applyBlockState(const AccountPlaybackState& value);
 
+  AppServices& services_;
   AccountRecord account_;
   std::shared_ptr<AccountAccessChecker> checker_;
   bool allowRefresh_;

@@ -1,4 +1,4 @@
-#include "core/screens/library_shell.h"
+#include "library/screens/library_shell.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -11,17 +11,19 @@
 #include "accounts/account_store.h"
 #include "accounts/server_address.h"
 #include "core/screens/screen_icons.h"
-#include "core/screens/screen_routes.h"
 #include "core/widgets/navigator.h"
+#include "library/startup/app_services.h"
 #include "platform/async.h"
 
 namespace torvane {
 
-LibraryShell::LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessChecker> checker,
-                           bool allowRefresh, bool recheckOnOpen, QWidget* parent)
+LibraryShell::LibraryShell(AppServices& services, AccountRecord account,
+                           std::shared_ptr<AccountAccessChecker> checker, bool allowRefresh,
+                           bool recheckOnOpen, QWidget* parent)
     : Screen(parent),
+      services_(services),
       account_(std::move(account)),
-      checker_(checker ? std::move(checker) : std::make_shared<AccountAccessChecker>()),
+      checker_(checker ? std::move(checker) : std::make_shared<AccountAccessChecker>(services.accounts())),
       allowRefresh_(allowRefresh),
       recheckOnOpen_(recheckOnOpen) {
   setObjectName(QStringLiteral("LibraryShell"));
@@ -48,8 +50,7 @@ LibraryShell::LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessC
   banner_->hide();
 
   // One home screen for the shell's whole life: it keeps its state while the banner comes and goes.
-  home_ = ScreenRoutes::homeScreen();
-  if (!home_) home_ = new QWidget;
+  home_ = services_.routes().homeScreen();
   home_->setObjectName(QStringLiteral("saved-library"));
 
   auto* column = new QVBoxLayout(this);
@@ -58,7 +59,7 @@ LibraryShell::LibraryShell(AccountRecord account, std::shared_ptr<AccountAccessC
   column->addWidget(banner_);
   column->addWidget(home_, 1);
 
-  PlaybackBlockState& state = PlaybackBlockState::instance();
+  PlaybackBlockState& state = services_.playbackBlock();
   connect(&state, &PlaybackBlockState::valueChanged, this, &LibraryShell::applyBlockState);
   retranslate();
 }
@@ -77,7 +78,7 @@ QString LibraryShell::bannerMessage(bool blocked, bool arabic) {
 
 void LibraryShell::retranslate() {
   retry_->setText(isArabic() ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry"));
-  applyBlockState(PlaybackBlockState::instance().value());
+  applyBlockState(services_.playbackBlock().value());
 }
 
 void LibraryShell::applyBlockState(const AccountPlaybackState& value) {
@@ -100,7 +101,7 @@ void LibraryShell::showEvent(QShowEvent* event) {
 }
 
 bool LibraryShell::isCurrent() {
-  const quint64 now = PlaybackBlockState::instance().generation();
+  const quint64 now = services_.playbackBlock().generation();
   if (!generation_) generation_ = now;
   return *generation_ == now;
 }
@@ -120,12 +121,13 @@ QCoro::Task<> LibraryShell::runRecheck(bool allowRefresh) {
   options.isCurrent = [self]() { return self && self->isCurrent(); };
   options.allowRefresh = allowRefresh;
   options.migrateLegacy = true;
-  const SavedAccess access = co_await checker->checkAccountAccess(account_, options);
+  QCoro::Task<SavedAccess> checking = checker->checkAccountAccess(account_, options);
+  const SavedAccess access = co_await checking;
   if (!self || !isCurrent()) co_return;
   qInfo().noquote() << "Library re-check:" << savedAccessName(access);
 
   if (access == SavedAccess::allowed) {
-    const AccountStore store;
+    const AccountStore store(services_.accounts());
     const std::optional<AccountRecord> reloaded = store.loadCurrentAccount();
     if (reloaded) account_ = *reloaded;
     const bool serverChanged = normalizeServerUrl(account_.dnsUrl.value_or(QString())) != oldServer;
@@ -133,16 +135,13 @@ QCoro::Task<> LibraryShell::runRecheck(bool allowRefresh) {
     // would have, instead of leaving the library empty.
     const bool neverLoaded = !store.isInitialDataLoaded();
     if (reloaded && (serverChanged || neverLoaded)) {
-      if (QWidget* loading = ScreenRoutes::buildStartupCatalogueLoading()) {
-        if (Navigator* navigator = Navigator::of(this)) {
-          navigator->pushAndClear(loading);
-          co_return;
-        }
-        delete loading;
+      if (Navigator* navigator = Navigator::of(this)) {
+        navigator->pushAndClear(services_.routes().startupCatalogueLoading());
+        co_return;
       }
     }
   } else if (access != SavedAccess::blocked) {
-    PlaybackBlockState::instance().markAccountOffline(account_);
+    services_.playbackBlock().markAccountOffline(account_);
   }
   checking_ = false;
   retry_->setEnabled(true);

@@ -1,4 +1,4 @@
-#include "core/screens/splash_screen.h"
+#include "library/screens/splash_screen.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -9,14 +9,13 @@
 #include <QVBoxLayout>
 
 #include "accounts/account_keys.h"
-#include "accounts/backend/backend_domain_service.h"
 #include "accounts/playback_block_state.h"
 #include "core/preference_keys.h"
-#include "core/screens/library_shell.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/screen_routes.h"
 #include "core/widgets/highlight_panel.h"
 #include "core/widgets/navigator.h"
+#include "library/screens/library_shell.h"
+#include "library/startup/app_services.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
 
@@ -26,10 +25,9 @@ namespace {
 constexpr int kPanelMaxWidth = 520;
 constexpr int kPanelMargin = 32;
 
-void replaceRoute(QWidget* from, QWidget* screen, const char* what) {
+void replaceRoute(QWidget* from, QWidget* screen) {
   Navigator* navigator = Navigator::of(from);
-  if (!screen || !navigator) {
-    qWarning().noquote() << "Splash: no route for" << what;
+  if (!navigator) {
     delete screen;
     return;
   }
@@ -37,7 +35,8 @@ void replaceRoute(QWidget* from, QWidget* screen, const char* what) {
 }
 }  // namespace
 
-SplashScreen::SplashScreen(QWidget* parent) : Screen(parent) {
+SplashScreen::SplashScreen(AppServices& services, QWidget* parent)
+    : Screen(parent), services_(services), store_(services.accounts()) {
   setObjectName(QStringLiteral("SplashScreen"));
   background_ = QPixmap(QStringLiteral(":/assets/images/bg_splash.png"));
 
@@ -151,7 +150,8 @@ void SplashScreen::showEvent(QShowEvent* event) {
 
 QCoro::Task<> SplashScreen::startSplashCheck() {
   QPointer<SplashScreen> self(this);
-  co_await BackendDomainService::instance().clearBackendRetryAfter();
+  QCoro::Task<> clearing = services_.backend().clearBackendRetryAfter();
+  co_await clearing;
   if (!self) co_return;
   checkAccount();
 }
@@ -161,7 +161,7 @@ void SplashScreen::checkAccount() {
 }
 
 std::shared_ptr<AccountAccessChecker> SplashScreen::checker() {
-  if (!checker_) checker_ = std::make_shared<AccountAccessChecker>();
+  if (!checker_) checker_ = std::make_shared<AccountAccessChecker>(services_.accounts());
   return checker_;
 }
 
@@ -176,7 +176,8 @@ QCoro::Task<> SplashScreen::runAccountCheck(quint64 request) {
     openLogin();
     co_return;
   }
-  co_await PlaybackBlockState::instance().restoreAccountBlockState(*account);
+  QCoro::Task<> restoring = services_.playbackBlock().restoreAccountBlockState(*account);
+  co_await restoring;
   if (!self || request != checkRequest_) co_return;
 
   const std::optional<QString> catalogueKey = store_.prefs().getString(PreferenceKeys::catalogAccountKey);
@@ -197,17 +198,18 @@ QCoro::Task<> SplashScreen::runAccountCheck(quint64 request) {
   AccountCheckOptions options;
   options.allowRefresh = refreshAllowed;
   options.migrateLegacy = true;
-  const SavedAccess access = co_await accessChecker->checkAccountAccess(*account, options);
+  QCoro::Task<SavedAccess> checking = accessChecker->checkAccountAccess(*account, options);
+  const SavedAccess access = co_await checking;
   if (!self || request != checkRequest_) co_return;
   qInfo().noquote() << "Splash account check:" << savedAccessName(access);
 
   if (access == SavedAccess::backendUnavailable && ownCatalogue) {
-    PlaybackBlockState::instance().markAccountOffline(*account);
+    services_.playbackBlock().markAccountOffline(*account);
     openLibraryShell(*account, false, /*recheckOnOpen=*/false);
     co_return;
   }
   if (access == SavedAccess::allowed) {
-    replaceRoute(this, ScreenRoutes::buildStartupCatalogueLoading(), "the catalogue loading screen");
+    replaceRoute(this, services_.routes().startupCatalogueLoading());
     co_return;
   }
   checking_ = false;
@@ -216,11 +218,11 @@ QCoro::Task<> SplashScreen::runAccountCheck(quint64 request) {
 }
 
 void SplashScreen::openLibraryShell(const AccountRecord& account, bool allowRefresh, bool recheckOnOpen) {
-  replaceRoute(this, new LibraryShell(account, checker(), allowRefresh, recheckOnOpen), "the library");
+  replaceRoute(this, new LibraryShell(services_, account, checker(), allowRefresh, recheckOnOpen));
 }
 
 void SplashScreen::openLogin() {
-  replaceRoute(this, ScreenRoutes::loginScreen(), "the login screen");
+  replaceRoute(this, services_.routes().loginScreen());
 }
 
 }  // namespace torvane

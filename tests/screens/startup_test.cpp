@@ -7,12 +7,14 @@
 #include "core/app_language.h"
 #include "core/playback_engine_start.h"
 #include "core/preference_keys.h"
-#include "core/widgets/app_main.h"
 #include "core/widgets/app_root.h"
 #include "core/widgets/app_title_bar.h"
 #include "core/widgets/window_service.h"
+#include "library/startup/app_main.h"
+#include "library/startup/app_services.h"
 #include "platform/mpv_library.h"
 #include "platform/preferences_store.h"
+#include "support/temp_home.h"
 
 namespace torvane {
 namespace {
@@ -24,9 +26,19 @@ std::shared_ptr<const MpvLibrary> loadMissingLibmpv() {
       .library;
 }
 
+AppServices::Options servicesIn(const test::TempDir& dir) {
+  AppServices::Options options;
+  options.preferencesPath = dir.filePath(QStringLiteral("preferences.sqlite"));
+  options.secretKeyPath = dir.filePath(QStringLiteral("secret.key"));
+  options.backend = BackendDomainService::Options();
+  return options;
+}
+
 TEST(Startup, LibmpvNotFoundPrintsTheNoticeAndShowsNoWindow) {
+  test::TempDir dir;
+  AppServices services(servicesIn(dir));
   testing::internal::CaptureStdout();
-  const std::unique_ptr<QWidget> window = startApplication({&loadMissingLibmpv});
+  const std::unique_ptr<QWidget> window = startApplication(services, {&loadMissingLibmpv});
   const std::string out = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(window, nullptr);
@@ -38,12 +50,13 @@ TEST(Startup, LibmpvNotFoundPrintsTheNoticeAndShowsNoWindow) {
   ASSERT_NE(second, std::string::npos) << out;
   EXPECT_NE(out.substr(first, second - first).find("not found"), std::string::npos);
   EXPECT_NE(out.find(kLibmpvNotFoundMessage, second), std::string::npos) << out;
-  EXPECT_EQ(AppRoot::instance(), nullptr) << "no screen is shown";
 }
 
 TEST(Startup, WindowOptionsThenLanguageThenRoot) {
-  PreferencesStore::instance().setString(PreferenceKeys::settingsLanguage, "ar");
-  const std::unique_ptr<QWidget> window = startApplication();
+  test::TempDir dir;
+  AppServices services(servicesIn(dir));
+  ASSERT_TRUE(services.preferences().setString(PreferenceKeys::settingsLanguage, "ar"));
+  std::unique_ptr<QWidget> window = startApplication(services);
   ASSERT_NE(window, nullptr) << "libmpv is installed on the test machine";
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->isFullScreen());
@@ -53,7 +66,6 @@ TEST(Startup, WindowOptionsThenLanguageThenRoot) {
   EXPECT_EQ(appLanguage().value(), "ar");
   AppRoot* root = window->findChild<AppRoot*>();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(AppRoot::instance(), root);
   EXPECT_EQ(root->titleBar()->height(), AppTitleBar::kHeight);
   EXPECT_EQ(root->routedArea()->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x10, 0x10, 0x10))
@@ -61,7 +73,8 @@ TEST(Startup, WindowOptionsThenLanguageThenRoot) {
 
   QTest::mouseClick(root->titleBar()->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(window->isVisible());
-  PreferencesStore::instance().remove(PreferenceKeys::settingsLanguage);
+  window.reset();
+  EXPECT_TRUE(services.shutDown());
   appLanguage().set("en");
 }
 

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace torvane {
 
+class AppServices;
 class HighlightPanel;
 class ProgressSpinner;
 
@@ -27,7 +28,8 @@ class SplashScreen : public Screen {
   Q_OBJECT
 
  public:
-  explicit SplashScreen(QWidget* parent = nullptr);
+  // `services` outlives the screen.
+  explicit SplashScreen(AppServices& services, QWidget* parent = nullptr);
   ~SplashScreen() override;
 
   // The start-up check, also the action of "Retry". A check already running is superseded.
@@ -58,6 +60,7 @@ class SplashScreen : public Screen {
   void refreshStatus();
   void placePanel();
 
+  AppServices& services_;
   AccountStore store_;
   std::shared_ptr<AccountAccessChecker> checker_;
   bool checking_ = true;

@@ -1,0 +1,60 @@
+#include "library/startup/app_services.h"
+
+#include <QDebug>
+
+#include "accounts/playback_block_state.h"
+#include "core/widgets/artwork_image_cache.h"
+#include "platform/async.h"
+#include "platform/folders.h"
+#include "platform/http_client.h"
+#include "platform/preferences_store.h"
+#include "platform/secret_protector.h"
+
+namespace torvane {
+
+AppServices::AppServices(Options options) : options_(std::move(options)) {
+  preferences_ = std::make_unique<PreferencesStore>(
+      options_.preferencesPath.isEmpty() ? PreferencesStore::defaultFilePath() : options_.preferencesPath);
+  secrets_ = std::make_unique<SecretProtector>(options_.secretKeyPath.isEmpty()
+                                                   ? Folders::appData() + QStringLiteral("/secret.key")
+                                                   : options_.secretKeyPath);
+  playbackBlock_ = std::make_unique<PlaybackBlockState>(*preferences_);
+  backend_ = std::make_unique<BackendDomainService>(options_.backend, *preferences_);
+  artwork_ = std::make_unique<ArtworkCache>(options_.artwork);
+  artworkImages_ = std::make_unique<ArtworkImageCache>(*artwork_);
+  routes_ = std::make_unique<MainRoad>(*this);
+}
+
+AppServices::~AppServices() {
+  shutDown();
+  if (leaked_) {
+    // Work that outlived the deadline still points at the services: keep them for the process.
+    (void)preferences_.release();
+    (void)secrets_.release();
+    (void)playbackBlock_.release();
+    (void)backend_.release();
+    (void)artwork_.release();
+    (void)artworkImages_.release();
+    (void)routes_.release();
+  }
+}
+
+AccountServices AppServices::accounts() {
+  return {preferences_.get(), secrets_.get(), playbackBlock_.get(), backend_.get(), &accountStoreLock_};
+}
+
+bool AppServices::shutDown(int timeoutMs) {
+  if (shutDown_) return !leaked_;
+  shutDown_ = true;
+  // Requests end at once as failures, so that every coroutine waiting on the network unwinds.
+  HttpClient::abortThreadRequests();
+  if (!waitForDetachedTasks(timeoutMs)) {
+    qWarning().noquote() << "Shutdown: work still running after" << timeoutMs
+                         << "ms:" << runningDetachedTasks() << "task(s)";
+    leaked_ = true;
+  }
+  artwork_->flushIndex();
+  return !leaked_;
+}
+
+}  // namespace torvane
