@@ -48,4 +48,10 @@ void startDetached(QCoro::Task<> task, const char* what) {
   runDetached(std::move(task), QByteArray(what ? what : "task"));
 }
 
+QByteArray currentExceptionTypeName() {
+  // The dynamic type, also for exceptions not derived from std::exception.
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  return type ? typeName(*type) : QByteArrayLiteral("unknown");
+}
+
 }  // namespace torvane

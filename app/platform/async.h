@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QPointer>
 #include <chrono>
@@ -11,6 +12,10 @@ QCoro::Task<> delayMs(int ms);
 
 // Starts a task without awaiting it; an exception that escapes is logged by its type and dropped.
 void startDetached(QCoro::Task<> task, const char* what);
+
+// The demangled type name of the exception being handled (inside a catch block): what a log line
+// names. Never the message: messages may carry addresses and with them passwords.
+QByteArray currentExceptionTypeName();
 
 // Lifetime guard for coroutines in screens: capture a QPointer to the screen, and after every
 // co_await return when it is null.
