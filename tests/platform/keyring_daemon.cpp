@@ -2,6 +2,7 @@
 
 #include <qt6keychain/keychain.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -90,6 +91,8 @@ KeyringDaemon::KeyringDaemon() {
   process_.setProgram(QStringLiteral("gnome-keyring-daemon"));
   process_.setArguments(
       {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
+  // Killed with this process should it die first (a stopped daemon would otherwise stay).
+  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   process_.setStandardOutputFile(QProcess::nullDevice());
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 
