@@ -161,6 +161,7 @@ TEST_F(SecretProtectorKeyringTest, KeyIsMadeInTheKeyringNotInAFile) {
   ASSERT_TRUE(keyring.ready());
   const QString keyFile = path("secret.key");
   const auto foreign = SecretProtector(path("other.key")).protect(QStringLiteral("x"));
+  ASSERT_TRUE(foreign);
   QFile::remove(path("other.key"));
 
   std::optional<QString> blob;
