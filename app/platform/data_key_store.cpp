@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -237,13 +238,15 @@ void DataKeyStore::exclusive(Work work) {
     busy_ = true;
     busyThread_ = self;
   }
+  const auto done = qScopeGuard([this] {
+    {
+      std::lock_guard lock(mutex_);
+      busy_ = false;
+      busyThread_ = nullptr;
+    }
+    idle_.notify_all();
+  });
   work();
-  {
-    std::lock_guard lock(mutex_);
-    busy_ = false;
-    busyThread_ = nullptr;
-  }
-  idle_.notify_all();
 }
 
 std::optional<QByteArray> DataKeyStore::sealingKey() {
