@@ -5,9 +5,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <algorithm>
 
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/json.h"
@@ -52,8 +55,21 @@ bool ArtworkCache::isFetchable(const QUrl& url) {
          !url.host().isEmpty();
 }
 
+namespace {
+
+QString sha256Hex(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool isHashName(const QString& name) {
+  return name.size() == 64 && std::all_of(name.begin(), name.end(),
+                                          [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
+}
+
+}  // namespace
+
 QString ArtworkCache::keyOf(const QUrl& url) {
-  return url.toString(QUrl::FullyEncoded);
+  return sha256Hex(url.toString(QUrl::FullyEncoded));
 }
 
 int ArtworkCache::objectCount() const {
@@ -61,26 +77,31 @@ int ArtworkCache::objectCount() const {
 }
 
 void ArtworkCache::loadIndex() {
+  // An index that cannot be read as it should, or one from before that kept each address in
+  // clear, is written anew at once (or removed): no address stays on disk.
+  bool rewrite = false;
   QFile file(settings_.indexPath);
   if (file.open(QIODevice::ReadOnly)) {
     const auto doc = parseJson(file.readAll());
-    if (doc && doc->is_array()) {
-      for (const auto& item : *doc) {
-        if (!item.is_object()) continue;
-        Entry entry;
-        entry.url = jsonTextOrEmpty(item, "url");
-        entry.fileName = jsonTextOrEmpty(item, "file");
-        entry.fetchedMs = jsonTextOrEmpty(item, "fetched").toLongLong();
-        entry.touchedMs = jsonTextOrEmpty(item, "touched").toLongLong();
-        entry.length = jsonTextOrEmpty(item, "length").toLongLong();
-        // Only names we made ourselves: an index edited to point elsewhere cannot reach other files.
-        const bool sane = !entry.url.isEmpty() && entry.fileName.size() == 64 &&
-                          std::all_of(entry.fileName.begin(), entry.fileName.end(),
-                                      [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
-        if (sane && QFile::exists(settings_.fileFolder + u'/' + entry.fileName))
-          entries_.insert(entry.url, entry);
+    const bool valid = doc && doc->is_array();
+    rewrite = !valid;
+    for (const auto& item : valid ? *doc : Json()) {
+      if (!item.is_object()) continue;
+      Entry entry;
+      entry.fileName = jsonTextOrEmpty(item, "file");
+      entry.fetchedMs = jsonTextOrEmpty(item, "fetched").toLongLong();
+      entry.touchedMs = jsonTextOrEmpty(item, "touched").toLongLong();
+      entry.length = jsonTextOrEmpty(item, "length").toLongLong();
+      if (item.contains("url")) {
+        // The old form: the file was already named by the address's hash; the address goes.
+        rewrite = true;
+        if (sha256Hex(jsonTextOrEmpty(item, "url")) != entry.fileName) continue;
       }
+      // Only names we made ourselves: an index edited to point elsewhere cannot reach other files.
+      if (isHashName(entry.fileName) && QFile::exists(settings_.fileFolder + u'/' + entry.fileName))
+        entries_.insert(entry.fileName, entry);
     }
+    file.close();
   }
   // Files the index does not know (a lost or malformed index) are dropped.
   QDir folder(settings_.fileFolder);
@@ -89,6 +110,11 @@ void ArtworkCache::loadIndex() {
   for (const QString& name : folder.entryList(QDir::Files)) {
     if (!known.contains(name)) folder.remove(name);
   }
+  if (rewrite) {
+    indexDirty_ = true;
+    flushIndex();
+    if (indexDirty_) QFile::remove(settings_.indexPath);
+  }
 }
 
 void ArtworkCache::flushIndex() {
@@ -96,8 +122,7 @@ void ArtworkCache::flushIndex() {
   if (!indexDirty_) return;
   Json list = Json::array();
   for (const auto& entry : std::as_const(entries_)) {
-    list.push_back({{"url", toStdString(entry.url)},
-                    {"file", toStdString(entry.fileName)},
+    list.push_back({{"file", toStdString(entry.fileName)},
                     {"fetched", entry.fetchedMs},
                     {"touched", entry.touchedMs},
                     {"length", entry.length}});
@@ -141,9 +166,7 @@ std::optional<QByteArray> ArtworkCache::readCached(const QUrl& url) {
 
 void ArtworkCache::store(const QString& key, const QByteArray& bytes) {
   Entry entry;
-  entry.url = key;
-  entry.fileName =
-      QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+  entry.fileName = key;
   entry.fetchedMs = entry.touchedMs = Clock::current().nowMs();
   entry.length = bytes.size();
   QDir().mkpath(settings_.fileFolder);
@@ -173,7 +196,7 @@ void ArtworkCache::removeStale() {
   const qint64 now = Clock::current().nowMs();
   QStringList stale;
   for (const auto& entry : std::as_const(entries_)) {
-    if (now - entry.fetchedMs > settings_.stalePeriodMs) stale << entry.url;
+    if (now - entry.fetchedMs > settings_.stalePeriodMs) stale << entry.fileName;
   }
   for (const QString& key : stale) removeEntry(key);
 }
@@ -187,7 +210,7 @@ void ArtworkCache::evictBeyondLimit() {
     return a->touchedMs != b->touchedMs ? a->touchedMs < b->touchedMs : a->fetchedMs < b->fetchedMs;
   });
   QStringList oldest;
-  for (size_t i = 0; i < byAge.size() - size_t(settings_.maxObjects); ++i) oldest << byAge[i]->url;
+  for (size_t i = 0; i < byAge.size() - size_t(settings_.maxObjects); ++i) oldest << byAge[i]->fileName;
   for (const QString& key : oldest) removeEntry(key);
 }
 
@@ -206,21 +229,29 @@ QCoro::Task<std::optional<QByteArray>> ArtworkCache::fetch(QUrl url) {
 
   auto pending = std::make_shared<PendingFetch>();
   inFlight_.insert(key, pending);
+  // However this fetch ends (an answer, any error, its frame destroyed while it waits), the callers
+  // waiting on it resume and the next request for the address goes out.
+  const auto release = qScopeGuard([self = QPointer<ArtworkCache>(this), key, pending] {
+    if (self && self->inFlight_.value(key) == pending) self->inFlight_.remove(key);
+    Q_EMIT pending->finished();
+  });
+  const QPointer<ArtworkCache> self(this);
   HttpRequest request;
   request.url = url;
   request.maxBytes = settings_.maxBytes;
+  // Failures are logged by kind or type only: the address may carry credentials.
   try {
-    const HttpResponse response = co_await http_.get(request);
-    if (response.ok() && !response.body.isEmpty()) {
+    auto answer = http_.get(request);
+    const HttpResponse response = co_await std::move(answer);
+    if (self && response.ok() && !response.body.isEmpty()) {
       pending->result = response.body;
       store(key, response.body);
     }
   } catch (const HttpException& error) {
-    // The caller shows its placeholder; the address is not logged (it may carry credentials).
     qDebug().noquote() << "Artwork request failed:" << httpErrorKindName(error.error().kind);
+  } catch (...) {
+    qWarning().noquote() << "⚠️ Artwork request failed:" << currentExceptionTypeName();
   }
-  inFlight_.remove(key);
-  Q_EMIT pending->finished();
   std::optional<QByteArray> result = pending->result;
   co_return result;
 }

@@ -26,6 +26,7 @@ struct ArtworkCacheSettings {
 // The disk-backed cache every network image goes through: disk (files named by the SHA-256 of
 // the address) → one request per address in flight. Only http and https addresses are fetched;
 // anything else, a failed request and a non-2xx answer give no bytes. Raises nothing.
+// Addresses may carry credentials: neither the index nor the log holds one, only its hash.
 // Decoded images are kept in memory by ArtworkImageCache (core/widgets). UI thread only.
 class ArtworkCache : public QObject {
   Q_OBJECT
@@ -54,8 +55,7 @@ class ArtworkCache : public QObject {
 
  private:
   struct Entry {
-    QString url;
-    QString fileName;
+    QString fileName;  // the SHA-256 of the address, in hex: also the entry's key
     qint64 fetchedMs = 0;
     qint64 touchedMs = 0;
     qint64 length = 0;
@@ -72,7 +72,7 @@ class ArtworkCache : public QObject {
 
   ArtworkCacheSettings settings_;
   HttpClient http_;
-  QHash<QString, Entry> entries_;  // by address
+  QHash<QString, Entry> entries_;  // by keyOf(address)
   QHash<QString, std::shared_ptr<PendingFetch>> inFlight_;
   QTimer indexWriteTimer_;
   bool indexDirty_ = false;

@@ -392,8 +392,15 @@ QUrl HttpClient::buildUrl(const QUrl& base, const QList<QPair<QString, QString>>
   return url;
 }
 
-QNetworkAccessManager& HttpClient::threadManager() {
+namespace {
+QPointer<QNetworkAccessManager>& threadManagerSlot() {
   thread_local QPointer<QNetworkAccessManager> manager;
+  return manager;
+}
+}  // namespace
+
+QNetworkAccessManager& HttpClient::threadManager() {
+  QPointer<QNetworkAccessManager>& manager = threadManagerSlot();
   if (!manager) {
     auto* created = new QNetworkAccessManager;
     QThread* thread = QThread::currentThread();
@@ -407,6 +414,13 @@ QNetworkAccessManager& HttpClient::threadManager() {
     manager = created;
   }
   return *manager;
+}
+
+void HttpClient::closeThreadManager() {
+  QPointer<QNetworkAccessManager>& manager = threadManagerSlot();
+  delete manager.data();
+  // Let what the manager posted on its way out run while the application is still here.
+  QCoreApplication::sendPostedEvents();
 }
 
 void HttpClient::abortThreadRequests() {

@@ -104,6 +104,10 @@ class HttpClient {
   static QNetworkAccessManager& threadManager();
   // Aborts every request in flight on the calling thread (shutdown): each ends as a failure.
   static void abortThreadRequests();
+  // Deletes the calling thread's manager now, while the application still runs (the next request
+  // makes a new one). Its own worker thread is joined here rather than during the application's
+  // teardown, where what it still held was lost.
+  static void closeThreadManager();
 
  private:
   HttpClientOptions options_;

@@ -1,8 +1,5 @@
 #include "platform/secret_protector.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include "platform/folders.h"
@@ -14,15 +11,11 @@
 #include <dpapi.h>
 #include <wincrypt.h>
 #else
-#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
+#include <QList>
 #include <memory>
 #endif
 
@@ -41,7 +34,10 @@ std::optional<QByteArray> decodeBase64(const QString& blob) {
 
 }  // namespace
 
-SecretProtector::SecretProtector(const QString& keyFilePath) : keyPath_(keyFilePath) {}
+SecretProtector::SecretProtector(const QString& keyFilePath)
+    : SecretProtector(DataKeySettings{.keyFilePath = keyFilePath, .useKeyring = false}) {}
+
+SecretProtector::~SecretProtector() = default;
 
 #ifdef _WIN32
 
@@ -50,9 +46,7 @@ namespace {
 constexpr char kVersionDpapi = 0x02;
 }
 
-std::optional<QByteArray> SecretProtector::key(bool) const {
-  return QByteArray();
-}
+SecretProtector::SecretProtector(DataKeySettings) {}
 
 std::optional<QString> SecretProtector::protect(const QString& plain) const {
   QByteArray utf8 = plain.toUtf8();
@@ -70,6 +64,8 @@ std::optional<QString> SecretProtector::protect(const QString& plain) const {
   LocalFree(out.pbData);
   return QString::fromLatin1(blob.toBase64());
 }
+
+void SecretProtector::prepare() const {}
 
 std::optional<QString> SecretProtector::unprotect(const QString& blob) const {
   const auto bytes = decodeBase64(blob);
@@ -94,7 +90,6 @@ std::optional<QString> SecretProtector::unprotect(const QString& blob) const {
 namespace {
 
 constexpr unsigned char kVersionGcm = 0x01;
-constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 
@@ -108,84 +103,13 @@ void wipe(QByteArray& bytes) {
   if (!bytes.isEmpty()) OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-enum class ReadResult { ok, missing, invalid };
-
-ReadResult readKeyFile(const QByteArray& path, QByteArray* key) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::invalid;
-  QByteArray bytes(kKeySize + 1, Qt::Uninitialized);
-  qsizetype got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
-  ::close(fd);
-  if (got != kKeySize) {
-    wipe(bytes);
-    return ReadResult::invalid;
-  }
-  bytes.truncate(kKeySize);
-  *key = std::move(bytes);
-  return ReadResult::ok;
-}
-
-// Writes a fresh key into a private temporary file (mode 0600 before any key byte lands) and links
-// it into place, so the key file appears whole or not at all; a concurrent creator's key wins.
-bool createKeyFile(const QByteArray& path) {
-  QByteArray key(kKeySize, Qt::Uninitialized);
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1) return false;
-  static std::atomic<int> serial{0};
-  const QByteArray temp =
-      path + ".tmp-" + QByteArray::number(::getpid()) + "-" + QByteArray::number(serial.fetch_add(1));
-  ::unlink(temp.constData());
-  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    wipe(key);
-    return false;
-  }
-  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, key.constData(), static_cast<size_t>(key.size())) &&
-            ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  wipe(key);
-  if (ok && ::link(temp.constData(), path.constData()) != 0 && errno != EEXIST) {
-    // A file system without hard links: a plain rename (last writer wins).
-    ok = ::rename(temp.constData(), path.constData()) == 0;
-  }
-  ::unlink(temp.constData());
-  return ok;
-}
-
 }  // namespace
 
-std::optional<QByteArray> SecretProtector::key(bool create) const {
-  const QByteArray path = QFile::encodeName(keyPath_);
-  QByteArray key;
-  ReadResult result = readKeyFile(path, &key);
-  if (result == ReadResult::missing && create) {
-    QDir().mkpath(QFileInfo(keyPath_).absolutePath());
-    if (!createKeyFile(path)) qCWarning(lcSecret) << "cannot create the key file";
-    result = readKeyFile(path, &key);
-  }
-  if (result == ReadResult::invalid) qCWarning(lcSecret) << "the key file is unreadable or not a key";
-  if (result != ReadResult::ok) return std::nullopt;
-  return key;
-}
+SecretProtector::SecretProtector(DataKeySettings settings)
+    : keys_(std::make_unique<DataKeyStore>(std::move(settings))) {}
 
 std::optional<QString> SecretProtector::protect(const QString& plain) const {
-  auto keyBytes = key(true);
+  auto keyBytes = keys_->sealingKey();
   if (!keyBytes) return std::nullopt;
   QByteArray utf8 = plain.toUtf8();
   QByteArray blob(1 + kNonceSize + utf8.size() + kTagSize, Qt::Uninitialized);
@@ -220,42 +144,54 @@ std::optional<QString> SecretProtector::protect(const QString& plain) const {
   return QString::fromLatin1(blob.toBase64());
 }
 
-std::optional<QString> SecretProtector::unprotect(const QString& blob) const {
-  const auto bytes = decodeBase64(blob);
-  if (!bytes || bytes->size() < 1 + kNonceSize + kTagSize) return std::nullopt;
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes->constData());
-  if (in[0] != kVersionGcm) return std::nullopt;
-  auto keyBytes = key(false);
-  if (!keyBytes) return std::nullopt;
+namespace {
+
+// Opens `bytes` (a whole blob) with `key`: false for a wrong key or a damaged blob.
+bool open(const QByteArray& bytes, const QByteArray& key, QByteArray* plain) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
   const unsigned char* nonce = in + 1;
   const unsigned char* cipherText = nonce + kNonceSize;
-  const int cipherSize = static_cast<int>(bytes->size()) - 1 - kNonceSize - kTagSize;
+  const int cipherSize = static_cast<int>(bytes.size()) - 1 - kNonceSize - kTagSize;
   QByteArray tag(reinterpret_cast<const char*>(cipherText + cipherSize), kTagSize);
-  QByteArray plain(cipherSize, Qt::Uninitialized);
+  plain->resize(cipherSize);
   Cipher ctx(EVP_CIPHER_CTX_new());
   int length = 0;
   bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
             EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
-                               reinterpret_cast<const unsigned char*>(keyBytes->constData()), nonce) == 1 &&
+                               reinterpret_cast<const unsigned char*>(key.constData()), nonce) == 1 &&
             EVP_DecryptUpdate(ctx.get(), nullptr, &length, in, 1) == 1;
   if (ok && cipherSize > 0) {
-    ok = EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &length, cipherText,
+    ok = EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain->data()), &length, cipherText,
                            cipherSize) == 1 &&
          length == cipherSize;
   }
   int finalLength = 0;
-  ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
-       EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + cipherSize,
-                           &finalLength) == 1;
-  wipe(*keyBytes);
-  if (!ok) {
+  return ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain->data()) + cipherSize,
+                             &finalLength) == 1;
+}
+
+}  // namespace
+
+void SecretProtector::prepare() const {
+  for (QByteArray& key : keys_->openingKeys()) wipe(key);
+}
+
+std::optional<QString> SecretProtector::unprotect(const QString& blob) const {
+  const auto bytes = decodeBase64(blob);
+  if (!bytes || bytes->size() < 1 + kNonceSize + kTagSize) return std::nullopt;
+  if (static_cast<unsigned char>(bytes->at(0)) != kVersionGcm) return std::nullopt;
+  // GCM's tag tells a wrong key apart, so every key the blob may have been made with is tried.
+  QList<QByteArray> keys = keys_->openingKeys();
+  std::optional<QString> text;
+  QByteArray plain;
+  for (QByteArray& key : keys) {
+    if (!text && open(*bytes, key, &plain)) text = QString::fromUtf8(plain);
     wipe(plain);
-    return std::nullopt;  // wrong key, tampered or truncated
+    wipe(key);
   }
-  QString text = QString::fromUtf8(plain);
-  wipe(plain);
-  return text;
+  return text;  // empty: no key, a wrong key, tampered or truncated
 }
 
 #endif

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QCoroTask>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <stdexcept>
 
 #include "core/artwork_cache.h"
+#include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/http_test_server.h"
 #include "support/temp_home.h"
@@ -30,6 +33,11 @@ class ArtworkCacheTest : public ::testing::Test {
 
   std::optional<QByteArray> fetch(ArtworkCache& cache, const QString& path) {
     return QCoro::waitFor(cache.fetch(server.url(path)));
+  }
+
+  QByteArray indexText() const {
+    QFile index(dir.filePath("index.json"));
+    return index.open(QIODevice::ReadOnly) ? index.readAll() : QByteArray();
   }
 
   test::FakeClock clock;
@@ -144,6 +152,108 @@ TEST_F(ArtworkCacheTest, IndexEntriesCannotPointOutsideTheFolder) {
   index.close();
   ArtworkCache cache(settings());
   EXPECT_EQ(cache.objectCount(), 0);
+}
+
+TEST_F(ArtworkCacheTest, IndexHoldsNoAddresses) {
+  const QString path = "/img/a.png?username=bob&password=hunter2-dummy";
+  {
+    ArtworkCache cache(settings());
+    ASSERT_TRUE(fetch(cache, path));
+    cache.flushIndex();
+    const QByteArray index = indexText();
+    EXPECT_EQ(cache.objectCount(), 1);
+    for (const char* part : {"http", "127.0.0.1", "hunter2", "img/a.png"}) {
+      EXPECT_FALSE(index.contains(part)) << part << " in " << index.toStdString();
+    }
+  }
+  ArtworkCache cache(settings());
+  EXPECT_EQ(fetch(cache, path), QByteArray("image-bytes:/img/a.png"));
+  EXPECT_EQ(server.requestCount(), 1u) << "found by the address's hash";
+}
+
+TEST_F(ArtworkCacheTest, OldIndexIsRekeyedAndLosesItsAddresses) {
+  // The old form: each entry kept its address; files were already named by its hash.
+  const QString kept = server.url("/img/kept.png?token=hunter2-dummy").toString(QUrl::FullyEncoded);
+  const QString keptName =
+      QString::fromLatin1(QCryptographicHash::hash(kept.toUtf8(), QCryptographicHash::Sha256).toHex());
+  const QString forged = QString(64, u'a');  // a name that is not the hash of its address
+  QDir().mkpath(dir.filePath("files"));
+  for (const QString& name : {keptName, forged}) {
+    QFile file(dir.filePath("files/" + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old bytes");
+  }
+  QFile index(dir.filePath("index.json"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write(
+      QStringLiteral(R"([{"url":"%1","file":"%2","fetched":%4,"touched":%4,"length":9},)"
+                     R"( {"url":"http://127.0.0.1/x.png","file":"%3","fetched":%4,"touched":%4,"length":9}])")
+          .arg(kept, keptName, forged, QString::number(clock.nowMs()))
+          .toUtf8());
+  index.close();
+
+  ArtworkCache cache(settings());
+  EXPECT_EQ(cache.objectCount(), 1);
+  const QByteArray rewritten = indexText();
+  EXPECT_FALSE(rewritten.isEmpty());
+  EXPECT_FALSE(rewritten.contains("http")) << "rewritten at once: " << rewritten.toStdString();
+  EXPECT_TRUE(rewritten.contains(keptName.toLatin1()));
+  EXPECT_EQ(QDir(dir.filePath("files")).entryList(QDir::Files), QStringList{keptName});
+  EXPECT_EQ(QCoro::waitFor(cache.fetch(QUrl(kept))), QByteArray("old bytes"));
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A clock that fails once: the step after the answer (storing it) throws something that is not
+// an HTTP error.
+class FailingClock : public test::FakeClock {
+ public:
+  explicit FailingClock(qint64 startMs) : FakeClock(startMs, false) {}
+  qint64 nowMs() const override {
+    if (std::exchange(fail_, false)) throw std::runtime_error("clock failure");
+    return FakeClock::nowMs();
+  }
+
+ private:
+  mutable bool fail_ = true;
+};
+
+// Messages logged while it lives.
+class LogCapture {
+ public:
+  LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  static QStringList& lines() {
+    static QStringList all;
+    return all;
+  }
+
+ private:
+  static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+  QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(ArtworkCacheTest, EveryFetchEndsAndReleasesItsWaiters) {
+  const QUrl address = server.url("/img/a.png?password=hunter2-dummy");
+  ArtworkCache cache(settings());
+  FailingClock failing(clock.nowMs());
+  Clock::install(&failing);
+  LogCapture::lines().clear();
+  {
+    LogCapture log;
+    auto first = cache.fetch(address);
+    auto second = cache.fetch(address);  // waits for the first one's request
+    EXPECT_EQ(test::waitForTask(std::move(first)), QByteArray("image-bytes:/img/a.png"));
+    EXPECT_EQ(test::waitForTask(std::move(second)), QByteArray("image-bytes:/img/a.png"));
+  }
+  Clock::install(&clock);
+  const QString logged = LogCapture::lines().join(u'\n');
+  EXPECT_TRUE(logged.contains("std::runtime_error")) << logged.toStdString();
+  EXPECT_FALSE(logged.contains("127.0.0.1") || logged.contains("hunter2")) << logged.toStdString();
+
+  // Nothing was stored, and the address is not stuck in flight: the next request goes out.
+  EXPECT_EQ(cache.objectCount(), 0);
+  EXPECT_EQ(test::waitForTask(cache.fetch(address)), QByteArray("image-bytes:/img/a.png"));
+  EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST(ArtworkCacheDefaults, FilesInThePerUserCacheFolderAndIndexInAppData) {

@@ -36,6 +36,11 @@ QString isolateHomeForProcess() {
   set("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
   QFile::setPermissions(root + QStringLiteral("/runtime"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // No session bus: nothing a test does may reach the developer's own keyring or desktop. Tests
+  // that need a bus run a child on a private one (TORVANE_TEST_PRIVATE_BUS).
+  if (!qEnvironmentVariableIsSet("TORVANE_TEST_PRIVATE_BUS"))
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QByteArray("unix:path=") + (root + QStringLiteral("/runtime/no-bus")).toLocal8Bit());
   QDir().mkpath(root + QStringLiteral("/Documents"));
   qputenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/Documents")).toLocal8Bit());
   homeSlot() = root;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include "platform/http_client.h"
 #include "support/temp_home.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,7 @@ int main(int argc, char** argv) {
   torvane::test::isolateHomeForProcess();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("torvane"));
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  torvane::HttpClient::closeThreadManager();
+  return result;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "platform/http_client.h"
 #include "support/temp_home.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  torvane::HttpClient::closeThreadManager();
+  return result;
 }

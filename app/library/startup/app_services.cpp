@@ -15,9 +15,12 @@ namespace torvane {
 AppServices::AppServices(Options options) : options_(std::move(options)) {
   preferences_ = std::make_unique<PreferencesStore>(
       options_.preferencesPath.isEmpty() ? PreferencesStore::defaultFilePath() : options_.preferencesPath);
-  secrets_ = std::make_unique<SecretProtector>(options_.secretKeyPath.isEmpty()
-                                                   ? Folders::appData() + QStringLiteral("/secret.key")
-                                                   : options_.secretKeyPath);
+  DataKeySettings keys;
+  keys.keyFilePath = options_.secretKeyPath.isEmpty() ? Folders::appData() + QStringLiteral("/secret.key")
+                                                      : options_.secretKeyPath;
+  keys.useKeyring = options_.useKeyring;
+  secrets_ = std::make_unique<SecretProtector>(keys);
+  secrets_->prepare();
   playbackBlock_ = std::make_unique<PlaybackBlockState>(*preferences_);
   backend_ = std::make_unique<BackendDomainService>(options_.backend, *preferences_);
   artwork_ = std::make_unique<ArtworkCache>(options_.artwork);
@@ -54,6 +57,7 @@ bool AppServices::shutDown(int timeoutMs) {
     leaked_ = true;
   }
   artwork_->flushIndex();
+  if (!leaked_) HttpClient::closeThreadManager();
   return !leaked_;
 }
 

@@ -25,7 +25,8 @@ class AppServices {
  public:
   struct Options {
     QString preferencesPath;  // default: PreferencesStore::defaultFilePath()
-    QString secretKeyPath;    // default: secret.key in the app-data folder
+    QString secretKeyPath;    // default: secret.key in the app-data folder (where no keyring answers)
+    bool useKeyring = true;   // the data key in the desktop keyring (Secret Service)
     BackendDomainService::Options backend = BackendDomainService::deploymentOptions();
     ArtworkCacheSettings artwork;
     int catalogueSectionPauseMs = 1000;
