@@ -22,6 +22,14 @@ bool isProtectedSecret(const SecretProtector& secrets, const QString& stored) {
 }
 
 namespace {
+// Whether a stored value still needs protecting: a blob whose key is not to be had now (a locked
+// keyring) is kept as it is, never wrapped in a second blob, which would lose the password.
+bool storedInClear(const QString& stored) {
+  return !stored.isEmpty() && !SecretProtector::looksProtected(stored);
+}
+}  // namespace
+
+namespace {
 
 template <typename Transform>
 Json mapAdminPasswords(const Json& details, Transform transform) {
@@ -51,8 +59,7 @@ Json revealDetailsSecrets(const SecretProtector& secrets, const Json& details) {
 
 Json reprotectDetailsSecrets(const SecretProtector& secrets, const Json& details) {
   return mapAdminPasswords(details, [&secrets](const QString& stored) {
-    return stored.isEmpty() || isProtectedSecret(secrets, stored) ? stored
-                                                                  : protectStoredSecret(secrets, stored);
+    return !storedInClear(stored) ? stored : protectStoredSecret(secrets, stored);
   });
 }
 
@@ -61,7 +68,7 @@ bool reprotectStoredRecord(const SecretProtector& secrets, Json& record) {
   bool changed = false;
   if (const auto it = record.find("password"); it != record.end() && (it->is_string() || it->is_number())) {
     const QString stored = jsonText(*it).value_or(QString());
-    if (!stored.isEmpty() && !isProtectedSecret(secrets, stored)) {
+    if (storedInClear(stored)) {
       *it = toStdString(protectStoredSecret(secrets, stored));
       changed = true;
     }

@@ -197,6 +197,16 @@ sqlite3* openDatabase(const QString& path, int* error) {
 
 }  // namespace
 
+void PreferencesStore::setReadOnly(bool readOnly) {
+  std::lock_guard lock(mutex_);
+  if (db_) exec(db_, readOnly ? "PRAGMA query_only = ON" : "PRAGMA query_only = OFF");
+}
+
+bool PreferencesStore::logWriteFailure(bool stored, const char* what) {
+  if (!stored) qCWarning(lcPrefs).noquote() << what << "could not be stored: PreferencesWriteError";
+  return stored;
+}
+
 QString PreferencesStore::defaultFilePath() {
   return Folders::appData() + QStringLiteral("/preferences.sqlite");
 }

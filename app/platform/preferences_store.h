@@ -24,7 +24,8 @@ class PreferencesWriteError : public std::runtime_error {
 // preferences(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)), cached in memory and
 // written through. A row whose value does not read as its type reads as absent. Reads never
 // fail; writes return false when the file could not be written (the cache then keeps the old
-// value). Used from the UI thread; calls are synchronous (a write is one small transaction).
+// value): every caller handles that. Used from the UI thread; calls are synchronous (a write is one small
+// transaction).
 class PreferencesStore {
  public:
   using Value = std::variant<QString, bool, qint64, double, QStringList>;
@@ -44,13 +45,13 @@ class PreferencesStore {
   std::optional<QStringList> getStringList(const QString& key) const;
   std::optional<Value> get(const QString& key) const;
 
-  bool setString(const QString& key, const QString& value);
-  bool setBool(const QString& key, bool value);
-  bool setInt(const QString& key, qint64 value);
-  bool setDouble(const QString& key, double value);
-  bool setStringList(const QString& key, const QStringList& value);
-  bool set(const QString& key, const Value& value);
-  bool remove(const QString& key);
+  [[nodiscard]] bool setString(const QString& key, const QString& value);
+  [[nodiscard]] bool setBool(const QString& key, bool value);
+  [[nodiscard]] bool setInt(const QString& key, qint64 value);
+  [[nodiscard]] bool setDouble(const QString& key, double value);
+  [[nodiscard]] bool setStringList(const QString& key, const QStringList& value);
+  [[nodiscard]] bool set(const QString& key, const Value& value);
+  [[nodiscard]] bool remove(const QString& key);
 
   bool contains(const QString& key) const;
   QStringList keys() const;
@@ -66,7 +67,15 @@ class PreferencesStore {
     friend class PreferencesStore;
     std::vector<std::pair<QString, std::optional<Value>>> ops_;
   };
-  bool commit(const Batch& batch);
+  [[nodiscard]] bool commit(const Batch& batch);
+
+  // For writes whose failure has no path of its own: logs `what` (a setting's name, never its
+  // value) with the error's kind when `stored` is false. Returns `stored`.
+  static bool logWriteFailure(bool stored, const char* what);
+
+  // Read-only from now on (SQLite's query_only): every write fails and nothing changes, as on a
+  // full disk or a file another process holds. Reads go on. Used to exercise the failure paths.
+  void setReadOnly(bool readOnly);
 
   // Re-reads every row from the file (after another process wrote it).
   void reload();

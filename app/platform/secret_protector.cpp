@@ -65,6 +65,11 @@ std::optional<QString> SecretProtector::protect(const QString& plain) const {
   return QString::fromLatin1(blob.toBase64());
 }
 
+bool SecretProtector::looksProtected(const QString& text) {
+  const auto bytes = decodeBase64(text);
+  return bytes && bytes->size() >= 2 && bytes->at(0) == kVersionDpapi;
+}
+
 void SecretProtector::prepare() const {}
 
 std::optional<QString> SecretProtector::unprotect(const QString& blob) const {
@@ -173,6 +178,12 @@ bool open(const QByteArray& bytes, const QByteArray& key, QByteArray* plain) {
 }
 
 }  // namespace
+
+bool SecretProtector::looksProtected(const QString& text) {
+  const auto bytes = decodeBase64(text);
+  return bytes && bytes->size() >= 1 + kNonceSize + kTagSize &&
+         static_cast<unsigned char>(bytes->at(0)) == kVersionGcm;
+}
 
 void SecretProtector::prepare() const {
   for (QByteArray& key : keys_->openingKeys()) wipe(key);

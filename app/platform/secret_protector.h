@@ -27,6 +27,10 @@ class SecretProtector {
   // another user's key, not Base64, or its key is in a keyring that refuses or does not answer).
   std::optional<QString> unprotect(const QString& blob) const;
 
+  // True when `text` has the shape of a blob this protector makes (whether or not its key is to
+  // be had now): such a text is never taken for a password kept in the clear.
+  static bool looksProtected(const QString& text);
+
   // Looks the key up now (the keyring's one wait), so that start-up has it before any screen runs.
   void prepare() const;
 

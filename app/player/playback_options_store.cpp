@@ -84,11 +84,13 @@ SavedPlaybackOptions PlaybackOptionsStore::loadPlaybackOptions() const {
 }
 
 void PlaybackOptionsStore::saveAspectMode(PlayerAspectMode mode) const {
-  store().setString(PlayerPreferenceKeys::aspectMode, aspectModeName(mode));
+  PreferencesStore::logWriteFailure(store().setString(PlayerPreferenceKeys::aspectMode, aspectModeName(mode)),
+                                    "Aspect mode");
 }
 
 void PlaybackOptionsStore::savePlaybackRate(double rate) const {
-  store().setDouble(PlayerPreferenceKeys::playbackRate, normalizePlaybackRate(rate));
+  PreferencesStore::logWriteFailure(
+      store().setDouble(PlayerPreferenceKeys::playbackRate, normalizePlaybackRate(rate)), "Playback rate");
 }
 
 void PlaybackOptionsStore::saveSubtitleStyle(const SubtitleStyle& style) const {
@@ -98,7 +100,7 @@ void PlaybackOptionsStore::saveSubtitleStyle(const SubtitleStyle& style) const {
   batch.set(PlayerPreferenceKeys::subtitleColor, qint64(s.color));
   batch.set(PlayerPreferenceKeys::subtitleBackgroundOpacity, s.backgroundOpacity);
   batch.set(PlayerPreferenceKeys::subtitleDelayMs, qint64(s.delayMs));
-  store().commit(batch);
+  PreferencesStore::logWriteFailure(store().commit(batch), "Subtitle style");
 }
 
 SavedTrackSelection PlaybackOptionsStore::loadSavedTracks(const QString& contentKey) const {
@@ -111,7 +113,8 @@ SavedTrackSelection PlaybackOptionsStore::loadSavedTracks(const QString& content
 
 void PlaybackOptionsStore::saveTrackChoice(const QString& contentKey, const QString& trackId,
                                            RememberedTrackType kind) const {
-  store().setString(trackKey(kind, sanitizeTrackKey(contentKey)), trackId);
+  PreferencesStore::logWriteFailure(store().setString(trackKey(kind, sanitizeTrackKey(contentKey)), trackId),
+                                    "Track choice");
 }
 
 }  // namespace torvane

@@ -43,7 +43,7 @@ void PlayerPreferences::savePlayerVolume(double volume) const {
   PreferencesStore::Batch batch;
   batch.set(PlayerPreferenceKeys::volume, value);
   if (value > 0) batch.set(PlayerPreferenceKeys::lastAudibleVolume, value);
-  store().commit(batch);
+  PreferencesStore::logWriteFailure(store().commit(batch), "Player volume");
 }
 
 QString PlayerPreferences::loadUserAgent() const {
@@ -62,14 +62,17 @@ QString PlayerPreferences::readPlayerType() const {
 }
 
 void PlayerPreferences::savePlayerType(const QString& value) const {
-  store().setString(PreferenceKeys::selectedPlayerType,
-                    kPlayerTypes.contains(value) ? value : QStringLiteral("auto"));
+  PreferencesStore::logWriteFailure(
+      store().setString(PreferenceKeys::selectedPlayerType,
+                        kPlayerTypes.contains(value) ? value : QStringLiteral("auto")),
+      "Player type");
 }
 
 void PlayerPreferences::saveLiveStreamType(const QString& value) const {
   QString format = normalizeStreamFormat(value);
   if (format == QLatin1String("auto")) format = QStringLiteral("ts");
-  store().setString(PreferenceKeys::liveStreamType, format);
+  PreferencesStore::logWriteFailure(store().setString(PreferenceKeys::liveStreamType, format),
+                                    "Live stream type");
 }
 
 QString PlayerPreferences::readLiveStreamFormat(const std::optional<QStringList>& allowedFormats) const {

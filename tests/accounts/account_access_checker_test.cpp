@@ -89,7 +89,7 @@ TEST_F(AccountCheckTest, BlockedStatesMarkTheAccountBlocked) {
   for (const std::string& body :
        {userInfoBody("0"), userInfoBody("1", "Banned"), userInfoBody("1", "Active", "1799999999")}) {
     waitForTask(blockState().restoreAccountBlockState(alice));
-    prefs().remove(playbackBlockedKey(accountKey(alice)));
+    EXPECT_TRUE(prefs().remove(playbackBlockedKey(accountKey(alice))));
     answerLogin(iptv_, body);
 
     EXPECT_EQ(waitForTask(checker->checkAccountAccess(alice)), SavedAccess::blocked) << body;
@@ -98,7 +98,7 @@ TEST_F(AccountCheckTest, BlockedStatesMarkTheAccountBlocked) {
 
     // Another account's block is only stored.
     waitForTask(blockState().restoreAccountBlockState(alice));
-    prefs().setBool(playbackBlockedKey(accountKey(alice)), false);
+    EXPECT_TRUE(prefs().setBool(playbackBlockedKey(accountKey(alice)), false));
     waitForTask(blockState().restoreAccountBlockState(alice));
     EXPECT_EQ(waitForTask(checker->checkAccountAccess(bob)), SavedAccess::blocked);
     EXPECT_EQ(prefs().getBool(playbackBlockedKey(accountKey(bob))), true);
@@ -106,8 +106,16 @@ TEST_F(AccountCheckTest, BlockedStatesMarkTheAccountBlocked) {
   }
   EXPECT_FALSE(store().loadCurrentAccount());  // nothing saved
 
+  // A block that cannot be stored is still the answer, but never announced.
+  waitForTask(blockState().restoreAccountBlockState(alice));
+  prefs().setReadOnly(true);
+  answerLogin(iptv_, userInfoBody("0"));
+  EXPECT_EQ(waitForTask(checker->checkAccountAccess(alice)), SavedAccess::blocked);
+  EXPECT_FALSE(blockState().isPlaybackBlocked());
+  prefs().setReadOnly(false);
+
   // A check no longer wanted marks nothing.
-  prefs().remove(playbackBlockedKey(accountKey(bob)));
+  EXPECT_TRUE(prefs().remove(playbackBlockedKey(accountKey(bob))));
   EXPECT_EQ(waitForTask(checker->checkAccountAccess(bob, {[] { return false; }})), SavedAccess::unavailable);
   EXPECT_FALSE(prefs().contains(playbackBlockedKey(accountKey(bob))));
 }
@@ -130,7 +138,7 @@ TEST_F(AccountCheckTest, InvalidAccountsAndRefusedCredentials) {
   EXPECT_EQ(iptv_.requestCount(), 1u);
 
   // The legacy code key stands in for a missing provider code.
-  prefs().setString(QStringLiteral("portal_code"), host());
+  EXPECT_TRUE(prefs().setString(QStringLiteral("portal_code"), host()));
   answerLogin(iptv_, userInfoBody("1"));
   EXPECT_EQ(waitForTask(checker->checkAccountAccess(noCode)), SavedAccess::allowed);
 }
@@ -196,8 +204,8 @@ TEST_F(AccountCheckTest, LegacyDirectAccountMigratesToItsProviderCode) {
   const AccountRecord legacy = test::directAccount(host());
   const QString oldKey = accountKey(legacy);
   const QString statePrefix = PreferenceKeys::accountContentStatePrefix;
-  prefs().setString(statePrefix + oldKey, QStringLiteral(R"({"movies":{}})"));
-  prefs().setString(PreferenceKeys::catalogAccountKey, oldKey);
+  EXPECT_TRUE(prefs().setString(statePrefix + oldKey, QStringLiteral(R"({"movies":{}})")));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::catalogAccountKey, oldKey));
 
   // Without migration the account stays direct.
   EXPECT_EQ(waitForTask(checker->checkAccountAccess(legacy)), SavedAccess::allowed);

@@ -45,18 +45,18 @@ class AccountStoreTest : public test::AccountsTest {
 TEST_F(AccountStoreTest, MalformedStoredValuesReadAsNone) {
   for (const QString& text : {QString(), QStringLiteral("[1,2]"), QStringLiteral("{not json"),
                               QStringLiteral("\"x\""), QStringLiteral("null")}) {
-    prefs().setString(PreferenceKeys::currentUser, text);
-    prefs().setString(PreferenceKeys::userData, text);
+    EXPECT_TRUE(prefs().setString(PreferenceKeys::currentUser, text));
+    EXPECT_TRUE(prefs().setString(PreferenceKeys::userData, text));
     EXPECT_FALSE(store_->loadCurrentAccount()) << text.toStdString();
     EXPECT_FALSE(store_->loadUserInfo()) << text.toStdString();
   }
-  prefs().setBool(PreferenceKeys::currentUser, true);  // another type altogether
+  EXPECT_TRUE(prefs().setBool(PreferenceKeys::currentUser, true));  // another type altogether
   EXPECT_FALSE(store_->loadCurrentAccount());
   EXPECT_FALSE(store_->loadActiveHost());
   EXPECT_FALSE(store_->loadPlayerApiUrl());
-  prefs().setString(PreferenceKeys::activeHost, QStringLiteral("ftp://x"));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::activeHost, QStringLiteral("ftp://x")));
   EXPECT_EQ(store_->loadActiveHost(), QString());
-  prefs().setString(PreferenceKeys::playerApiUrl, QStringLiteral("Host:1/player_api.php"));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::playerApiUrl, QStringLiteral("Host:1/player_api.php")));
   EXPECT_EQ(store_->loadPlayerApiUrl(), QStringLiteral("http://host:1/player_api.php"));
   EXPECT_FALSE(store_->isInitialDataLoaded());
   store_->markInitialDataLoaded();
@@ -104,8 +104,8 @@ TEST_F(AccountStoreTest, StillWantedTestStopsTheSave) {
 TEST_F(AccountStoreTest, PlainStoredPasswordsAreReadAndRewrittenProtected) {
   Json legacy = test::directAccount(QStringLiteral("http://old"), QStringLiteral("olga")).toJson(secrets());
   legacy["password"] = "olga-plain";
-  prefs().setString(PreferenceKeys::currentUser, dumpJson(legacy));
-  prefs().setString(PreferenceKeys::savedUsers, dumpJson(Json::array({legacy})));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::currentUser, dumpJson(legacy)));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::savedUsers, dumpJson(Json::array({legacy}))));
   EXPECT_EQ(store_->loadCurrentAccount()->password, QStringLiteral("olga-plain"));
 
   waitForTask(store_->saveLoginResult(loginFor(QStringLiteral("http://a"), QStringLiteral("alice"))));
@@ -115,6 +115,22 @@ TEST_F(AccountStoreTest, PlainStoredPasswordsAreReadAndRewrittenProtected) {
   EXPECT_TRUE(isProtectedSecret(secrets(), kept));
   EXPECT_EQ(revealStoredSecret(secrets(), kept), QStringLiteral("olga-plain"));
   EXPECT_FALSE(prefs().getString(PreferenceKeys::savedUsers)->contains(QStringLiteral("olga-plain")));
+}
+
+TEST_F(AccountStoreTest, PasswordsWhoseKeyIsNotToBeHadStayAsTheyAre) {
+  // Protected with a key this run cannot get (a locked keyring, another machine's key file).
+  const SecretProtector elsewhere(dir_.filePath(QStringLiteral("other.key")));
+  const QString blob = *elsewhere.protect(QStringLiteral("olga-secret"));
+  ASSERT_FALSE(secrets().unprotect(blob));
+  Json olga = test::directAccount(QStringLiteral("http://old"), QStringLiteral("olga")).toJson(secrets());
+  olga["password"] = toStdString(blob);
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::savedUsers, dumpJson(Json::array({olga}))));
+
+  waitForTask(store_->saveLoginResult(loginFor(QStringLiteral("http://a"), QStringLiteral("alice"))));
+  const auto saved = parseJson(*prefs().getString(PreferenceKeys::savedUsers));
+  ASSERT_EQ(saved->size(), 2u);
+  EXPECT_EQ(toQString((*saved)[0]["password"].get<std::string>()), blob) << "never wrapped in a second blob";
+  EXPECT_EQ(elsewhere.unprotect(blob), QStringLiteral("olga-secret"));
 }
 
 TEST_F(AccountStoreTest, ClearCurrentSessionRemovesTheSignInKeysAtOnce) {
@@ -133,18 +149,18 @@ TEST_F(AccountStoreTest, ClearCurrentSessionRemovesTheSignInKeysAtOnce) {
 TEST_F(AccountStoreTest, SavedPlaylistTextsReadTheSameInBothStoredForms) {
   const QStringList texts = {QStringLiteral(R"({"portalCode":"A","username":"u"})"),
                              QStringLiteral("not json"), QStringLiteral("[1]")};
-  prefs().setStringList(PreferenceKeys::savedPlaylistUsers, texts);
+  EXPECT_TRUE(prefs().setStringList(PreferenceKeys::savedPlaylistUsers, texts));
   EXPECT_EQ(store_->readSavedPlaylistTexts(), texts);
   EXPECT_EQ(store_->readSavedPlaylistMaps(), (QList<Json>{Json{{"portalCode", "A"}, {"username", "u"}}}));
 
   Json array = Json::array();
   for (const QString& text : texts) array.push_back(toStdString(text));
-  prefs().setString(PreferenceKeys::savedPlaylistUsers, dumpJson(array));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::savedPlaylistUsers, dumpJson(array)));
   EXPECT_EQ(store_->readSavedPlaylistTexts(), texts);
   EXPECT_EQ(store_->readSavedPlaylistMaps().size(), 1);
 
   for (const QString& junk : {QStringLiteral("  "), QStringLiteral("{\"a\":1}"), QStringLiteral("[broken")}) {
-    prefs().setString(PreferenceKeys::savedPlaylistUsers, junk);
+    EXPECT_TRUE(prefs().setString(PreferenceKeys::savedPlaylistUsers, junk));
     EXPECT_TRUE(store_->readSavedPlaylistTexts().isEmpty()) << junk.toStdString();
     EXPECT_TRUE(store_->readSavedPlaylistMaps().isEmpty()) << junk.toStdString();
   }
@@ -155,9 +171,10 @@ TEST_F(AccountStoreTest, SavePlaylistEntryReplacesTheFirstMatchInPlace) {
     return dumpJson(
         Json{{"portalCode", code}, {"username", user}, {"playlistName", name}, {"password", "plain"}});
   };
-  prefs().setStringList(PreferenceKeys::savedPlaylistUsers,
-                        {entryText("OTHER", "x", "first"), entryText(" ACME ", "jane", "old-1"),
-                         QStringLiteral("{bad"), QStringLiteral("42"), entryText("ACME", " jane ", "old-2")});
+  EXPECT_TRUE(prefs().setStringList(
+      PreferenceKeys::savedPlaylistUsers,
+      {entryText("OTHER", "x", "first"), entryText(" ACME ", "jane", "old-1"), QStringLiteral("{bad"),
+       QStringLiteral("42"), entryText("ACME", " jane ", "old-2")}));
   store_->savePlaylistEntry(
       {QStringLiteral(" New "), QStringLiteral(" jane "), QStringLiteral(" pw "), QStringLiteral(" ACME "),
        QStringLiteral("Host:8080/"), QStringLiteral("m3u_plus"), QStringLiteral("Acme"),
@@ -182,10 +199,10 @@ TEST_F(AccountStoreTest, SavePlaylistEntryReplacesTheFirstMatchInPlace) {
 }
 
 TEST_F(AccountStoreTest, RewriteSavedPlaylistsRefreshesTheMatchingEntry) {
-  prefs().setStringList(
+  EXPECT_TRUE(prefs().setStringList(
       PreferenceKeys::savedPlaylistUsers,
       {dumpJson(Json{{"portalCode", "ACME"}, {"username", "jane"}, {"playlistName", "old"}}),
-       dumpJson(Json{{"portalCode", "OTHER"}, {"username", "jane"}})});
+       dumpJson(Json{{"portalCode", "OTHER"}, {"username", "jane"}})}));
   AccountLoginResult result = loginFor(QStringLiteral("http://h2"), QStringLiteral("jane"));
   result.account->providerCode = QStringLiteral("ACME");
   result.account->serverDetails =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QSignalSpy>
 #include <stdexcept>
 
 #include "accounts/account_keys.h"
@@ -37,8 +38,29 @@ class PlaybackBlockTest : public test::AccountsTest {
   AccountRecord bob_ = test::directAccount(QStringLiteral("http://b"), QStringLiteral("bob"));
 };
 
+TEST_F(PlaybackBlockTest, AFlagThatCannotBeStoredIsNeverAnnounced) {
+  const struct {
+    const char* name;
+    bool storedBlocked;  // the flag before, and so the value restored
+    bool markBlocked;    // the write that fails
+  } cases[] = {{"block", false, true}, {"unblock", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs().setReadOnly(false);
+    EXPECT_TRUE(prefs().setBool(playbackBlockedKey(accountKey(alice_)), c.storedBlocked));
+    waitForTask(state().restoreAccountBlockState(alice_));
+    prefs().setReadOnly(true);
+    QSignalSpy announced(&state(), &PlaybackBlockState::valueChanged);
+    QCoro::Task<> marking =
+        c.markBlocked ? state().markAccountBlocked(alice_) : state().markAccountUnblocked(alice_, false);
+    EXPECT_THROW(waitForTask(std::move(marking)), PreferencesWriteError);
+    EXPECT_EQ(announced.size(), 0);
+    EXPECT_EQ(state().isPlaybackBlocked(), c.storedBlocked);
+  }
+}
+
 TEST_F(PlaybackBlockTest, RestoreReadsTheStoredFlagAndResetOvertakesIt) {
-  prefs().setBool(playbackBlockedKey(accountKey(alice_)), true);
+  EXPECT_TRUE(prefs().setBool(playbackBlockedKey(accountKey(alice_)), true));
   waitForTask(state().restoreAccountBlockState(alice_));
   EXPECT_EQ(state().value(), (AccountPlaybackState{accountKey(alice_), true, false}));
 
@@ -100,7 +122,7 @@ TEST_F(PlaybackBlockTest, OfflineOnlyForTheCurrentAccountAndPlaybackStaysAllowed
 }
 
 TEST_F(PlaybackBlockTest, EnsurePlaybackAllowedRefusesWithTheNoticeWhileBlocked) {
-  prefs().setBool(playbackBlockedKey(accountKey(alice_)), true);
+  EXPECT_TRUE(prefs().setBool(playbackBlockedKey(accountKey(alice_)), true));
   waitForTask(state().restoreAccountBlockState(alice_));
   QStringList notices;
   const auto sink = [&](const QString& text) { notices << text; };
@@ -115,7 +137,7 @@ TEST_F(PlaybackBlockTest, EnsurePlaybackAllowedRefusesWithTheNoticeWhileBlocked)
 }
 
 TEST_F(PlaybackBlockTest, GuardStopsAtOnceWhenAlreadyBlocked) {
-  prefs().setBool(playbackBlockedKey(accountKey(alice_)), true);
+  EXPECT_TRUE(prefs().setBool(playbackBlockedKey(accountKey(alice_)), true));
   waitForTask(state().restoreAccountBlockState(alice_));
   FakePlayer player;
   auto detach = guardPlayerPlayback(state(), &player, &FakePlayer::playingChanged, [&] { player.stop(); });

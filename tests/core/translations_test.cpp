@@ -110,12 +110,12 @@ TEST(AppLanguage, RestoredFromPreferencesAndTellsListenersOfChanges) {
   restoreSavedLanguage(prefs);  // absent → en
   EXPECT_EQ(appLanguage().value(), "en");
 
-  prefs.setString(PreferenceKeys::settingsLanguage, "ar");
+  EXPECT_TRUE(prefs.setString(PreferenceKeys::settingsLanguage, "ar"));
   restoreSavedLanguage(prefs);
   EXPECT_EQ(appLanguage().value(), "ar");
   restoreSavedLanguage(prefs);  // same value: no news
 
-  prefs.setString(PreferenceKeys::settingsLanguage, "pt");  // stored as it is, shown in English
+  EXPECT_TRUE(prefs.setString(PreferenceKeys::settingsLanguage, "pt"));  // stored as it is, shown in English
   restoreSavedLanguage(prefs);
   EXPECT_EQ(appLanguage().value(), "pt");
   EXPECT_EQ(Translations::ofAppLanguage().languageCode(), "en");

@@ -200,10 +200,10 @@ TEST_F(PreferencesStoreTest, UnreadableFileIsMovedAsideAndReplaced) {
 TEST_F(PreferencesStoreTest, WorkerThreadWritesAlongsideTheUiThread) {
   PreferencesStore store(file());
   std::thread worker([&store] {
-    for (int i = 0; i < 200; ++i) store.setInt(QStringLiteral("worker%1").arg(i), i);
+    for (int i = 0; i < 200; ++i) EXPECT_TRUE(store.setInt(QStringLiteral("worker%1").arg(i), i));
   });
   for (int i = 0; i < 200; ++i) {
-    store.setString(QStringLiteral("ui%1").arg(i), QString::number(i));
+    EXPECT_TRUE(store.setString(QStringLiteral("ui%1").arg(i), QString::number(i)));
     store.keys();
   }
   worker.join();

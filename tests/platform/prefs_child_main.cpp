@@ -60,7 +60,7 @@ int crashInBatch(const QString& path, int count) {
   const QString padding(2000, QLatin1Char('n'));
   for (int i = 0; i < count; ++i)
     batch.set(QStringLiteral("k%1").arg(i), QStringLiteral("new %1 ").arg(i) + padding);
-  store.commit(batch);
+  if (!store.commit(batch)) return 4;
   return 3;
 }
 

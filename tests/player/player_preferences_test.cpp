@@ -24,8 +24,8 @@ TEST_F(PlayerPreferencesTest, VolumesClampAndRememberTheLastAudibleLevel) {
   EXPECT_EQ(prefs.loadPlayerVolume(), 100);
   EXPECT_EQ(prefs.loadLastAudibleVolume(), 100);
 
-  store.setDouble(K::volume, 150);
-  store.setDouble(K::lastAudibleVolume, 0);
+  EXPECT_TRUE(store.setDouble(K::volume, 150));
+  EXPECT_TRUE(store.setDouble(K::lastAudibleVolume, 0));
   EXPECT_EQ(prefs.loadPlayerVolume(), 100);
   EXPECT_EQ(prefs.loadLastAudibleVolume(), 1);
 
@@ -41,7 +41,7 @@ TEST_F(PlayerPreferencesTest, VolumesClampAndRememberTheLastAudibleLevel) {
   EXPECT_EQ(prefs.loadLastAudibleVolume(), 100);
 
   // A value of another type reads as absent.
-  store.setString(K::volume, QStringLiteral("loud"));
+  EXPECT_TRUE(store.setString(K::volume, QStringLiteral("loud")));
   EXPECT_EQ(prefs.loadPlayerVolume(), 100);
 }
 
@@ -56,7 +56,7 @@ TEST_F(PlayerPreferencesTest, PlaybackHeadersFollowTheStoredUserAgent) {
       {" Custom/2 ", {{"User-Agent", " Custom/2 "}}},  // sent as stored
   };
   for (const auto& [stored, expected] : cases) {
-    store.setString(K::userAgent, stored);
+    EXPECT_TRUE(store.setString(K::userAgent, stored));
     EXPECT_EQ(prefs.loadPlaybackHeaders(), expected) << stored.toStdString();
   }
 }
@@ -67,12 +67,12 @@ TEST_F(PlayerPreferencesTest, PlaybackOptionsReadWithDefaultsAndClamps) {
   EXPECT_EQ(fresh.aspectMode, PlayerAspectMode::fit);
   EXPECT_EQ(fresh.subtitleStyle, SubtitleStyle{});
 
-  store.setDouble(K::playbackRate, 1.75);
-  store.setString(K::aspectMode, QStringLiteral("stretch"));
-  store.setDouble(K::subtitleFontSize, 90);
-  store.setDouble(K::subtitleBackgroundOpacity, -1);
-  store.setInt(K::subtitleDelayMs, -9000);
-  store.setInt(K::subtitleColor, 0xFF00FF00);
+  EXPECT_TRUE(store.setDouble(K::playbackRate, 1.75));
+  EXPECT_TRUE(store.setString(K::aspectMode, QStringLiteral("stretch")));
+  EXPECT_TRUE(store.setDouble(K::subtitleFontSize, 90));
+  EXPECT_TRUE(store.setDouble(K::subtitleBackgroundOpacity, -1));
+  EXPECT_TRUE(store.setInt(K::subtitleDelayMs, -9000));
+  EXPECT_TRUE(store.setInt(K::subtitleColor, 0xFF00FF00));
   SavedPlaybackOptions odd = options.loadPlaybackOptions();
   EXPECT_EQ(odd.playbackRate, 1.0);
   EXPECT_EQ(odd.aspectMode, PlayerAspectMode::fit);
@@ -127,11 +127,11 @@ TEST_F(PlayerPreferencesTest, LiveFormatsAndPlayerType) {
   EXPECT_EQ(allowedLiveStreamFormats({}), QStringList({"ts"}));
 
   EXPECT_EQ(prefs.readLiveStreamFormat(), QStringLiteral("ts"));
-  store.setString(PreferenceKeys::liveStreamType, QStringLiteral(".M3U8"));
+  EXPECT_TRUE(store.setString(PreferenceKeys::liveStreamType, QStringLiteral(".M3U8")));
   EXPECT_EQ(prefs.readLiveStreamFormat(), QStringLiteral("m3u8"));
   EXPECT_EQ(prefs.readLiveStreamFormat(QStringList{"m3u8"}), QStringLiteral("m3u8"));
   EXPECT_EQ(prefs.readLiveStreamFormat(QStringList{}), QStringLiteral("ts"));  // not allowed
-  store.setString(PreferenceKeys::liveStreamType, QStringLiteral("auto"));
+  EXPECT_TRUE(store.setString(PreferenceKeys::liveStreamType, QStringLiteral("auto")));
   EXPECT_EQ(prefs.readLiveStreamFormat(QStringList{"m3u8"}), QStringLiteral("ts"));
   prefs.saveLiveStreamType(QStringLiteral("auto"));
   EXPECT_EQ(store.getString(PreferenceKeys::liveStreamType), QStringLiteral("ts"));
@@ -143,7 +143,7 @@ TEST_F(PlayerPreferencesTest, LiveFormatsAndPlayerType) {
   EXPECT_EQ(prefs.readPlayerType(), QStringLiteral("vlc"));
   prefs.savePlayerType(QStringLiteral("other"));
   EXPECT_EQ(store.getString(PreferenceKeys::selectedPlayerType), QStringLiteral("auto"));
-  store.setString(PreferenceKeys::selectedPlayerType, QStringLiteral("exo"));
+  EXPECT_TRUE(store.setString(PreferenceKeys::selectedPlayerType, QStringLiteral("exo")));
   EXPECT_EQ(prefs.readPlayerType(), QStringLiteral("auto"));
 }
 

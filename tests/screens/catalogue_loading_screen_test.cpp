@@ -96,6 +96,26 @@ TEST_F(LoadingTest, CancelOnAFirstLoadSignsOutAndOffersTheLogin) {
   EXPECT_FALSE(store.isInitialDataLoaded());
 }
 
+TEST_F(LoadingTest, ASignOutThatCannotBeStoredStaysAndSaysSo) {
+  storeAccount(iptvUrl());
+  service().setDelay("get_live_streams", std::chrono::milliseconds(2500));
+  auto* screen = loadingScreen(CatalogueLoadingOptions::firstLoad());
+  startApp(screen);
+  ASSERT_TRUE(test::waitUntil([&] { return screen->steps()[kLiveStep].percent > 0; }, 15000));
+  prefs().setReadOnly(true);
+  test::click(screen->exitButton());
+  ASSERT_TRUE(waitForSnack(QStringLiteral("Failed to load data")));
+  EXPECT_EQ(current<CatalogueLoadingScreen>(), screen) << "still signed in: no login screen";
+  EXPECT_TRUE(screen->isFailed());
+  EXPECT_TRUE(accountStore().loadCurrentAccount());
+
+  // The exit can be tried again once the preferences take writes.
+  prefs().setReadOnly(false);
+  test::click(screen->exitButton());
+  ASSERT_TRUE(waitForScreen<LoginScreen>());
+  EXPECT_FALSE(accountStore().loadCurrentAccount());
+}
+
 TEST_F(LoadingTest, LockedFailureOffersOnlyRetryAndRefusesBack) {
   storeAccount(iptvUrl());
   service().setStatus("get_vod_streams", 500);

@@ -38,11 +38,11 @@ TEST_F(HomeTest, ReminderIsDueByItsPeriod) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.setting ? c.setting : "absent") + " " + std::to_string(c.lastPromptAgoMs));
     if (c.setting)
-      store.setString(PreferenceKeys::settingsAutoRefresh, QString::fromLatin1(c.setting));
+      EXPECT_TRUE(store.setString(PreferenceKeys::settingsAutoRefresh, QString::fromLatin1(c.setting)));
     else
-      store.remove(PreferenceKeys::settingsAutoRefresh);
+      EXPECT_TRUE(store.remove(PreferenceKeys::settingsAutoRefresh));
     const qint64 last = c.lastPromptAgoMs < 0 ? 0 : clock.nowMs() - c.lastPromptAgoMs;
-    store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, last);
+    EXPECT_TRUE(store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, last));
     EXPECT_EQ(takeAutoRefreshPrompt(store, clock), c.due);
     // A due reminder records the prompt first, so it is not due again at once.
     EXPECT_EQ(store.getInt(PreferenceKeys::settingsLastRefreshPromptAt), c.due ? clock.nowMs() : last);
@@ -66,7 +66,7 @@ TEST_F(HomeTest, ShowsTheAccountAndTheCatalogueCounts) {
 TEST_F(HomeTest, DueReminderOffersTheRefreshAndReloadsAfterIt) {
   storeAccount(iptvUrl());
   loadCatalogueNow();
-  prefs().setString(PreferenceKeys::settingsAutoRefresh, QStringLiteral("daily"));
+  EXPECT_TRUE(prefs().setString(PreferenceKeys::settingsAutoRefresh, QStringLiteral("daily")));
   auto* home = new HomeScreen(*services);
   startApp(home);
   QMessageBox* box = nullptr;

@@ -155,6 +155,20 @@ TEST(BackendDomainService, TotalFailureBlocksRequestsUntilLiftedOrExpired) {
   EXPECT_EQ(parked.requestCount(), 5u);
 }
 
+TEST(BackendDomainService, AStateThatCannotBeStoredIsNotActedOn) {
+  BackendFixture fx;
+  HttpTestServer parked;
+  parked.get(kPath, HttpTestServer::text("<html>parked</html>", 200, "text/html"));
+  auto service = fx.makeService({parked.baseUrl()});
+  fx.preferences.setReadOnly(true);
+  // The total failure's retry block could not be stored: the next request still goes out.
+  EXPECT_EQ(failureOf(*service, true), BackendDomainException::kNoDomainReachable);
+  EXPECT_EQ(service->loadBackendDomainState().retryAfter, 0);
+  EXPECT_EQ(failureOf(*service, false), BackendDomainException::kNoDomainReachable);
+  EXPECT_EQ(parked.requestCount(), 2u);
+  EXPECT_EQ(fx.storedStateText(), QString());
+}
+
 TEST(BackendDomainService, StoredStateIsReadOnceAndDamageFallsBackToDefaults) {
   BackendFixture fx;
   HttpTestServer good;
@@ -162,10 +176,11 @@ TEST(BackendDomainService, StoredStateIsReadOnceAndDamageFallsBackToDefaults) {
   const QString key = QString::fromLatin1(BackendDomainService::kStateKey);
 
   // A pending block in the stored state refuses requests.
-  fx.preferences.setString(key, QStringLiteral(R"({"domains":["%1"],"active":"%1","main_domain":null,)"
-                                               R"("next_config_attempt":0,"retry_after":%2})")
-                                    .arg(good.baseUrl())
-                                    .arg(fx.clock.nowMs() + 5000));
+  EXPECT_TRUE(
+      fx.preferences.setString(key, QStringLiteral(R"({"domains":["%1"],"active":"%1","main_domain":null,)"
+                                                   R"("next_config_attempt":0,"retry_after":%2})")
+                                        .arg(good.baseUrl())
+                                        .arg(fx.clock.nowMs() + 5000)));
   {
     auto service = fx.makeService({loopbackOrigin(test::refusedPort())});
     EXPECT_EQ(failureOf(*service), BackendDomainException::kTemporarilyUnavailable);
@@ -173,7 +188,7 @@ TEST(BackendDomainService, StoredStateIsReadOnceAndDamageFallsBackToDefaults) {
   }
 
   // Text that is not a valid state: defaults for the run, the text stays until the next change.
-  fx.preferences.setString(key, QStringLiteral("{not json"));
+  EXPECT_TRUE(fx.preferences.setString(key, QStringLiteral("{not json")));
   auto service = fx.makeService({loopbackOrigin(test::refusedPort())});
   EXPECT_EQ(failureOf(*service), BackendDomainException::kNoDomainReachable);
   EXPECT_EQ(fx.storedStateText(), QStringLiteral("{not json"));

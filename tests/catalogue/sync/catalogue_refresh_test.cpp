@@ -130,12 +130,12 @@ TEST_F(MarksTest, TheFirstLoadSnapshotsUnderTheCurrentAccountOnlyWhenAsked) {
   // Marks in a database that no stored key claims (e.g. left by an older version).
   loadAs(a);
   waitForTask(database->setMovieFavourite(movie(1), true));
-  prefs->remove(PreferenceKeys::catalogAccountKey);
+  EXPECT_TRUE(prefs->remove(PreferenceKeys::catalogAccountKey));
   loadAs(a, {0, false});
   EXPECT_TRUE(marks().isEmpty()) << "no snapshot without a stored key";
 
   waitForTask(database->setMovieFavourite(movie(1), true));
-  prefs->remove(PreferenceKeys::catalogAccountKey);
+  EXPECT_TRUE(prefs->remove(PreferenceKeys::catalogAccountKey));
   loadAs(a, {0, true});
   EXPECT_EQ(marks(), QStringList{QStringLiteral("movie %1 fav=1 watched=0 0/0@0").arg(movie(1))});
 }
