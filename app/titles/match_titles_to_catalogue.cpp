@@ -1,25 +1,21 @@
 #include "titles/match_titles_to_catalogue.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
 #include "titles/metadata_json.h"
-#include "titles/substring_automaton.h"
 #include "titles/title_cleaning.h"
-#include "titles/title_hash_index.h"
+#include "titles/title_name_index.h"
 
 namespace torvane {
 namespace {
 
-// Names shorter than this take no part in the fuzzy comparison.
-constexpr size_t kFuzzyMinLength = 4;
-
 // A name of the items (a distinct comparison key) and the rows it hits.
 struct Name {
-  std::u16string text;
   std::vector<int> exact;  // hits whose key equals the name
   std::vector<int> fuzzy;  // hits whose key contains it or is contained in it (both long enough)
 };
@@ -33,42 +29,6 @@ struct Hit {
 struct ItemPlan {
   std::vector<int> names;
   std::optional<int> year;
-};
-
-// Every substring of 4 or more units of the long names, by hash.
-struct NameSubstrings {
-  struct Entry {
-    int name;
-    int offset;
-    int length;
-  };
-  std::vector<Entry> entries;
-  TitleHashIndex index{0};
-
-  explicit NameSubstrings(const std::vector<Name>& names) {
-    size_t total = 0;
-    for (const Name& name : names) {
-      const size_t n = name.text.size();
-      if (n >= kFuzzyMinLength) total += (n - kFuzzyMinLength + 1) * (n - kFuzzyMinLength + 2) / 2;
-    }
-    index = TitleHashIndex(total);
-    entries.reserve(total);
-    for (int id = 0; id < int(names.size()); ++id) {
-      const std::u16string& text = names[size_t(id)].text;
-      const int n = int(text.size());
-      if (size_t(n) < kFuzzyMinLength) continue;
-      for (int start = 0; start + int(kFuzzyMinLength) <= n; ++start) {
-        std::uint64_t hash = kTitleHashSeed;
-        for (int end = start; end < n; ++end) {
-          hash = titleHashStep(hash, text[size_t(end)]);
-          const int length = end - start + 1;
-          if (size_t(length) < kFuzzyMinLength) continue;
-          index.insert(hash, int(entries.size()));
-          entries.push_back({id, start, length});
-        }
-      }
-    }
-  }
 };
 
 std::vector<LocalCandidate> candidatesOf(const std::vector<Hit>& hits, const std::vector<int>& indices) {
@@ -103,6 +63,66 @@ std::vector<LocalCandidate> fuzzyCandidates(const std::vector<Hit>& hits, const 
     for (const int index : group) candidates.push_back(hits[size_t(index)].candidate);
   }
   return candidates;
+}
+
+// The hits of a stretch of the rows, with indices local to it.
+struct Chunk {
+  size_t begin = 0;
+  size_t end = 0;
+  std::vector<Hit> hits;
+  std::vector<Name> names;
+};
+
+void collectChunk(const TitleNameIndex& index, const std::vector<LocalTitleRow>& rows, Chunk& chunk) {
+  title_text::KeyScratch scratch;
+  std::u16string_view key;
+  for (size_t r = chunk.begin; r < chunk.end; ++r) {
+    const LocalTitleRow& row = rows[r];
+    const std::optional<int> year = title_text::keyOf(row.name, scratch, key);
+    if (key.empty()) continue;
+    int hit = -1;
+    auto hitIndex = [&] {
+      if (hit < 0) {
+        hit = int(chunk.hits.size());
+        chunk.hits.push_back({std::u16string(key), {row.contentId, year}});
+      }
+      return hit;
+    };
+    index.probe(
+        key, [&](int id) { chunk.names[size_t(id)].exact.push_back(hitIndex()); },
+        [&](int id) {
+          std::vector<int>& fuzzy = chunk.names[size_t(id)].fuzzy;
+          const int at = hitIndex();
+          if (fuzzy.empty() || fuzzy.back() != at) fuzzy.push_back(at);
+        });
+  }
+}
+
+// Every row's key meets every name at once. Large catalogues are split into stretches that
+// threads of the pool take in turn (this thread too); the hits are joined in row order.
+void collectHits(const TitleNameIndex& index, const std::vector<LocalTitleRow>& rows, std::vector<Name>& names,
+                 std::vector<Hit>& hits) {
+  constexpr size_t kRowsPerChunk = 16384;
+  const size_t count = std::clamp<size_t>((rows.size() + kRowsPerChunk - 1) / kRowsPerChunk, 1, 16);
+  std::vector<Chunk> chunks(count);
+  for (size_t c = 0; c < count; ++c) {
+    chunks[c].begin = rows.size() * c / count;
+    chunks[c].end = rows.size() * (c + 1) / count;
+    chunks[c].names.resize(names.size());
+  }
+  if (count == 1) {
+    collectChunk(index, rows, chunks.front());
+  } else {
+    QtConcurrent::blockingMap(chunks, [&](Chunk& chunk) { collectChunk(index, rows, chunk); });
+  }
+  for (Chunk& chunk : chunks) {
+    const int offset = int(hits.size());
+    std::move(chunk.hits.begin(), chunk.hits.end(), std::back_inserter(hits));
+    for (size_t id = 0; id < names.size(); ++id) {
+      for (const int at : chunk.names[id].exact) names[id].exact.push_back(offset + at);
+      for (const int at : chunk.names[id].fuzzy) names[id].fuzzy.push_back(offset + at);
+    }
+  }
 }
 
 std::optional<int> itemYear(const Json& item) {
@@ -149,7 +169,7 @@ Json matchTitlesOfKind(const Json& items, const std::vector<LocalTitleRow>& rows
   if (!items.is_array()) return output;
 
   // The names of the items.
-  std::vector<Name> names;
+  std::vector<std::u16string> texts;
   std::unordered_map<std::u16string, int> idOfName;
   std::vector<ItemPlan> plans;
   std::u16string cleaned;
@@ -162,60 +182,18 @@ Json matchTitlesOfKind(const Json& items, const std::vector<LocalTitleRow>& rows
       title_text::cleanInto(*text, cleaned);
       title_text::normalizeInto(QStringView(cleaned.data(), qsizetype(cleaned.size())), key);
       if (key.empty()) continue;
-      const auto [found, added] = idOfName.try_emplace(key, int(names.size()));
-      if (added) names.push_back({key, {}, {}});
+      const auto [found, added] = idOfName.try_emplace(key, int(texts.size()));
+      if (added) texts.push_back(key);
       if (std::find(plan.names.begin(), plan.names.end(), found->second) == plan.names.end())
         plan.names.push_back(found->second);
     }
     plan.year = itemYear(item);
     plans.push_back(std::move(plan));
   }
-
-  TitleHashIndex exactIndex(names.size());
-  std::vector<std::u16string_view> longNames;
-  std::vector<int> longNameIds;
-  for (int id = 0; id < int(names.size()); ++id) {
-    exactIndex.insert(titleHash(names[size_t(id)].text), id);
-    if (names[size_t(id)].text.size() >= kFuzzyMinLength) {
-      longNames.push_back(names[size_t(id)].text);
-      longNameIds.push_back(id);
-    }
-  }
-  const NameSubstrings substrings(names);
-  const SubstringAutomaton automaton(longNames);
-
-  // One pass over the rows: each row's key is compared with every name at once.
+  const TitleNameIndex index(texts);
+  std::vector<Name> names(texts.size());
   std::vector<Hit> hits;
-  for (const LocalTitleRow& row : rows) {
-    const std::optional<int> year = title_text::cleanInto(row.name, cleaned);
-    title_text::normalizeInto(QStringView(cleaned.data(), qsizetype(cleaned.size())), key);
-    if (key.empty()) continue;
-    int hit = -1;
-    auto hitIndex = [&] {
-      if (hit < 0) {
-        hit = int(hits.size());
-        hits.push_back({key, {row.contentId, year}});
-      }
-      return hit;
-    };
-    auto addFuzzy = [&](int id) {
-      std::vector<int>& fuzzy = names[size_t(id)].fuzzy;
-      const int index = hitIndex();
-      if (fuzzy.empty() || fuzzy.back() != index) fuzzy.push_back(index);
-    };
-    const std::uint64_t hash = titleHash(key);
-    exactIndex.forEach(hash, [&](int id) {
-      if (names[size_t(id)].text == key) names[size_t(id)].exact.push_back(hitIndex());
-    });
-    if (key.size() < kFuzzyMinLength) continue;
-    substrings.index.forEach(hash, [&](int e) {
-      const NameSubstrings::Entry& entry = substrings.entries[size_t(e)];
-      if (size_t(entry.length) != key.size()) return;
-      const std::u16string_view part = std::u16string_view(names[size_t(entry.name)].text).substr(size_t(entry.offset), size_t(entry.length));
-      if (part == key) addFuzzy(entry.name);
-    });
-    automaton.scan(key, [&](int pattern) { addFuzzy(longNameIds[size_t(pattern)]); });
-  }
+  if (!texts.empty()) collectHits(index, rows, names, hits);
 
   size_t itemIndex = 0;
   for (const Json& item : items) {

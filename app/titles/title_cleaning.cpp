@@ -61,6 +61,37 @@ inline char16_t folded(char16_t c) {
   return c;
 }
 
+// Whether a quality tag can start with these two ASCII characters (either case): most word
+// starts are ruled out here, before the full comparison.
+inline bool mayStartTag(char16_t a, char16_t b) {
+  const char16_t second = b | 0x20;
+  switch (a | 0x20) {
+    case u'2':
+      return b == u'1';
+    case u'1':
+      return b == u'0';
+    case u'7':
+      return b == u'2';
+    case u'4':
+      return second == u'k';
+    case u'u':
+    case u'f':
+      return second == u'h';
+    case u'h':
+      return second == u'd' || second == u'e';
+    case u's':
+      return second == u'd';
+    case u'x':
+      return b == u'2';
+    case u'w':
+      return second == u'e';
+    case u'b':
+      return second == u'l';
+    default:
+      return false;
+  }
+}
+
 struct Text {
   const char16_t* s;
   int n;
@@ -135,12 +166,13 @@ bool endsWithFolded(const std::u16string& text, std::u16string_view lit) {
   return true;
 }
 
+// مترجم, مدبلج, ترجمة, دبلجة (translated, dubbed, translation, dubbing), subbed, dubbed.
+constexpr std::u16string_view kMarkers[] = {u"\u0645\u062A\u0631\u062C\u0645", u"\u0645\u062F\u0628\u0644\u062C",
+                                            u"\u062A\u0631\u062C\u0645\u0629", u"\u062F\u0628\u0644\u062C\u0629",
+                                            u"subbed", u"dubbed"};
+
 // Start of the subtitle or dubbing marker that ends the text, else -1.
 int trailingMarkerStart(const std::u16string& text) {
-  // مترجم, مدبلج, ترجمة, دبلجة: translated, dubbed, translation, dubbing.
-  static constexpr std::u16string_view kMarkers[] = {u"\u0645\u062A\u0631\u062C\u0645", u"\u0645\u062F\u0628\u0644\u062C",
-                                                     u"\u062A\u0631\u062C\u0645\u0629", u"\u062F\u0628\u0644\u062C\u0629",
-                                                     u"subbed", u"dubbed"};
   for (std::u16string_view marker : kMarkers) {
     if (endsWithFolded(text, marker)) return int(text.size() - marker.size());
   }
@@ -291,6 +323,169 @@ void normalizeInto(QStringView input, std::u16string& out) {
       put(char16_t(lower));
     }
   }
+}
+
+namespace {
+
+// keyOf the quick way: the cleaned text and its key are written side by side, with the key's
+// length after every cleaned character, so that cutting the cleaned text's end (markers, year)
+// cuts the key at the matching place. False for the rare text it leaves to the general way:
+// surrogates, the Kelvin sign and the long s (which read as ASCII letters in tags), or a
+// cleaned text that ends up empty.
+bool fastKeyOf(QStringView input, KeyScratch& scratch, std::u16string_view& key, std::optional<int>& year) {
+  const Text text{input.utf16(), int(input.size())};
+  const size_t n = size_t(text.n);
+  if (scratch.cleaned.size() < n + 1) scratch.cleaned.resize(n + 1);
+  if (scratch.key.size() < 5 * n + 1) scratch.key.resize(5 * n + 1);
+  if (scratch.keyLengths.size() < n + 1) scratch.keyLengths.resize(n + 1);
+  char16_t* cleaned = scratch.cleaned.data();
+  char16_t* out = scratch.key.data();
+  std::uint16_t* lengths = scratch.keyLengths.data();
+
+  int cl = 0;
+  int kl = 0;
+  bool cleanedSpace = false;  // a space is due in the cleaned text before the next character
+  bool keySpace = false;      // and in the key
+  bool afterWord = false;     // the previous character is an ASCII word character
+  lengths[0] = 0;
+  const char16_t* s = text.s;
+  // The space due before a character of the cleaned text (a separator in the key as well).
+  auto spaceBefore = [&] {
+    if (cleanedSpace && cl > 0) {
+      cleaned[cl++] = u' ';
+      lengths[cl] = std::uint16_t(kl);
+      keySpace = true;
+    }
+    cleanedSpace = false;
+  };
+  for (int i = 0; i < text.n;) {
+    const char16_t c = s[i];
+    if (c < 128 && kKeyChars[c]) {
+      // A run of ASCII letters and digits. A tag can start only at a word boundary, so only here.
+      if (!afterWord && i + 1 < text.n && mayStartTag(c, s[i + 1])) {
+        if (const int len = text.tagAt(i)) {
+          cleanedSpace = true;
+          i += len;
+          continue;
+        }
+      }
+      spaceBefore();
+      if (keySpace && kl > 0) out[kl++] = u' ';
+      keySpace = false;
+      char16_t k;
+      while (i < text.n && s[i] < 128 && (k = kKeyChars[s[i]]) != 0) {
+        cleaned[cl++] = s[i++];
+        out[kl++] = k;
+        lengths[cl] = std::uint16_t(kl);
+      }
+      afterWord = true;
+      continue;
+    }
+    ++i;
+    if (c < 128) {
+      const unsigned char classes = kClasses[c];
+      afterWord = classes & kWord;  // "_"
+      if (classes & (kSeparator | kSpace)) {
+        cleanedSpace = true;
+        continue;
+      }
+      spaceBefore();
+      cleaned[cl++] = c;
+      if (c == u'&') {
+        if (kl > 0) out[kl++] = u' ';
+        out[kl++] = u'a';
+        out[kl++] = u'n';
+        out[kl++] = u'd';
+      }
+      keySpace = true;
+      lengths[cl] = std::uint16_t(kl);
+      continue;
+    }
+    if (c == kKelvinSign || c == kLongS || QChar::isSurrogate(c)) return false;
+    afterWord = false;
+    if (isSpaceUnit(c)) {
+      cleanedSpace = true;
+      continue;
+    }
+    spaceBefore();
+    cleaned[cl++] = c;
+    // U+0130 lowers to "i" and a combining dot, which goes with the other accents.
+    const char32_t lower = c == 0x0130 ? U'i' : QChar::toLower(char32_t(c));
+    if (lower > 0xFFFF) return false;
+    if (!isRemovedMark(lower)) {
+      if (QChar::isLetterOrNumber(lower)) {
+        if (keySpace && kl > 0) out[kl++] = u' ';
+        keySpace = false;
+        out[kl++] = char16_t(lower);
+      } else {
+        keySpace = true;
+      }
+    }
+    lengths[cl] = std::uint16_t(kl);
+  }
+
+  // Trailing markers. White space is a plain space by now.
+  auto markerLength = [&]() -> int {
+    for (std::u16string_view marker : kMarkers) {
+      if (cl < int(marker.size())) continue;
+      bool same = true;
+      for (size_t k = 0; k < marker.size() && same; ++k)
+        same = folded(cleaned[cl - int(marker.size()) + int(k)]) == marker[k];
+      if (same) return int(marker.size());
+    }
+    return 0;
+  };
+  for (int length = markerLength(); length > 0; length = markerLength()) {
+    int start = cl - length;
+    while (start > 0 && cleaned[start - 1] == u' ') --start;
+    if (start > 0 && isMarkerSeparator(cleaned[start - 1])) {
+      --start;
+      while (start > 0 && cleaned[start - 1] == u' ') --start;
+    }
+    cl = start;
+    while (cl > 0 && cleaned[cl - 1] == u' ') --cl;
+  }
+  if (cl == 0) return false;
+
+  auto yearAt = [&](int at) {
+    int value = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char16_t c = cleaned[at + k];
+      if (c < u'0' || c > u'9') return -1;
+      value = value * 10 + (c - u'0');
+    }
+    return value >= 1900 && value <= 2199 ? value : -1;
+  };
+  int found = -1;
+  int start = 0;
+  if (cl >= 6 && cleaned[cl - 1] == u')' && cleaned[cl - 6] == u'(' && (found = yearAt(cl - 5)) >= 0) {
+    start = cl - 6;
+  } else if (cl >= 5 && cleaned[cl - 5] == u' ' && (found = yearAt(cl - 4)) >= 0) {
+    start = cl - 5;
+  } else {
+    found = -1;
+  }
+  year.reset();
+  if (found >= 0) {
+    while (start > 0 && cleaned[start - 1] == u' ') --start;
+    if (start > 0) {
+      cl = start;
+      year = found;
+    }
+  }
+  key = std::u16string_view(out, lengths[cl]);
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> keyOf(QStringView text, KeyScratch& scratch, std::u16string_view& key) {
+  std::optional<int> year;
+  if (text.size() < 0x3000 && fastKeyOf(text, scratch, key, year)) return year;
+  year = cleanInto(text, scratch.general);
+  normalizeInto(QStringView(scratch.general.data(), qsizetype(scratch.general.size())), scratch.generalKey);
+  key = scratch.generalKey;
+  return year;
 }
 
 }  // namespace title_text

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace torvane {
 
@@ -34,6 +37,19 @@ namespace title_text {
 // The same without allocating: the result replaces the content of `out`.
 std::optional<int> cleanInto(QStringView text, std::u16string& out);
 void normalizeInto(QStringView text, std::u16string& out);
+
+// Buffers reused from one call of keyOf to the next.
+struct KeyScratch {
+  std::vector<char16_t> cleaned;
+  std::vector<char16_t> key;
+  std::vector<std::uint16_t> keyLengths;
+  std::u16string general;
+  std::u16string generalKey;
+};
+
+// normalizeTitle(cleanTitle(text).title) and the cleaned year, in one pass for ASCII text. The
+// key stays valid until the next call with the same scratch.
+std::optional<int> keyOf(QStringView text, KeyScratch& scratch, std::u16string_view& key);
 }  // namespace title_text
 
 }  // namespace torvane

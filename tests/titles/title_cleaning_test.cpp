@@ -22,6 +22,17 @@ QString u(const char16_t* text) {
   return QString::fromUtf16(text);
 }
 
+// The matcher's one-pass key agrees with cleaning then normalising.
+void expectSameKey(const QString& text) {
+  static title_text::KeyScratch scratch;
+  std::u16string_view key;
+  const std::optional<int> year = title_text::keyOf(text, scratch, key);
+  const CleanedTitle cleaned = cleanTitle(text);
+  ASSERT_EQ(QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size())), normalizeTitle(cleaned.title))
+      << text.toStdString();
+  ASSERT_EQ(year, cleaned.year) << text.toStdString();
+}
+
 TEST(TitleCleaning, CleansNoiseAndCutsTheYear) {
   const struct {
     QString input;
@@ -56,6 +67,7 @@ TEST(TitleCleaning, CleansNoiseAndCutsTheYear) {
     EXPECT_EQ(cleaned.title, c.title) << c.input.toStdString();
     EXPECT_EQ(cleaned.year, c.year) << c.input.toStdString();
     EXPECT_EQ(reference::cleanTitle(c.input), cleaned) << c.input.toStdString();
+    expectSameKey(c.input);
   }
 }
 
@@ -90,6 +102,7 @@ TEST(TitleCleaning, AgreesWithTheRegularExpressionsOnEveryCharacter) {
     for (const QString& text : texts) {
       ASSERT_EQ(normalizeTitle(text), reference::normalizeTitle(text)) << "U+" << std::hex << unsigned(code);
       ASSERT_EQ(cleanTitle(text), reference::cleanTitle(text)) << "U+" << std::hex << unsigned(code);
+      expectSameKey(text);
     }
   }
 }
@@ -101,16 +114,22 @@ TEST(TitleCleaning, AgreesWithTheRegularExpressionsOnGeneratedNames) {
       "DUBBED", u(u"\u0645\u062A\u0631\u062C\u0645"), u(u"\u062F\u0628\u0644\u062C\u0629"), "(2019)", "2019", "1899",
       "2200", "(1999)", "|", ":", ".", "-", "_", "--", " ", "  ", u(u"\u00A0"), u(u"\u3000"), "\t", "&", u(u"\u0301"),
       u(u"\u064E"), u(u"\u0130"), u(u"\U0001F600"), "Sp1der", "Ma_n"};
+  QStringList ascii;  // half of the names take the ASCII way
+  for (const QString& piece : pieces) {
+    if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 128; })) ascii.push_back(piece);
+  }
   QRandomGenerator random(20240611);
   for (int i = 0; i < 20000; ++i) {
+    const QStringList& from = i % 2 ? pieces : ascii;
     QString name;
     const int count = 1 + int(random.bounded(7));
     for (int k = 0; k < count; ++k) {
-      name += pieces[int(random.bounded(pieces.size()))];
+      name += from[int(random.bounded(from.size()))];
       if (random.bounded(3) == 0) name += QLatin1Char(' ');
     }
     ASSERT_EQ(cleanTitle(name), reference::cleanTitle(name)) << name.toStdString();
     ASSERT_EQ(normalizeTitle(name), reference::normalizeTitle(name)) << name.toStdString();
+    expectSameKey(name);
   }
 }
 

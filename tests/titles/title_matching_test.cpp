@@ -127,6 +127,15 @@ TEST(TitleMatching, AgreesWithTheStraightforwardMatcher) {
     input.providerMovies = std::make_shared<const std::vector<LocalTitleRow>>(std::move(local));
     ASSERT_EQ(matchTitlesToCatalogue(input).movies, reference::matchTitlesToCatalogue(input).movies) << round;
   }
+
+  // A catalogue large enough to be split over several threads: the hits join in row order.
+  std::vector<LocalTitleRow> local;
+  for (int i = 0; i < 40000; ++i)
+    local.push_back({name() + noise[int(random.bounded(noise.size()))], QString::number(random.bounded(5000))});
+  TitleMatchInput input;
+  for (int i = 0; i < 30; ++i) input.movies.push_back(item(i, name(), 2008 + int(random.bounded(5))));
+  input.providerMovies = std::make_shared<const std::vector<LocalTitleRow>>(std::move(local));
+  ASSERT_EQ(matchTitlesToCatalogue(input).movies, reference::matchTitlesToCatalogue(input).movies);
 }
 
 class CatalogueMatching : public testing::Test {
