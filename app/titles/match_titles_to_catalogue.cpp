@@ -100,8 +100,8 @@ void collectChunk(const TitleNameIndex& index, const std::vector<LocalTitleRow>&
 
 // Every row's key meets every name at once. Large catalogues are split into stretches that
 // threads of the pool take in turn (this thread too); the hits are joined in row order.
-void collectHits(const TitleNameIndex& index, const std::vector<LocalTitleRow>& rows, std::vector<Name>& names,
-                 std::vector<Hit>& hits) {
+void collectHits(const TitleNameIndex& index, const std::vector<LocalTitleRow>& rows,
+                 std::vector<Name>& names, std::vector<Hit>& hits) {
   constexpr size_t kRowsPerChunk = 16384;
   const size_t count = std::clamp<size_t>((rows.size() + kRowsPerChunk - 1) / kRowsPerChunk, 1, 16);
   std::vector<Chunk> chunks(count);
@@ -203,7 +203,8 @@ Json matchTitlesOfKind(const Json& items, const std::vector<LocalTitleRow>& rows
       continue;
     }
     std::vector<int> exact;
-    for (const int id : plan.names) exact.insert(exact.end(), names[size_t(id)].exact.begin(), names[size_t(id)].exact.end());
+    for (const int id : plan.names)
+      exact.insert(exact.end(), names[size_t(id)].exact.begin(), names[size_t(id)].exact.end());
     std::optional<QString> localId = pickLocalCandidate(candidatesOf(hits, exact), plan.year);
     if (!localId) localId = pickLocalCandidate(fuzzyCandidates(hits, names, plan), plan.year);
     Json copy = item;

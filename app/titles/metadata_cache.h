@@ -43,7 +43,7 @@ class MetadataCache {
   // when the change is on disk. A failed write is dropped; the next store writes everything.
   QCoro::Task<> store(QString key, std::shared_ptr<const Json> data, qint64 expires);
 
-  QStringList keys() const;  // oldest first
+  QStringList keys() const;                                                                   // oldest first
   void forEach(const std::function<void(const QString& key, const Entry& entry)>& fn) const;  // oldest first
   int size() const;
   // True while a write is under way or waiting.

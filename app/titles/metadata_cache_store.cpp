@@ -52,8 +52,8 @@ void openCacheFile(SqliteConnection& connection, const QString& path) {
 
 std::vector<MetadataCacheStore::Row> loadRows(SqliteConnection& connection, int limit) {
   std::vector<MetadataCacheStore::Row> rows;
-  SqliteStatement select =
-      connection.prepare(R"(SELECT key, data, expires, "order" FROM entries ORDER BY "order", rowid LIMIT ?)");
+  SqliteStatement select = connection.prepare(
+      R"(SELECT key, data, expires, "order" FROM entries ORDER BY "order", rowid LIMIT ?)");
   select.bind(1, qint64(limit));
   int read = 0;
   while (select.step()) {

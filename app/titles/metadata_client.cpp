@@ -231,8 +231,8 @@ QCoro::Task<> MetadataClient::ensureCacheLoaded() {
   co_await load;
 }
 
-QCoro::Task<std::optional<Json>> MetadataClient::getDocument(QString path, QString language, DocumentParser parse,
-                                                             Json parameters) {
+QCoro::Task<std::optional<Json>> MetadataClient::getDocument(QString path, QString language,
+                                                             DocumentParser parse, Json parameters) {
   return documentOf(core_, std::move(path), std::move(language), std::move(parse), std::move(parameters));
 }
 

@@ -63,9 +63,11 @@ class MetadataClient {
 
   // Titles. `title` is the local catalogue's name; `language` the interface language tag.
   QCoro::Task<std::optional<MetadataDetails>> details(MetadataType type, QString title, QString language);
-  QCoro::Task<std::optional<MetadataDetails>> cachedDetails(MetadataType type, QString title, QString language);
+  QCoro::Task<std::optional<MetadataDetails>> cachedDetails(MetadataType type, QString title,
+                                                            QString language);
   QCoro::Task<QList<MetadataItem>> trending(MetadataType type, QString language, bool force);
-  QCoro::Task<std::optional<Json>> discover(MetadataType type, QList<int> genreIds, int page, QString language);
+  QCoro::Task<std::optional<Json>> discover(MetadataType type, QList<int> genreIds, int page,
+                                            QString language);
   QCoro::Task<std::optional<Json>> person(qint64 personId, QString language);
   QCoro::Task<QList<Json>> seasonEpisodes(qint64 seriesId, int season, QString language);
   QCoro::Task<QList<MetadataItem>> cachedTitlesWithGenre(MetadataType type, qint64 genreId);
@@ -89,6 +91,7 @@ class MetadataClient {
   // Completes when no fetch, key lookup or cache write of the client is under way.
   QCoro::Task<> whenIdle();
 
+  // The client's state, shared with its jobs (metadata_client_core.h, for its own sources).
   struct Core;
 
  private:

@@ -54,7 +54,9 @@ struct MetadataClient::Core {
 // Counts a job of the client for whenIdle() while it lives.
 class MetadataJob {
  public:
-  explicit MetadataJob(std::shared_ptr<MetadataClient::Core> core) : core_(std::move(core)) { core_->jobStarted(); }
+  explicit MetadataJob(std::shared_ptr<MetadataClient::Core> core) : core_(std::move(core)) {
+    core_->jobStarted();
+  }
   ~MetadataJob() { core_->jobFinished(); }
   MetadataJob(const MetadataJob&) = delete;
   MetadataJob& operator=(const MetadataJob&) = delete;
@@ -92,7 +94,8 @@ SharedResult<T> shareFetch(const CorePtr& core, QHash<QString, SharedResult<T>>&
   if (const auto found = inFlight.constFind(key); found != inFlight.cend()) return *found;
   SharedResult<T> result;
   inFlight.insert(key, result);
-  startDetached(finishShared<T>(core, &inFlight, key, result, start(), std::move(fallback)), "metadata fetch");
+  startDetached(finishShared<T>(core, &inFlight, key, result, start(), std::move(fallback)),
+                "metadata fetch");
   return result;
 }
 

@@ -44,7 +44,8 @@ QCoro::Task<std::optional<MetadataDetails>> fetchDetails(CorePtr core, QString c
     search["language"] = toStdString(language);
     search["include_adult"] = false;
     if (cleaned.year) search[type == MetadataType::movie ? "year" : "first_air_date_year"] = *cleaned.year;
-    auto searching = httpGet(core, QStringLiteral("search/") + metadataPathWord(type), *key, std::move(search));
+    auto searching =
+        httpGet(core, QStringLiteral("search/") + metadataPathWord(type), *key, std::move(search));
     const Json found = co_await searching;
 
     QList<Json> results;
@@ -64,7 +65,8 @@ QCoro::Task<std::optional<MetadataDetails>> fetchDetails(CorePtr core, QString c
     Json query = Json::object();
     query["language"] = toStdString(language);
     query["append_to_response"] = "credits,images";
-    query["include_image_language"] = toStdString(languageBase(language).toString() + QStringLiteral(",en,null"));
+    query["include_image_language"] =
+        toStdString(languageBase(language).toString() + QStringLiteral(",en,null"));
     auto asking = httpGet(core, metadataPathWord(type) + QLatin1Char('/') + QString::number(*id), *key,
                           std::move(query));
     const Json answer = co_await asking;
@@ -98,8 +100,8 @@ SharedResult<std::optional<MetadataDetails>> refreshDetails(const CorePtr& core,
                                                             MetadataType type, const QString& title,
                                                             const QString& language) {
   return shareFetch<std::optional<MetadataDetails>>(
-      core, core->inFlightDetails, cacheKey, [&] { return fetchDetails(core, cacheKey, type, title, language); },
-      std::nullopt);
+      core, core->inFlightDetails, cacheKey,
+      [&] { return fetchDetails(core, cacheKey, type, title, language); }, std::nullopt);
 }
 
 QCoro::Task<std::optional<MetadataDetails>> detailsOf(CorePtr core, MetadataType type, QString title,

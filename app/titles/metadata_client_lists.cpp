@@ -31,7 +31,8 @@ Json itemsDocument(const QList<MetadataItem>& items) {
   return document;
 }
 
-QCoro::Task<QList<MetadataItem>> fetchTrending(CorePtr core, QString cacheKey, MetadataType type, QString language) {
+QCoro::Task<QList<MetadataItem>> fetchTrending(CorePtr core, QString cacheKey, MetadataType type,
+                                               QString language) {
   auto slot = core->gate.acquire();
   co_await slot;
   if (core->paused()) {
@@ -49,8 +50,8 @@ QCoro::Task<QList<MetadataItem>> fetchTrending(CorePtr core, QString cacheKey, M
   try {
     Json query = Json::object();
     query["language"] = toStdString(language);
-    auto get = httpGet(core, QStringLiteral("trending/") + metadataPathWord(type) + QStringLiteral("/week"), *key,
-                       std::move(query));
+    auto get = httpGet(core, QStringLiteral("trending/") + metadataPathWord(type) + QStringLiteral("/week"),
+                       *key, std::move(query));
     const Json answer = co_await get;
     QList<MetadataItem> items;
     for (const Json* result : jsonObjects(jsonMember(answer, "results"))) {
@@ -138,21 +139,21 @@ QCoro::Task<std::optional<Json>> MetadataClient::discover(MetadataType type, QLi
   parameters["page"] = page;
   parameters["sort_by"] = "popularity.desc";
   parameters["include_adult"] = false;
-  return getDocument(QStringLiteral("discover/") + metadataPathWord(type), std::move(language), parseDiscoveryPage,
-                     std::move(parameters));
+  return getDocument(QStringLiteral("discover/") + metadataPathWord(type), std::move(language),
+                     parseDiscoveryPage, std::move(parameters));
 }
 
 QCoro::Task<std::optional<Json>> MetadataClient::person(qint64 personId, QString language) {
   Json parameters = Json::object();
   parameters["append_to_response"] = "combined_credits";
-  return getDocument(QStringLiteral("person/") + QString::number(personId), std::move(language), parsePersonDocument,
-                     std::move(parameters));
+  return getDocument(QStringLiteral("person/") + QString::number(personId), std::move(language),
+                     parsePersonDocument, std::move(parameters));
 }
 
 QCoro::Task<QList<Json>> MetadataClient::seasonEpisodes(qint64 seriesId, int season, QString language) {
   return seasonEpisodesOf(getDocument(QStringLiteral("tv/") + QString::number(seriesId) +
-                                                 QStringLiteral("/season/") + QString::number(season),
-                                             std::move(language), parseSeasonDocument));
+                                          QStringLiteral("/season/") + QString::number(season),
+                                      std::move(language), parseSeasonDocument));
 }
 
 QCoro::Task<QList<MetadataItem>> MetadataClient::cachedTitlesWithGenre(MetadataType type, qint64 genreId) {

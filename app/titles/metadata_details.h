@@ -44,7 +44,8 @@ class MetadataDetails {
   bool operator==(const MetadataDetails& other) const { return data_ == other.data_; }
 
  private:
-  MetadataDetails(Json data, QString imageOrigin) : data_(std::move(data)), imageOrigin_(std::move(imageOrigin)) {}
+  MetadataDetails(Json data, QString imageOrigin)
+      : data_(std::move(data)), imageOrigin_(std::move(imageOrigin)) {}
   QString text(std::initializer_list<const char*> keys) const;
 
   Json data_;

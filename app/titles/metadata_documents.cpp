@@ -45,9 +45,10 @@ QStringView languageBase(QStringView language) {
 Json parseDiscoveryPage(const Json& answer) {
   Json out = Json::object();
   copyKeys(answer, out, {"page", "total_pages"});
-  out["results"] = reducedList(jsonMember(answer, "results"), 10,
-                               {"id", "title", "name", "original_title", "original_name", "release_date",
-                                "first_air_date", "poster_path", "backdrop_path", "vote_average", "genre_ids"});
+  out["results"] =
+      reducedList(jsonMember(answer, "results"), 10,
+                  {"id", "title", "name", "original_title", "original_name", "release_date", "first_air_date",
+                   "poster_path", "backdrop_path", "vote_average", "genre_ids"});
   return out;
 }
 
@@ -72,9 +73,9 @@ Json parsePersonDocument(const Json& answer) {
 Json parseSeasonDocument(const Json& answer) {
   Json out = Json::object();
   copyKeys(answer, out, {"id"});
-  out["episodes"] = reducedList(jsonMember(answer, "episodes"), 50,
-                                {"episode_number", "season_number", "name", "overview", "still_path", "runtime",
-                                 "air_date"});
+  out["episodes"] = reducedList(
+      jsonMember(answer, "episodes"), 50,
+      {"episode_number", "season_number", "name", "overview", "still_path", "runtime", "air_date"});
   return out;
 }
 
@@ -94,8 +95,8 @@ Json pickLogoPath(const Json& answer, QStringView language) {
 Json normalizeDetailsAnswer(const Json& answer, QStringView language, const QString& imageOrigin) {
   Json out = Json::object();
   copyKeys(answer, out,
-           {"id", "title", "name", "original_title", "original_name", "overview", "poster_path", "backdrop_path",
-            "release_date", "first_air_date", "vote_average"});
+           {"id", "title", "name", "original_title", "original_name", "overview", "poster_path",
+            "backdrop_path", "release_date", "first_air_date", "vote_average"});
   Json runtime = jsonMember(answer, "runtime");
   if (runtime.is_null()) {
     const Json& episodeRunTimes = jsonMember(answer, "episode_run_time");
@@ -106,7 +107,8 @@ Json normalizeDetailsAnswer(const Json& answer, QStringView language, const QStr
     }
   }
   out["runtime"] = runtime;
-  copyKeys(answer, out, {"genres", "production_countries", "status", "number_of_seasons", "number_of_episodes"});
+  copyKeys(answer, out,
+           {"genres", "production_countries", "status", "number_of_seasons", "number_of_episodes"});
 
   const Json& credits = jsonMember(answer, "credits");
   QStringList directors;
@@ -122,7 +124,8 @@ Json normalizeDetailsAnswer(const Json& answer, QStringView language, const QStr
   QSet<QString> seen;
   auto addImages = [&](const Json& list, size_t limit) {
     for (const Json* image : jsonObjects(list, limit)) {
-      const std::optional<QString> url = metadataImageUrl(jsonMember(*image, "file_path"), u"w1280", imageOrigin);
+      const std::optional<QString> url =
+          metadataImageUrl(jsonMember(*image, "file_path"), u"w1280", imageOrigin);
       if (!url || seen.contains(*url)) continue;
       seen.insert(*url);
       gallery.push_back(toStdString(*url));

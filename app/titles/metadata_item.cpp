@@ -24,7 +24,8 @@ std::optional<MetadataItem> MetadataItem::fromResult(const Json& result, Metadat
   item.type = type;
   item.title = *title;
   item.originalTitle = jsonText(jsonFirstPresent(result, {"original_title", "original_name"}));
-  const QString date = jsonText(jsonFirstPresent(result, {"release_date", "first_air_date"})).value_or(QString());
+  const QString date =
+      jsonText(jsonFirstPresent(result, {"release_date", "first_air_date"})).value_or(QString());
   item.year = yearOfDateText(date);
   item.posterUrl = metadataImageUrl(jsonMember(result, "poster_path"), u"w500", imageOrigin);
   item.backdropUrl = metadataImageUrl(jsonMember(result, "backdrop_path"), u"w780", imageOrigin);

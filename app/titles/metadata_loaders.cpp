@@ -81,7 +81,8 @@ QCoro::Task<> loadSeasonMetadata(std::shared_ptr<SeriesMetadataView> screen, Met
   for (const Json& episode : episodes) {
     const Json& number = jsonMember(episode, "episode_number");
     const std::optional<qint64> whole = jsonWholeNumber(number);
-    if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max()) continue;
+    if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
+      continue;
     byNumber.insert(int(*whole), episode);
   }
   screen->applySeasonMetadata(seasonKey, byNumber);

@@ -116,7 +116,8 @@ struct Text {
     if (!literal(at, head)) return 0;
     const int j = at + int(head.size());
     if (j < n && (s[j] == u' ' || s[j] == u'.' || s[j] == u'_' || s[j] == u'-')) {
-      if (const int len = ended(at, literal(j + 1, tail) ? int(head.size() + 1 + tail.size()) : 0)) return len;
+      if (const int len = ended(at, literal(j + 1, tail) ? int(head.size() + 1 + tail.size()) : 0))
+        return len;
     }
     return ended(at, literal(j, tail) ? int(head.size() + tail.size()) : 0);
   }
@@ -167,9 +168,12 @@ bool endsWithFolded(const std::u16string& text, std::u16string_view lit) {
 }
 
 // مترجم, مدبلج, ترجمة, دبلجة (translated, dubbed, translation, dubbing), subbed, dubbed.
-constexpr std::u16string_view kMarkers[] = {u"\u0645\u062A\u0631\u062C\u0645", u"\u0645\u062F\u0628\u0644\u062C",
-                                            u"\u062A\u0631\u062C\u0645\u0629", u"\u062F\u0628\u0644\u062C\u0629",
-                                            u"subbed", u"dubbed"};
+constexpr std::u16string_view kMarkers[] = {u"\u0645\u062A\u0631\u062C\u0645",
+                                            u"\u0645\u062F\u0628\u0644\u062C",
+                                            u"\u062A\u0631\u062C\u0645\u0629",
+                                            u"\u062F\u0628\u0644\u062C\u0629",
+                                            u"subbed",
+                                            u"dubbed"};
 
 // Start of the subtitle or dubbing marker that ends the text, else -1.
 int trailingMarkerStart(const std::u16string& text) {

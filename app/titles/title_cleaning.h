@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <QStringView>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

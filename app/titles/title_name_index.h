@@ -29,7 +29,8 @@ class TitleNameIndex {
     for (int e = grams_.first(gram(key.data())); e >= 0; e = grams_.next(e)) {
       const Place& place = places_[size_t(e)];
       const std::u16string& name = (*names_)[size_t(place.name)];
-      if (place.offset + m > name.size() || std::memcmp(name.data() + place.offset, key.data(), m * 2) != 0) continue;
+      if (place.offset + m > name.size() || std::memcmp(name.data() + place.offset, key.data(), m * 2) != 0)
+        continue;
       fuzzy(place.name);
       if (place.offset == 0 && m == name.size()) exact(place.name);
     }
@@ -92,7 +93,7 @@ class TitleNameIndex {
   const std::vector<std::u16string>* names_;
   GramTable shortNames_;  // entry = index into shortIds_
   std::vector<int> shortIds_;
-  GramTable grams_;       // entry = index into places_
+  GramTable grams_;  // entry = index into places_
   std::vector<Place> places_;
   GramTable prefixes_;  // entry = index into prefixNames_
   std::vector<int> prefixNames_;

@@ -9,7 +9,8 @@ namespace {
 QList<TrendingEntry> entriesOf(const Json& list) {
   QList<TrendingEntry> entries;
   for (const Json* object : jsonObjects(list)) {
-    if (std::optional<TrendingEntry> entry = TrendingEntry::fromJson(*object)) entries.push_back(std::move(*entry));
+    if (std::optional<TrendingEntry> entry = TrendingEntry::fromJson(*object))
+      entries.push_back(std::move(*entry));
   }
   return entries;
 }

@@ -67,7 +67,8 @@ QCoro::Task<TrendingCatalogue> TrendingCatalogueCache::refresh(std::shared_ptr<S
                                                                QString scope, QString language, bool force) {
   const QString revision = state->revision();
   const TrendingCatalogue stored = state->readStored(scope, language);
-  const bool fresh = !force && !stored.movies.isEmpty() && !stored.series.isEmpty() && stored.revision == revision &&
+  const bool fresh = !force && !stored.movies.isEmpty() && !stored.series.isEmpty() &&
+                     stored.revision == revision &&
                      state->clock->nowMs() - stored.savedAt < TrendingCatalogueCache::kFreshForMs;
   if (fresh) co_return stored;
 
@@ -125,7 +126,8 @@ QCoro::Task<> TrendingCatalogueCache::runLoad(std::shared_ptr<State> state,
   result.set(catalogue ? std::move(*catalogue) : state->readStored(scope, language));
 }
 
-TrendingCatalogueCache::TrendingCatalogueCache(MetadataClient& client, PreferencesStore& preferences, Clock& clock)
+TrendingCatalogueCache::TrendingCatalogueCache(MetadataClient& client, PreferencesStore& preferences,
+                                               Clock& clock)
     : state_(std::make_shared<State>()) {
   state_->client = &client;
   state_->preferences = &preferences;
@@ -134,7 +136,8 @@ TrendingCatalogueCache::TrendingCatalogueCache(MetadataClient& client, Preferenc
 
 TrendingCatalogueCache::~TrendingCatalogueCache() = default;
 
-QCoro::Task<TrendingCatalogue> TrendingCatalogueCache::load(QString scope, std::shared_ptr<CatalogueDatabase> database,
+QCoro::Task<TrendingCatalogue> TrendingCatalogueCache::load(QString scope,
+                                                            std::shared_ptr<CatalogueDatabase> database,
                                                             bool force, QString language) {
   if (scope.isEmpty()) co_return TrendingCatalogue();
   const std::shared_ptr<State> state = state_;
@@ -144,7 +147,8 @@ QCoro::Task<TrendingCatalogue> TrendingCatalogueCache::load(QString scope, std::
   if (!shared) {
     shared.emplace();
     state->loads.insert(key, *shared);
-    startDetached(runLoad(state, std::move(database), scope, language, force, key, *shared), "trending catalogue");
+    startDetached(runLoad(state, std::move(database), scope, language, force, key, *shared),
+                  "trending catalogue");
   }
   auto wait = shared->wait();
   co_return co_await wait;

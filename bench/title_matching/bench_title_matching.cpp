@@ -28,10 +28,12 @@ struct Generator {
   std::vector<QString> words;
 
   Generator() {
-    const char* syllables[] = {"ka", "lo", "ri", "den", "mar", "tu", "sel", "vo", "ne", "bra", "shi", "gor",
-                               "al", "quin", "pe", "dra", "mo", "zet", "fa", "lin", "ur", "cos", "ve", "ther"};
-    const char* common[] = {"The", "Of", "Love", "Night", "Man", "Dark", "Last", "Day", "Home", "War", "Girl",
-                            "Blood", "City", "King", "Secret", "Lost", "Story", "Time", "House", "World"};
+    const char* syllables[] = {"ka", "lo",  "ri",  "den", "mar", "tu",   "sel", "vo",
+                               "ne", "bra", "shi", "gor", "al",  "quin", "pe",  "dra",
+                               "mo", "zet", "fa",  "lin", "ur",  "cos",  "ve",  "ther"};
+    const char* common[] = {"The",    "Of",   "Love",  "Night", "Man",   "Dark", "Last",
+                            "Day",    "Home", "War",   "Girl",  "Blood", "City", "King",
+                            "Secret", "Lost", "Story", "Time",  "House", "World"};
     for (const char* word : common) words.push_back(QString::fromLatin1(word));
     while (words.size() < 6000) {
       QString word;
@@ -62,11 +64,14 @@ struct Generator {
       case 2:
         return QStringLiteral("%1 4K").arg(title);
       case 3:
-        return QStringLiteral("%1 [HD] - %2").arg(title).arg(QStringLiteral("\u0645\u062A\u0631\u062C\u0645"));
+        return QStringLiteral("%1 [HD] - %2")
+            .arg(title)
+            .arg(QStringLiteral("\u0645\u062A\u0631\u062C\u0645"));
       case 4:
         return QStringLiteral("EN - %1 %2").arg(title).arg(year);
       case 5:
-        return series ? QStringLiteral("%1 S0%2").arg(title).arg(1 + pick(5)) : QStringLiteral("%1 %2 x264").arg(title).arg(year);
+        return series ? QStringLiteral("%1 S0%2").arg(title).arg(1 + pick(5))
+                      : QStringLiteral("%1 %2 x264").arg(title).arg(year);
       case 6:
         return QStringLiteral("%1 (%2) dubbed").arg(title).arg(year);
       case 7:
@@ -114,9 +119,11 @@ Json items(Generator& gen, const Catalogue& local, MetadataType type, int count,
     if (i < exact) {
       list.push_back(item(i, local.titles[size_t(row)], local.years[size_t(row)], type));
     } else if (i < exact + fuzzy) {
-      list.push_back(item(i, local.titles[size_t(row)] + QStringLiteral(" Reloaded Edition"), std::nullopt, type));
+      list.push_back(
+          item(i, local.titles[size_t(row)] + QStringLiteral(" Reloaded Edition"), std::nullopt, type));
     } else {
-      list.push_back(item(i, QStringLiteral("Zyx%1 Qwv%2 Untitled").arg(gen.pick(100000)).arg(i), gen.year(), type));
+      list.push_back(
+          item(i, QStringLiteral("Zyx%1 Qwv%2 Untitled").arg(gen.pick(100000)).arg(i), gen.year(), type));
     }
   }
   return list;
@@ -127,7 +134,8 @@ std::shared_ptr<const std::vector<LocalTitleRow>> fresh(const std::vector<LocalT
   auto copy = std::make_shared<std::vector<LocalTitleRow>>();
   copy->reserve(rows.size());
   for (const LocalTitleRow& row : rows)
-    copy->push_back({QString(row.name.constData(), row.name.size()), QString(row.contentId.constData(), row.contentId.size())});
+    copy->push_back({QString(row.name.constData(), row.name.size()),
+                     QString(row.contentId.constData(), row.contentId.size())});
   return copy;
 }
 
@@ -145,8 +153,10 @@ int main(int argc, char** argv) {
   const Catalogue movies = catalogue(gen, kMovies, false);
   const Catalogue series = catalogue(gen, kSeries, true);
   const Kind kinds[] = {
-      {"trending", items(gen, movies, MetadataType::movie, 20, 8, 6), items(gen, series, MetadataType::series, 20, 8, 6)},
-      {"person", items(gen, movies, MetadataType::movie, 250, 25, 15), items(gen, series, MetadataType::series, 100, 10, 5)},
+      {"trending", items(gen, movies, MetadataType::movie, 20, 8, 6),
+       items(gen, series, MetadataType::series, 20, 8, 6)},
+      {"person", items(gen, movies, MetadataType::movie, 250, 25, 15),
+       items(gen, series, MetadataType::series, 100, 10, 5)},
   };
 
   std::vector<double> all;
@@ -180,8 +190,9 @@ int main(int argc, char** argv) {
     }
     all.insert(all.end(), runs.begin(), runs.end());
     std::sort(runs.begin(), runs.end());
-    std::printf("%-8s items %3zu  matched %3d  median %6.2f ms  max %6.2f ms  reference %8.1f ms\n", kind.name,
-                kind.movies.size() + kind.series.size(), matched, runs[runs.size() / 2], runs.back(), referenceMs);
+    std::printf("%-8s items %3zu  matched %3d  median %6.2f ms  max %6.2f ms  reference %8.1f ms\n",
+                kind.name, kind.movies.size() + kind.series.size(), matched, runs[runs.size() / 2],
+                runs.back(), referenceMs);
     std::fflush(stdout);
   }
   std::sort(all.begin(), all.end());

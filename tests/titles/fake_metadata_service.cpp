@@ -53,7 +53,8 @@ QString FakeMetadataService::origin() const {
   return server_.baseUrl();
 }
 
-void FakeMetadataService::answer(const std::string& path, std::string json, int status, httplib::Headers headers) {
+void FakeMetadataService::answer(const std::string& path, std::string json, int status,
+                                 httplib::Headers headers) {
   std::lock_guard lock(mutex_);
   answers_[path] = {status, std::move(json), std::move(headers)};
 }
@@ -96,7 +97,8 @@ size_t FakeMetadataService::callCount() const {
 
 void FakeMetadataService::handle(const httplib::Request& request, httplib::Response& response) {
   const size_t mark = request.target.find('?');
-  Call call{request.path, decodeQuery(mark == std::string::npos ? std::string() : request.target.substr(mark + 1)),
+  Call call{request.path,
+            decodeQuery(mark == std::string::npos ? std::string() : request.target.substr(mark + 1)),
             request.get_header_value("Accept")};
   std::unique_lock lock(mutex_);
   calls_.push_back(std::move(call));

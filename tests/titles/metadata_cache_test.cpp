@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QProcess>
 
-#include "titles_test_support.h"
 #include "titles/metadata_cache.h"
 #include "titles/metadata_cache_store.h"
+#include "titles_test_support.h"
 
 namespace torvane {
 namespace {
@@ -20,7 +20,8 @@ QStringList listedByAnotherProcess(const QString& file) {
   child.start();
   EXPECT_TRUE(child.waitForFinished(60000));
   EXPECT_EQ(child.exitCode(), 0);
-  QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList lines =
+      QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_FALSE(lines.isEmpty());
   if (!lines.isEmpty()) lines.removeLast();  // "entries <n>"
   return lines;
@@ -51,7 +52,9 @@ class MetadataCacheTest : public testing::Test {
   static void storeAll(MetadataCache& cache, int count) {
     test::waitForTask(cache.ensureLoaded());
     std::vector<QCoro::Task<>> stores;
-    for (int i = 0; i < count; ++i) stores.push_back(cache.store(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), document(i), 5000 + i));
+    for (int i = 0; i < count; ++i)
+      stores.push_back(
+          cache.store(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), document(i), 5000 + i));
     for (auto& store : stores) test::waitForTask(std::move(store));
   }
 };
@@ -77,7 +80,6 @@ TEST_F(MetadataCacheTest, AnotherProcessReadsTheOldest256) {
   ASSERT_EQ(listed.size(), 256);
   EXPECT_EQ(listed.front(), "k000");
   EXPECT_EQ(listed.back(), "k255");
-
 }
 
 TEST_F(MetadataCacheTest, EntriesComeBackAsStored) {
@@ -119,7 +121,8 @@ TEST(MetadataCacheOrder, ADetailsReadMovesItsEntryForTheNextRun) {
   const QString en = QStringLiteral("en");
   ASSERT_TRUE(fx.run(fx.client->details(MetadataType::movie, QStringLiteral("Alpha"), en)));
   ASSERT_TRUE(fx.run(fx.client->details(MetadataType::movie, QStringLiteral("Beta"), en)));
-  ASSERT_TRUE(fx.run(fx.client->details(MetadataType::movie, QStringLiteral("Alpha"), en)));  // from the cache
+  ASSERT_TRUE(
+      fx.run(fx.client->details(MetadataType::movie, QStringLiteral("Alpha"), en)));  // from the cache
   EXPECT_EQ(listedByAnotherProcess(fx.cachePath()), (QStringList{"movie|alpha||en", "movie|beta||en"}));
   ASSERT_TRUE(fx.run(fx.client->person(3, en)));  // the next store
   EXPECT_EQ(listedByAnotherProcess(fx.cachePath()),

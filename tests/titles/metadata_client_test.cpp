@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "titles_test_support.h"
 #include "titles/metadata_cache_store.h"
 #include "titles/metadata_service_origin.h"
+#include "titles_test_support.h"
 
 namespace torvane {
 namespace {
@@ -55,7 +55,8 @@ TEST_F(MetadataClientTest, IdenticalRequestsShareOneFetch) {
   ASSERT_EQ(service.callCount(), 1u);
   const auto call = service.calls().front();
   EXPECT_EQ(call.path, "/3/person/7");
-  EXPECT_EQ(call.params, (Params{{"language", "en"}, {"append_to_response", "combined_credits"}, {"api_key", "<key>"}}));
+  EXPECT_EQ(call.params,
+            (Params{{"language", "en"}, {"append_to_response", "combined_credits"}, {"api_key", "<key>"}}));
   EXPECT_EQ(call.accept, "application/json");
   // What is kept: the listed fields, and only the movie and tv credits, reduced.
   EXPECT_EQ(a->at("name"), "Ann");
@@ -82,9 +83,9 @@ TEST_F(MetadataClientTest, AFailureServesTheCopyAndIsRememberedForAMinute) {
   answerPeople();
   ASSERT_TRUE(person(7));
   clock.advanceMs(MetadataClient::kAnswerLifetimeMs);
-  for (const auto& [what, body, status] : {std::tuple{"server error", kPerson, 500},
-                                           std::tuple{"a JSON list", "[1,2]", 200},
-                                           std::tuple{"not JSON", "<html>", 200}}) {
+  for (const auto& [what, body, status] :
+       {std::tuple{"server error", kPerson, 500}, std::tuple{"a JSON list", "[1,2]", 200},
+        std::tuple{"not JSON", "<html>", 200}}) {
     service.answer("/3/person/7", body, status);
     const size_t before = service.callCount();
     EXPECT_EQ(person(7)->at("name"), "Ann") << what;
@@ -136,7 +137,8 @@ TEST_F(MetadataClientTest, RefusalsForRatePauseEveryFamily) {
     clock.setMs(refusedAt + c.pauseSeconds * 1000 - 1);
     EXPECT_EQ(person(8), std::nullopt) << c.what;
     EXPECT_TRUE(run(client->trending(MetadataType::movie, QStringLiteral("en"), true)).isEmpty());
-    EXPECT_EQ(run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en"))), std::nullopt);
+    EXPECT_EQ(run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en"))),
+              std::nullopt);
     EXPECT_EQ(service.callCount(), before) << c.what;
     clock.advanceMs(1);
     EXPECT_TRUE(person(freshId)) << c.what;
@@ -156,7 +158,8 @@ TEST_F(MetadataClientTest, WithoutAKeyNothingLeaves) {
   EXPECT_EQ(person(7)->at("name"), "Ann");  // the expired copy
   EXPECT_EQ(person(8), std::nullopt);
   EXPECT_TRUE(run(client->trending(MetadataType::movie, QStringLiteral("en"), false)).isEmpty());
-  EXPECT_EQ(run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en"))), std::nullopt);
+  EXPECT_EQ(run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en"))),
+            std::nullopt);
   EXPECT_EQ(service.callCount(), 1u);
   EXPECT_EQ(keyLookups, 1);
 
@@ -173,7 +176,8 @@ TEST_F(MetadataClientTest, WithoutAKeyNothingLeaves) {
 TEST_F(MetadataClientTest, AKeyRefusedOnDetailsIsNotUsedForAnHour) {
   answerPeople();
   service.answer("/3/search/movie", "{}", 401);
-  EXPECT_EQ(run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en"))), std::nullopt);
+  EXPECT_EQ(run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en"))),
+            std::nullopt);
   EXPECT_EQ(keyLookups, 1);
   const size_t before = service.callCount();
   clock.advanceMs(MetadataClient::kRefusedKeyRetryMs - 1);
@@ -196,22 +200,28 @@ TEST_F(MetadataClientTest, DocumentsAreCachedPerParameters) {
     {"id":1,"title":"a"},{"id":2},{"id":3},{"id":4},{"id":5},{"id":6},{"id":7},{"id":8},{"id":9},{"id":10},
     {"id":11},"not an object",{"id":12}]})");
   const std::optional<Json> one = run(client->discover(MetadataType::movie, {28}, 1, QStringLiteral("en")));
-  const std::optional<Json> two = run(client->discover(MetadataType::movie, {28, 12}, 2, QStringLiteral("en")));
+  const std::optional<Json> two =
+      run(client->discover(MetadataType::movie, {28, 12}, 2, QStringLiteral("en")));
   ASSERT_TRUE(one && two);
   EXPECT_EQ(one->at("results").size(), 10u);
   EXPECT_EQ(one->at("total_pages"), 3);
   EXPECT_EQ(one->at("results")[0].size(), 11u);  // the listed keys, null where absent
   const auto calls = service.calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].params, (Params{{"language", "en"}, {"with_genres", "28"}, {"page", "1"},
-                                     {"sort_by", "popularity.desc"}, {"include_adult", "false"}, {"api_key", "<key>"}}));
+  EXPECT_EQ(calls[0].params, (Params{{"language", "en"},
+                                     {"with_genres", "28"},
+                                     {"page", "1"},
+                                     {"sort_by", "popularity.desc"},
+                                     {"include_adult", "false"},
+                                     {"api_key", "<key>"}}));
   EXPECT_EQ(calls[1].param("with_genres"), "28|12");
   EXPECT_TRUE(client->cacheKeys().contains(
       R"(document|discover/movie|en|{"with_genres":28,"page":1,"sort_by":"popularity.desc","include_adult":false})"));
   EXPECT_TRUE(client->cacheKeys().contains(
       R"(document|discover/movie|en|{"with_genres":"28|12","page":2,"sort_by":"popularity.desc","include_adult":false})"));
 
-  service.answer("/3/tv/5/season/2", R"({"id":50,"episodes":[{"episode_number":1,"name":"E1"},{"episode_number":2}]})");
+  service.answer("/3/tv/5/season/2",
+                 R"({"id":50,"episodes":[{"episode_number":1,"name":"E1"},{"episode_number":2}]})");
   const QList<Json> episodes = run(client->seasonEpisodes(5, 2, QStringLiteral("de")));
   ASSERT_EQ(episodes.size(), 2);
   EXPECT_EQ(episodes[0].at("name"), "E1");
@@ -221,7 +231,11 @@ TEST_F(MetadataClientTest, DocumentsAreCachedPerParameters) {
 
 TEST_F(MetadataClientTest, TrendingKeepsTenItemsAndFallsBackToTheCachedOnes) {
   Json results = Json::array();
-  for (int i = 1; i <= 12; ++i) results.push_back({{"id", i}, {"name", "Show " + std::to_string(i)}, {"first_air_date", "2019-05-01"}, {"poster_path", "/p.jpg"}});
+  for (int i = 1; i <= 12; ++i)
+    results.push_back({{"id", i},
+                       {"name", "Show " + std::to_string(i)},
+                       {"first_air_date", "2019-05-01"},
+                       {"poster_path", "/p.jpg"}});
   results.insert(results.begin(), Json{{"id", 0}, {"name", "  "}});  // blank: dropped
   service.answer("/3/trending/tv/week", dumpJsonUtf8(Json{{"results", results}}).toStdString());
   const QList<MetadataItem> items = run(client->trending(MetadataType::series, QStringLiteral("en"), false));
@@ -248,14 +262,14 @@ TEST_F(MetadataClientTest, TheKeyAppearsInNoErrorOrMessage) {
   QStringList messages;
   static QStringList* sink = nullptr;
   sink = &messages;
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-    sink->push_back(text);
-  });
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->push_back(text); });
   std::vector<std::string> errors;
   auto attempt = [&](const QString& origin) {
     MetadataClient other({origin, {}}, MetadataClient::KeyProvider(), clock, nullptr);
     try {
-      run(other.httpGet(QStringLiteral("person/1"), QString::fromLatin1(FakeMetadataService::kKey), Json::object()));
+      run(other.httpGet(QStringLiteral("person/1"), QString::fromLatin1(FakeMetadataService::kKey),
+                        Json::object()));
     } catch (const std::exception& error) {
       errors.push_back(error.what());
     }
@@ -264,7 +278,7 @@ TEST_F(MetadataClientTest, TheKeyAppearsInNoErrorOrMessage) {
   attempt(service.origin());
   service.answer("/3/person/1", "[]");
   attempt(service.origin());
-  attempt(QStringLiteral("http://127.0.0.1:1"));       // refused
+  attempt(QStringLiteral("http://127.0.0.1:1"));      // refused
   attempt(QStringLiteral("http://example.invalid"));  // plain http off loopback: not sent
   service.answer("/3/search/movie", "{}", 500);
   run(client->details(MetadataType::movie, QStringLiteral("Heat"), QStringLiteral("en")));

@@ -16,11 +16,16 @@ const char* kInceptionSearch = R"({"results":[
 std::string inceptionDetails(const std::string& title = "Inception") {
   Json cast = Json::array();
   for (int i = 0; i < 12; ++i)
-    cast.push_back({{"id", i}, {"name", "Actor " + std::to_string(i)}, {"character", "C"}, {"profile_path", "/a.jpg"}, {"order", i}});
+    cast.push_back({{"id", i},
+                    {"name", "Actor " + std::to_string(i)},
+                    {"character", "C"},
+                    {"profile_path", "/a.jpg"},
+                    {"order", i}});
   Json backdrops = Json::array();
   for (int i = 0; i < 7; ++i) backdrops.push_back({{"file_path", "/b" + std::to_string(i % 5) + ".jpg"}});
-  const Json posters = Json::array({Json{{"file_path", "/b1.jpg"}}, Json{{"file_path", "/p1.jpg"}}, Json{{"file_path", "//x"}},
-                                    Json{{"file_path", "/p2.jpg"}}, Json{{"file_path", "/p3.jpg"}}});
+  const Json posters =
+      Json::array({Json{{"file_path", "/b1.jpg"}}, Json{{"file_path", "/p1.jpg"}}, Json{{"file_path", "//x"}},
+                   Json{{"file_path", "/p2.jpg"}}, Json{{"file_path", "/p3.jpg"}}});
   Json answer = {{"id", 27205},
                  {"title", title},
                  {"original_title", "Inception"},
@@ -30,17 +35,21 @@ std::string inceptionDetails(const std::string& title = "Inception") {
                  {"release_date", "2010-07-15"},
                  {"vote_average", 8.4},
                  {"runtime", 148},
-                 {"genres", Json::array({Json{{"id", 28}, {"name", "Action"}}, Json{{"id", 878}, {"name", "Science Fiction"}}})},
-                 {"production_countries", Json::array({Json{{"name", "United Kingdom"}}, Json{{"name", "United States"}}})},
+                 {"genres", Json::array({Json{{"id", 28}, {"name", "Action"}},
+                                         Json{{"id", 878}, {"name", "Science Fiction"}}})},
+                 {"production_countries",
+                  Json::array({Json{{"name", "United Kingdom"}}, Json{{"name", "United States"}}})},
                  {"status", "Released"},
-                 {"credits", {{"crew", Json::array({Json{{"job", "Director"}, {"name", "Christopher Nolan"}},
-                                                    Json{{"job", "Writer"}, {"name", "W"}}})},
-                              {"cast", cast}}},
-                 {"images", {{"logos", Json::array({Json{{"iso_639_1", "de"}, {"file_path", "/de.png"}},
-                                                    Json{{"iso_639_1", nullptr}, {"file_path", "/none.png"}},
-                                                    Json{{"iso_639_1", "en"}, {"file_path", "/en.png"}}})},
-                             {"backdrops", backdrops},
-                             {"posters", posters}}}};
+                 {"credits",
+                  {{"crew", Json::array({Json{{"job", "Director"}, {"name", "Christopher Nolan"}},
+                                         Json{{"job", "Writer"}, {"name", "W"}}})},
+                   {"cast", cast}}},
+                 {"images",
+                  {{"logos", Json::array({Json{{"iso_639_1", "de"}, {"file_path", "/de.png"}},
+                                          Json{{"iso_639_1", nullptr}, {"file_path", "/none.png"}},
+                                          Json{{"iso_639_1", "en"}, {"file_path", "/en.png"}}})},
+                   {"backdrops", backdrops},
+                   {"posters", posters}}}};
   return dumpJsonUtf8(answer).toStdString();
 }
 
@@ -63,11 +72,16 @@ TEST_F(MetadataDetailsTest, SearchesThenAsksForTheDetailsOfThePick) {
   const auto calls = service.calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].path, "/3/search/movie");
-  EXPECT_EQ(calls[0].params, (Params{{"query", "Inception"}, {"language", "en"}, {"include_adult", "false"},
-                                     {"year", "2010"}, {"api_key", "<key>"}}));
+  EXPECT_EQ(calls[0].params, (Params{{"query", "Inception"},
+                                     {"language", "en"},
+                                     {"include_adult", "false"},
+                                     {"year", "2010"},
+                                     {"api_key", "<key>"}}));
   EXPECT_EQ(calls[1].path, "/3/movie/27205");
-  EXPECT_EQ(calls[1].params, (Params{{"language", "en"}, {"append_to_response", "credits,images"},
-                                     {"include_image_language", "en,en,null"}, {"api_key", "<key>"}}));
+  EXPECT_EQ(calls[1].params, (Params{{"language", "en"},
+                                     {"append_to_response", "credits,images"},
+                                     {"include_image_language", "en,en,null"},
+                                     {"api_key", "<key>"}}));
   EXPECT_TRUE(client->cacheKeys().contains("movie|inception|2010|en"));
 
   EXPECT_EQ(record->id(), 27205);
@@ -83,20 +97,38 @@ TEST_F(MetadataDetailsTest, SearchesThenAsksForTheDetailsOfThePick) {
   EXPECT_EQ(record->backdropUrl(), "https://images.test/t/p/w1280/back.jpg");
   EXPECT_EQ(record->logoUrl(), "https://images.test/t/p/w500/en.png");
   // 6 backdrops (5 distinct paths) then 4 posters (one repeats a backdrop, one is no path).
-  EXPECT_EQ(record->gallery(), (QStringList{"https://images.test/t/p/w1280/b0.jpg", "https://images.test/t/p/w1280/b1.jpg",
-                                            "https://images.test/t/p/w1280/b2.jpg", "https://images.test/t/p/w1280/b3.jpg",
-                                            "https://images.test/t/p/w1280/b4.jpg", "https://images.test/t/p/w1280/p1.jpg",
-                                            "https://images.test/t/p/w1280/p2.jpg"}));
+  EXPECT_EQ(record->gallery(),
+            (QStringList{"https://images.test/t/p/w1280/b0.jpg", "https://images.test/t/p/w1280/b1.jpg",
+                         "https://images.test/t/p/w1280/b2.jpg", "https://images.test/t/p/w1280/b3.jpg",
+                         "https://images.test/t/p/w1280/b4.jpg", "https://images.test/t/p/w1280/p1.jpg",
+                         "https://images.test/t/p/w1280/p2.jpg"}));
   ASSERT_EQ(record->cast().size(), 10);
-  EXPECT_EQ(record->cast()[9], (Json{{"id", 9}, {"name", "Actor 9"}, {"character", "C"}, {"profile_path", "/a.jpg"}}));
+  EXPECT_EQ(record->cast()[9],
+            (Json{{"id", 9}, {"name", "Actor 9"}, {"character", "C"}, {"profile_path", "/a.jpg"}}));
   // The stored map has the normalised keys in order.
   std::vector<std::string> keys;
   for (const auto& [key, value] : record->data().items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "name", "original_title", "original_name", "overview",
-                                            "poster_path", "backdrop_path", "release_date", "first_air_date",
-                                            "vote_average", "runtime", "genres", "production_countries", "status",
-                                            "number_of_seasons", "number_of_episodes", "director", "logo_path",
-                                            "gallery", "cast"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"id",
+                                            "title",
+                                            "name",
+                                            "original_title",
+                                            "original_name",
+                                            "overview",
+                                            "poster_path",
+                                            "backdrop_path",
+                                            "release_date",
+                                            "first_air_date",
+                                            "vote_average",
+                                            "runtime",
+                                            "genres",
+                                            "production_countries",
+                                            "status",
+                                            "number_of_seasons",
+                                            "number_of_episodes",
+                                            "director",
+                                            "logo_path",
+                                            "gallery",
+                                            "cast"}));
 
   // Served from the cache now.
   EXPECT_EQ(details(QStringLiteral("Inception (2010)")), record);
@@ -104,16 +136,21 @@ TEST_F(MetadataDetailsTest, SearchesThenAsksForTheDetailsOfThePick) {
 }
 
 TEST_F(MetadataDetailsTest, SeriesSearchWithTheFirstAirYear) {
-  service.answer("/3/search/tv", R"({"results":[{"id":1396,"name":"Breaking Bad","first_air_date":"2008-01-20"}]})");
-  service.answer("/3/tv/1396", R"({"id":1396,"name":"Breaking Bad","runtime":null,"episode_run_time":["x",45,50],
+  service.answer("/3/search/tv",
+                 R"({"results":[{"id":1396,"name":"Breaking Bad","first_air_date":"2008-01-20"}]})");
+  service.answer("/3/tv/1396",
+                 R"({"id":1396,"name":"Breaking Bad","runtime":null,"episode_run_time":["x",45,50],
     "number_of_seasons":5,"images":{"logos":[{"iso_639_1":"en","file_path":"/en.png"},{"iso_639_1":"fr","file_path":"/fr.png"}]}})");
-  const std::optional<MetadataDetails> record =
-      details(QStringLiteral("Breaking.Bad.2008.1080p.WEB-DL"), QStringLiteral("fr-CA"), MetadataType::series);
+  const std::optional<MetadataDetails> record = details(QStringLiteral("Breaking.Bad.2008.1080p.WEB-DL"),
+                                                        QStringLiteral("fr-CA"), MetadataType::series);
   ASSERT_TRUE(record);
   const auto calls = service.calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].params, (Params{{"query", "Breaking Bad"}, {"language", "fr-CA"}, {"include_adult", "false"},
-                                     {"first_air_date_year", "2008"}, {"api_key", "<key>"}}));
+  EXPECT_EQ(calls[0].params, (Params{{"query", "Breaking Bad"},
+                                     {"language", "fr-CA"},
+                                     {"include_adult", "false"},
+                                     {"first_air_date_year", "2008"},
+                                     {"api_key", "<key>"}}));
   EXPECT_EQ(calls[1].path, "/3/tv/1396");
   EXPECT_EQ(calls[1].param("include_image_language"), "fr,en,null");
   EXPECT_TRUE(client->cacheKeys().contains("series|breaking bad|2008|fr-ca"));
@@ -135,7 +172,9 @@ TEST_F(MetadataDetailsTest, AStaleRecordIsShownAtOnceWhileOneRefreshRuns) {
   service.release(-1);
   settle();
   EXPECT_EQ(service.callCount(), 4u);
-  EXPECT_EQ(run(client->cachedDetails(MetadataType::movie, QStringLiteral("Inception (2010)"), QStringLiteral("en")))->title(),
+  EXPECT_EQ(run(client->cachedDetails(MetadataType::movie, QStringLiteral("Inception (2010)"),
+                                      QStringLiteral("en")))
+                ->title(),
             "Inception (refreshed)");
 }
 
@@ -163,7 +202,8 @@ TEST_F(MetadataDetailsTest, OnlyAWholeIdGoesIntoThePath) {
   ASSERT_TRUE(details(QStringLiteral("Inception (2010)")));
   clock.advanceMs(MetadataClient::kAnswerLifetimeMs);
   for (const char* id : {"27205.5", "\"27205\"", "\"../../x\"", "null"}) {
-    service.answer("/3/search/movie", R"({"results":[{"id":)" + std::string(id) + R"(,"title":"Inception"}]})");
+    service.answer("/3/search/movie",
+                   R"({"results":[{"id":)" + std::string(id) + R"(,"title":"Inception"}]})");
     const size_t before = service.callCount();
     service.hold();
     EXPECT_EQ(details(QStringLiteral("Inception (2010)"))->title(), "Inception") << id;  // the stale copy

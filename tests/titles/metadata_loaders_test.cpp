@@ -48,7 +48,8 @@ struct Series : SeriesMetadataView {
 class MetadataLoadersTest : public testing::Test, public test::MetadataFixture {
  protected:
   MetadataLoadersTest() {
-    service.answer("/3/search/movie", R"({"results":[{"id":949,"title":"Heat","release_date":"1995-12-15"}]})");
+    service.answer("/3/search/movie",
+                   R"({"results":[{"id":949,"title":"Heat","release_date":"1995-12-15"}]})");
     service.answer("/3/movie/949", R"({"id":949,"title":"Heat"})");
   }
 };
@@ -57,7 +58,8 @@ TEST_F(MetadataLoadersTest, ACardShowsTheCachedRecordThenTheFreshOne) {
   auto card = std::make_shared<Card>();
   run(loadCardMetadata(card, *client));
   ASSERT_EQ(card->shown.size(), 2u);
-  EXPECT_EQ(card->shown[0], (std::pair<std::optional<QString>, bool>{std::nullopt, false}));  // forgotten, no redraw
+  EXPECT_EQ(card->shown[0],
+            (std::pair<std::optional<QString>, bool>{std::nullopt, false}));  // forgotten, no redraw
   EXPECT_EQ(card->shown[1], (std::pair<std::optional<QString>, bool>{"Heat", true}));
   // The same request again: nothing happens.
   run(loadCardMetadata(card, *client));

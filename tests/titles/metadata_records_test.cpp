@@ -24,7 +24,9 @@ TEST(MetadataRecords, ImageAddresses) {
 }
 
 TEST(MetadataRecords, ItemsFromResults) {
-  const auto item = [](const char* json) { return MetadataItem::fromResult(parsed(json), MetadataType::series, kImages); };
+  const auto item = [](const char* json) {
+    return MetadataItem::fromResult(parsed(json), MetadataType::series, kImages);
+  };
   const std::optional<MetadataItem> named = item(
       R"({"id":1396.0,"name":"Breaking Bad","original_name":"BB","first_air_date":"2008-01-20","poster_path":"/p.jpg",
           "backdrop_path":"/b.jpg","vote_average":8})");
@@ -38,7 +40,8 @@ TEST(MetadataRecords, ItemsFromResults) {
   EXPECT_EQ(named->rating, 8.0);
   EXPECT_EQ(item(R"({"id":1,"title":"T","release_date":"20"})")->year, std::nullopt);
   EXPECT_EQ(item(R"({"id":1,"title":"T","release_date":"2019-05-01"})")->year, 2019);
-  EXPECT_EQ(item(R"({"id":1,"title":"T","release_date":"","first_air_date":"2019-05-01"})")->year, std::nullopt);
+  EXPECT_EQ(item(R"({"id":1,"title":"T","release_date":"","first_air_date":"2019-05-01"})")->year,
+            std::nullopt);
   EXPECT_EQ(item(R"({"id":1,"title":"T","vote_average":"7.5"})")->rating, std::nullopt);
   EXPECT_EQ(item(R"({"id":1,"title":"  "})"), std::nullopt);
   EXPECT_EQ(item(R"({"id":"1","title":"T"})"), std::nullopt);
@@ -49,10 +52,12 @@ TEST(MetadataRecords, ItemsFromResults) {
   const Json json = named->toJson();
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"id", "type", "title", "originalTitle", "year", "poster", "backdrop", "rating"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "type", "title", "originalTitle", "year", "poster",
+                                            "backdrop", "rating"}));
   EXPECT_EQ(json.at("type"), "series");
   EXPECT_EQ(MetadataItem::fromJson(json), named);
-  const std::optional<MetadataItem> bare = MetadataItem::fromJson(parsed(R"({"id":2,"title":"M","type":"other","year":1999.7})"));
+  const std::optional<MetadataItem> bare =
+      MetadataItem::fromJson(parsed(R"({"id":2,"title":"M","type":"other","year":1999.7})"));
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->type, MetadataType::movie);
   EXPECT_EQ(bare->year, 1999);
@@ -72,12 +77,19 @@ TEST(MetadataRecords, SearchPick) {
     const char* results;
     std::optional<qint64> id;
   } cases[] = {
-      {"Inception (2010)", R"([{"id":1,"title":"Inception","release_date":"1998-01-01"},{"id":2,"title":"Inception","release_date":"2010-07-15"}])", 2},
-      {"Inception (2010)", R"([{"id":1,"title":"Inception","release_date":"2011-01-01"},{"id":2,"title":"Inception","release_date":"2010-07-15"}])", 2},
-      {"Inception", R"([{"id":1,"title":"Inception","release_date":"2011-01-01"},{"id":2,"title":"Inception","release_date":"2010-07-15"}])", std::nullopt},
+      {"Inception (2010)",
+       R"([{"id":1,"title":"Inception","release_date":"1998-01-01"},{"id":2,"title":"Inception","release_date":"2010-07-15"}])",
+       2},
+      {"Inception (2010)",
+       R"([{"id":1,"title":"Inception","release_date":"2011-01-01"},{"id":2,"title":"Inception","release_date":"2010-07-15"}])",
+       2},
+      {"Inception",
+       R"([{"id":1,"title":"Inception","release_date":"2011-01-01"},{"id":2,"title":"Inception","release_date":"2010-07-15"}])",
+       std::nullopt},
       {"Inception (2010)", R"([{"id":1,"title":"Other","original_title":"Inception"}])", 1},
       {"The Office", R"j([{"id":1,"name":"The Office (US)","first_air_date":"2005-03-24"}])j", 1},
-      {"The Office", R"j([{"id":1,"name":"The Office (US)"},{"id":2,"name":"The Office (UK)"}])j", std::nullopt},
+      {"The Office", R"j([{"id":1,"name":"The Office (US)"},{"id":2,"name":"The Office (UK)"}])j",
+       std::nullopt},
       {"Up", R"([{"id":1,"title":"Up in the Air"}])", std::nullopt},
       {"Heat 1995", R"([{"id":1,"title":"Heat","release_date":"2013-01-01"}])", std::nullopt},
       {"...", R"([{"id":1,"title":"..."}])", std::nullopt},
@@ -105,11 +117,12 @@ TEST(MetadataRecords, LogoByLanguage) {
 }
 
 TEST(MetadataRecords, DetailsGetters) {
-  const Json map = normalizeDetailsAnswer(parsed(R"({"id":5,"name":"Show","original_name":"Orig","first_air_date":"2001-02-03",
+  const Json map = normalizeDetailsAnswer(
+      parsed(R"({"id":5,"name":"Show","original_name":"Orig","first_air_date":"2001-02-03",
       "vote_average":"7.25","runtime":null,"episode_run_time":[],"genres":[{"id":1,"name":"A"},"x",{"id":2,"name":"B"}],
       "number_of_seasons":"3","number_of_episodes":24,
       "credits":{"crew":[{"job":"Director","name":"D1"},{"job":"Director","name":"D2"},{"job":"Director"}]}})"),
-                                          u"en", kImages);
+      u"en", kImages);
   const std::optional<MetadataDetails> record = MetadataDetails::fromData(map, kImages);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->title(), "Show");
@@ -130,7 +143,8 @@ TEST(MetadataRecords, DetailsGetters) {
 
 TEST(MetadataRecords, PersonCreditsCountOnlyMoviesAndSeries) {
   Json cast = Json::array();
-  for (int i = 0; i < 400; ++i) cast.push_back({{"id", i}, {"media_type", i % 2 ? "movie" : "person"}, {"title", "T"}});
+  for (int i = 0; i < 400; ++i)
+    cast.push_back({{"id", i}, {"media_type", i % 2 ? "movie" : "person"}, {"title", "T"}});
   for (int i = 0; i < 300; ++i) cast.push_back({{"id", 1000 + i}, {"media_type", "tv"}, {"name", "S"}});
   const Json person = parsePersonDocument({{"id", 1}, {"name", "P"}, {"combined_credits", {{"cast", cast}}}});
   ASSERT_EQ(person.at("credits").size(), 350u);
@@ -153,11 +167,11 @@ TEST(MetadataRecords, GenresBetweenMoviesAndSeries) {
     MetadataType to;
     L result;
   } cases[] = {
-      {28, movie, series, {10759}},  {12, movie, series, {10759}},   {14, movie, series, {10765}},
-      {878, movie, series, {10765}}, {10752, movie, series, {10768}}, {27, movie, series, {}},
-      {10770, movie, series, {}},    {35, movie, series, {35}},       {10759, series, movie, {28, 12}},
+      {28, movie, series, {10759}},    {12, movie, series, {10759}},      {14, movie, series, {10765}},
+      {878, movie, series, {10765}},   {10752, movie, series, {10768}},   {27, movie, series, {}},
+      {10770, movie, series, {}},      {35, movie, series, {35}},         {10759, series, movie, {28, 12}},
       {10762, series, movie, {10751}}, {10765, series, movie, {878, 14}}, {10768, series, movie, {10752}},
-      {10764, series, movie, {}},    {18, series, movie, {18}},       {10759, series, series, {10759}},
+      {10764, series, movie, {}},      {18, series, movie, {18}},         {10759, series, series, {10759}},
       {28, movie, movie, {28}},
   };
   for (const auto& c : cases) EXPECT_EQ(mapGenreIds(c.id, c.from, c.to), c.result) << c.id;

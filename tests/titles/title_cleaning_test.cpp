@@ -28,7 +28,8 @@ void expectSameKey(const QString& text) {
   std::u16string_view key;
   const std::optional<int> year = title_text::keyOf(text, scratch, key);
   const CleanedTitle cleaned = cleanTitle(text);
-  ASSERT_EQ(QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size())), normalizeTitle(cleaned.title))
+  ASSERT_EQ(QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size())),
+            normalizeTitle(cleaned.title))
       << text.toStdString();
   ASSERT_EQ(year, cleaned.year) << text.toStdString();
 }
@@ -44,7 +45,8 @@ TEST(TitleCleaning, CleansNoiseAndCutsTheYear) {
       {"Movie subbed dubbed", "Movie", std::nullopt},
       {"Movie SUBBED", "Movie", std::nullopt},
       {u(u"Movie - \u0645\u062F\u0628\u0644\u062C"), "Movie", std::nullopt},  // "- dubbed" in Arabic
-      {u(u"\u0641\u064A\u0644\u0645 | \u0645\u062A\u0631\u062C\u0645"), u(u"\u0641\u064A\u0644\u0645"), std::nullopt},
+      {u(u"\u0641\u064A\u0644\u0645 | \u0645\u062A\u0631\u062C\u0645"), u(u"\u0641\u064A\u0644\u0645"),
+       std::nullopt},
       {"Moviedubbed", "Movie", std::nullopt},  // markers need no word boundary
       {"(2019)", "(2019)", std::nullopt},      // a year alone stays the title
       {"1080p", "1080p", std::nullopt},        // only tags: the input, trimmed
@@ -60,7 +62,7 @@ TEST(TitleCleaning, CleansNoiseAndCutsTheYear) {
       {"Movie web dl 4K", "Movie", std::nullopt},
       {u(u"Movie 4\u212A"), u(u"Movie 4\u212A"), std::nullopt},  // Kelvin sign: no ASCII word end
       {u(u"x\u017Fd y"), "x y", std::nullopt},                   // long s folds to s, after a word
-      {"Title: Subbed 2019", "Title: Subbed", 2019},            // the year is cut last
+      {"Title: Subbed 2019", "Title: Subbed", 2019},             // the year is cut last
   };
   for (const auto& c : cases) {
     const CleanedTitle cleaned = cleanTitle(c.input);
@@ -76,10 +78,11 @@ TEST(TitleCleaning, NormalisesForComparison) {
       {"Tom & Jerry", "tom and jerry"},
       {"  The--Matrix!! ", "the matrix"},
       {u(u"\u0627\u0644\u0641\u064A\u0644\u0645"), u(u"\u0627\u0644\u0641\u064A\u0644\u0645")},
-      {u(u"\u0627\u0644\u0652\u0641\u0650\u064A\u0652\u0644\u064F\u0645"), u(u"\u0627\u0644\u0641\u064A\u0644\u0645")},
-      {u(u"Caf\u00E9"), u(u"caf\u00E9")},     // one character: kept
-      {u(u"Cafe\u0301"), "cafe"},             // a separate combining accent: removed
-      {u(u"\u0130stanbul"), "istanbul"},      // dotted capital I lowers to i plus a dot, which goes
+      {u(u"\u0627\u0644\u0652\u0641\u0650\u064A\u0652\u0644\u064F\u0645"),
+       u(u"\u0627\u0644\u0641\u064A\u0644\u0645")},
+      {u(u"Caf\u00E9"), u(u"caf\u00E9")},        // one character: kept
+      {u(u"Cafe\u0301"), "cafe"},                // a separate combining accent: removed
+      {u(u"\u0130stanbul"), "istanbul"},         // dotted capital I lowers to i plus a dot, which goes
       {u(u"\U0001D400BC"), u(u"\U0001D400bc")},  // letters beyond the BMP are letters
       {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), "a b"},  // a lone surrogate is no letter
       {"...", ""},
@@ -108,15 +111,60 @@ TEST(TitleCleaning, AgreesWithTheRegularExpressionsOnEveryCharacter) {
 }
 
 TEST(TitleCleaning, AgreesWithTheRegularExpressionsOnGeneratedNames) {
-  const QStringList pieces = {
-      "Movie", "the", "Dark", "Knight", "1080p", "720P", "4k", u(u"4\u212A"), "UHD", "hd", "HDR", "hdrip", "sd",
-      u(u"\u017Fd"), "hevc", "x264", "X265", "web-dl", "WEB.DL", "webdl", "web_dl", "blu ray", "BluRay", "subbed",
-      "DUBBED", u(u"\u0645\u062A\u0631\u062C\u0645"), u(u"\u062F\u0628\u0644\u062C\u0629"), "(2019)", "2019", "1899",
-      "2200", "(1999)", "|", ":", ".", "-", "_", "--", " ", "  ", u(u"\u00A0"), u(u"\u3000"), "\t", "&", u(u"\u0301"),
-      u(u"\u064E"), u(u"\u0130"), u(u"\U0001F600"), "Sp1der", "Ma_n"};
+  const QStringList pieces = {"Movie",
+                              "the",
+                              "Dark",
+                              "Knight",
+                              "1080p",
+                              "720P",
+                              "4k",
+                              u(u"4\u212A"),
+                              "UHD",
+                              "hd",
+                              "HDR",
+                              "hdrip",
+                              "sd",
+                              u(u"\u017Fd"),
+                              "hevc",
+                              "x264",
+                              "X265",
+                              "web-dl",
+                              "WEB.DL",
+                              "webdl",
+                              "web_dl",
+                              "blu ray",
+                              "BluRay",
+                              "subbed",
+                              "DUBBED",
+                              u(u"\u0645\u062A\u0631\u062C\u0645"),
+                              u(u"\u062F\u0628\u0644\u062C\u0629"),
+                              "(2019)",
+                              "2019",
+                              "1899",
+                              "2200",
+                              "(1999)",
+                              "|",
+                              ":",
+                              ".",
+                              "-",
+                              "_",
+                              "--",
+                              " ",
+                              "  ",
+                              u(u"\u00A0"),
+                              u(u"\u3000"),
+                              "\t",
+                              "&",
+                              u(u"\u0301"),
+                              u(u"\u064E"),
+                              u(u"\u0130"),
+                              u(u"\U0001F600"),
+                              "Sp1der",
+                              "Ma_n"};
   QStringList ascii;  // half of the names take the ASCII way
   for (const QString& piece : pieces) {
-    if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 128; })) ascii.push_back(piece);
+    if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 128; }))
+      ascii.push_back(piece);
   }
   QRandomGenerator random(20240611);
   for (int i = 0; i < 20000; ++i) {

@@ -60,15 +60,20 @@ TEST(TitleMatching, YearDecidesAmongCandidates) {
       {"no year, two", std::nullopt, {{"Film (2005)", "a"}, {"Film", "b"}}, std::nullopt},
       {"no year, one", std::nullopt, {{"Film 1080p", "a"}}, "a"},
       {"two categories, one title", std::nullopt, {{"Film", "a"}, {"Film.HD", "a"}}, "a"},
-      {"last row of an id counts", 2010, {{"Film (2005)", "a"}, {"Film (2010)", "b"}, {"Film (2011)", "a"}}, "b"},
+      {"last row of an id counts",
+       2010,
+       {{"Film (2005)", "a"}, {"Film (2010)", "b"}, {"Film (2011)", "a"}},
+       "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(matchOne(item(1, "Film", c.year), c.local), c.expected) << c.what;
 }
 
 TEST(TitleMatching, FuzzyOnlyWithoutAnExactPick) {
-  EXPECT_EQ(matchOne(item(1, "Dark Knight Rises", 2012), {{"The Dark Knight Rises 4K", "7"}, {"Other", "8"}}), "7");
+  EXPECT_EQ(matchOne(item(1, "Dark Knight Rises", 2012), {{"The Dark Knight Rises 4K", "7"}, {"Other", "8"}}),
+            "7");
   // Names under 4 characters take no part in the fuzzy scan.
-  EXPECT_EQ(matchOne(item(2, "Up", 2009), {{"Up in the Air", "1"}, {"Pixar Up Collection", "2"}}), std::nullopt);
+  EXPECT_EQ(matchOne(item(2, "Up", 2009), {{"Up in the Air", "1"}, {"Pixar Up Collection", "2"}}),
+            std::nullopt);
   // The local name inside the service's name counts as well.
   EXPECT_EQ(matchOne(item(3, "Alien Romulus Extended", std::nullopt), {{"Alien Romulus", "9"}}), "9");
   // An exact hit that the year rules out falls back to the fuzzy candidates.
@@ -104,9 +109,24 @@ TEST(TitleMatching, PickTable) {
 // Generated catalogues with many shared words: the grouping and order of the fuzzy candidates,
 // the years and the kinds agree with the straightforward implementation.
 TEST(TitleMatching, AgreesWithTheStraightforwardMatcher) {
-  const QStringList words = {"the", "dark", "knight", "rises", "love", "story", "alien", "up", "heat", "wave",
-                             QStringLiteral("\u0627\u0644\u062D\u0628"), "amour", "caf\u00E9", "x", "man", "spider"};
-  const QStringList noise = {"", "", " 1080p", ".WEB-DL", " (2010)", " 2011", " 2009", " dubbed", " 4K", "_HD"};
+  const QStringList words = {"the",
+                             "dark",
+                             "knight",
+                             "rises",
+                             "love",
+                             "story",
+                             "alien",
+                             "up",
+                             "heat",
+                             "wave",
+                             QStringLiteral("\u0627\u0644\u062D\u0628"),
+                             "amour",
+                             "caf\u00E9",
+                             "x",
+                             "man",
+                             "spider"};
+  const QStringList noise = {"",      "",      " 1080p",  ".WEB-DL", " (2010)",
+                             " 2011", " 2009", " dubbed", " 4K",     "_HD"};
   QRandomGenerator random(77);
   auto name = [&] {
     QString text;
@@ -117,10 +137,12 @@ TEST(TitleMatching, AgreesWithTheStraightforwardMatcher) {
   for (int round = 0; round < 40; ++round) {
     std::vector<LocalTitleRow> local;
     for (int i = 0; i < 300; ++i)
-      local.push_back({name() + noise[int(random.bounded(noise.size()))], QString::number(random.bounded(120))});
+      local.push_back(
+          {name() + noise[int(random.bounded(noise.size()))], QString::number(random.bounded(120))});
     TitleMatchInput input;
     for (int i = 0; i < 30; ++i) {
-      const std::optional<int> year = random.bounded(3) ? std::optional<int>(2008 + int(random.bounded(5))) : std::nullopt;
+      const std::optional<int> year =
+          random.bounded(3) ? std::optional<int>(2008 + int(random.bounded(5))) : std::nullopt;
       input.movies.push_back(item(i, name(), year, MetadataType::movie,
                                   random.bounded(4) == 0 ? std::optional<QString>(name()) : std::nullopt));
     }
@@ -131,7 +153,8 @@ TEST(TitleMatching, AgreesWithTheStraightforwardMatcher) {
   // A catalogue large enough to be split over several threads: the hits join in row order.
   std::vector<LocalTitleRow> local;
   for (int i = 0; i < 40000; ++i)
-    local.push_back({name() + noise[int(random.bounded(noise.size()))], QString::number(random.bounded(5000))});
+    local.push_back(
+        {name() + noise[int(random.bounded(noise.size()))], QString::number(random.bounded(5000))});
   TitleMatchInput input;
   for (int i = 0; i < 30; ++i) input.movies.push_back(item(i, name(), 2008 + int(random.bounded(5))));
   input.providerMovies = std::make_shared<const std::vector<LocalTitleRow>>(std::move(local));
@@ -178,8 +201,12 @@ TEST_F(CatalogueMatching, MatchesEachLocalTitleOnce) {
 
   // The rows were read once: a title added since is not seen by this matcher.
   addMovie("200", "Nothing Here");
-  EXPECT_TRUE(test::waitForTask(matcher.match({metadataItem(4, "Nothing Here", MetadataType::movie)})).isEmpty());
-  EXPECT_EQ(test::waitForTask(CatalogueMatcher(db).match({metadataItem(4, "Nothing Here", MetadataType::movie)})).size(), 1);
+  EXPECT_TRUE(
+      test::waitForTask(matcher.match({metadataItem(4, "Nothing Here", MetadataType::movie)})).isEmpty());
+  EXPECT_EQ(
+      test::waitForTask(CatalogueMatcher(db).match({metadataItem(4, "Nothing Here", MetadataType::movie)}))
+          .size(),
+      1);
 }
 
 TEST_F(CatalogueMatching, NothingToMatchReadsNothing) {

@@ -17,7 +17,8 @@
 namespace torvane::test {
 
 // Runs the event loop until `condition` holds (false after `timeout`).
-bool spinUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool spinUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Runs the event loop until the tasks and events queued so far have run.
 void drainEvents();

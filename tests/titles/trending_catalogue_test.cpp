@@ -38,7 +38,8 @@ class TrendingCatalogueTest : public testing::Test, public test::MetadataFixture
   }
 
   PreferencesStore preferences{dir.filePath(QStringLiteral("preferences.sqlite"))};
-  std::shared_ptr<CatalogueDatabase> database = std::make_shared<CatalogueDatabase>(dir.filePath(QStringLiteral("velmora.sqlite")));
+  std::shared_ptr<CatalogueDatabase> database =
+      std::make_shared<CatalogueDatabase>(dir.filePath(QStringLiteral("velmora.sqlite")));
   TrendingCatalogueCache cache{*client, preferences, clock};
   const QString scope = serverUserKey(QStringLiteral("http://host:8080"), QStringLiteral("user"));
   const QString en = QStringLiteral("en");
@@ -51,8 +52,9 @@ class TrendingCatalogueTest : public testing::Test, public test::MetadataFixture
 };
 
 TEST_F(TrendingCatalogueTest, KeysAndStoredForm) {
-  EXPECT_EQ(trendingCatalogueKey(serverUserKey(QStringLiteral("http://Host:8080/"), QStringLiteral(" User ")), en),
-            "trending_catalog_v1_479d9aea71f85516e009cb17|en");
+  EXPECT_EQ(
+      trendingCatalogueKey(serverUserKey(QStringLiteral("http://Host:8080/"), QStringLiteral(" User ")), en),
+      "trending_catalog_v1_479d9aea71f85516e009cb17|en");
 
   clock.setMs(1700000000000);
   const TrendingCatalogue catalogue = load();
@@ -99,8 +101,8 @@ TEST_F(TrendingCatalogueTest, AStoredCatalogueWithAnEmptyListIsRebuiltAndRematch
 
   // A new run whose client gets no movies: the stored ones are matched again, against the rows
   // of now.
-  MetadataClient next({service.origin(), QStringLiteral("https://images.test")}, [] { return serviceKey(); }, clock,
-                      nullptr);
+  MetadataClient next(
+      {service.origin(), QStringLiteral("https://images.test")}, [] { return serviceKey(); }, clock, nullptr);
   TrendingCatalogueCache nextCache(next, preferences, clock);
   service.answer("/3/trending/movie/week", R"({"results":[]})");
   run(database->rawExecute(QStringLiteral("UPDATE movies SET stream_id = 'm-101'")));
@@ -145,7 +147,9 @@ TEST_F(TrendingCatalogueTest, ASyncDuringTheRefreshWritesNothing) {
 
 TEST_F(TrendingCatalogueTest, KeepsFifteenOtherCatalogues) {
   for (int i = 0; i < 17; ++i)
-    preferences.setString(PreferenceKeys::trendingCatalogPrefix + QStringLiteral("other%1|en").arg(i, 2, 10, QLatin1Char('0')), "{}");
+    preferences.setString(
+        PreferenceKeys::trendingCatalogPrefix + QStringLiteral("other%1|en").arg(i, 2, 10, QLatin1Char('0')),
+        "{}");
   preferences.setString(QStringLiteral("unrelated"), "x");
   load();
   QStringList kept;
