@@ -120,6 +120,7 @@ void ScreensTest::SetUp() {
   app.secretKeyPath = dir.filePath(QStringLiteral("secret.key"));
   app.artwork.fileFolder = dir.filePath(QStringLiteral("artwork"));
   app.artwork.indexPath = dir.filePath(QStringLiteral("artwork.json"));
+  app.metadataCachePath = dir.filePath(QStringLiteral("metadata_cache.sqlite"));
   // The loopback backend answers at once; the limits only need to stay clear of a loaded machine.
   app.backend = BackendDomainService::Options();
   app.backend.budgetMs = 10000;

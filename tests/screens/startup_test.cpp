@@ -30,6 +30,7 @@ AppServices::Options servicesIn(const test::TempDir& dir) {
   AppServices::Options options;
   options.preferencesPath = dir.filePath(QStringLiteral("preferences.sqlite"));
   options.secretKeyPath = dir.filePath(QStringLiteral("secret.key"));
+  options.metadataCachePath = dir.filePath(QStringLiteral("metadata_cache.sqlite"));
   options.backend = BackendDomainService::Options();
   return options;
 }

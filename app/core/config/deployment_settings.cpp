@@ -59,6 +59,16 @@ QString domainListUrl() {
   return value("TORVANE_DOMAIN_LIST_URL");
 }
 
+QString metadataApiOrigin() {
+  const QString origin = value("TORVANE_METADATA_API_ORIGIN");
+  return origin.isEmpty() ? QStringLiteral("https://api.themoviedb.org") : origin;
+}
+
+QString metadataImageOrigin() {
+  const QString origin = value("TORVANE_METADATA_IMAGE_ORIGIN");
+  return origin.isEmpty() ? QStringLiteral("https://image.tmdb.org") : origin;
+}
+
 QString providerSecretsFileKey() {
   const QString name = QStringLiteral("/provider_secrets.json");
   for (const QString& folder : {Folders::assets(), Folders::config()}) {

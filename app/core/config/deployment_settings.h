@@ -15,6 +15,8 @@ namespace torvane {
 //                                backend origin followed by /api/v1/)
 //   TORVANE_DOMAIN_LIST_URL      address of the domain-list document
 //   TMDB_API_KEY                 the metadata service key (see builtInMetadataKey)
+//   TORVANE_METADATA_API_ORIGIN    the metadata service's API origin (default: the service's own)
+//   TORVANE_METADATA_IMAGE_ORIGIN  the metadata service's image origin (default: the service's own)
 //
 // The provider encryption key is read by providerSecretsFileKey() below and by the backend
 // client from the environment; it is deliberately not taken from torvane.conf.
@@ -24,6 +26,8 @@ QString backendOrigin();
 QString backendMainDomain();
 QString backendApiBase();
 QString domainListUrl();
+QString metadataApiOrigin();
+QString metadataImageOrigin();
 
 // The value of `name` from the environment (trimmed, when non-empty), else from torvane.conf,
 // else the empty text. Never logs the value.

@@ -5,10 +5,14 @@
 #include "accounts/playback_block_state.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "platform/async.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
 #include "platform/secret_protector.h"
+#include "titles/metadata_cache_store.h"
+#include "titles/metadata_client.h"
+#include "titles/trending_catalogue_cache.h"
 
 namespace torvane {
 
@@ -23,6 +27,13 @@ AppServices::AppServices(Options options) : options_(std::move(options)) {
   secrets_->prepare();
   playbackBlock_ = std::make_unique<PlaybackBlockState>(*preferences_);
   backend_ = std::make_unique<BackendDomainService>(options_.backend, *preferences_);
+  metadata_ = std::make_unique<MetadataClient>(
+      MetadataClient::Settings::fromDeployment(), MetadataClient::defaultKeyProvider(*backend_),
+      Clock::current(),
+      std::make_unique<MetadataCacheStore>(options_.metadataCachePath.isEmpty()
+                                               ? Folders::cache() + QStringLiteral("/metadata_cache.sqlite")
+                                               : options_.metadataCachePath));
+  trending_ = std::make_unique<TrendingCatalogueCache>(*metadata_, *preferences_, Clock::current());
   artwork_ = std::make_unique<ArtworkCache>(options_.artwork);
   artworkImages_ = std::make_unique<ArtworkImageCache>(*artwork_);
   routes_ = std::make_unique<MainRoad>(*this);
@@ -38,6 +49,8 @@ AppServices::~AppServices() {
     (void)backend_.release();
     (void)artwork_.release();
     (void)artworkImages_.release();
+    (void)trending_.release();
+    (void)metadata_.release();
     (void)routes_.release();
   }
 }

@@ -14,6 +14,8 @@
 namespace torvane {
 
 class ArtworkImageCache;
+class MetadataClient;
+class TrendingCatalogueCache;
 class PlaybackBlockState;
 class PreferencesStore;
 class SecretProtector;
@@ -29,6 +31,7 @@ class AppServices {
     bool useKeyring = true;   // the data key in the desktop keyring (Secret Service)
     BackendDomainService::Options backend = BackendDomainService::deploymentOptions();
     ArtworkCacheSettings artwork;
+    QString metadataCachePath;  // default: metadata_cache.sqlite in the per-user cache folder
     int catalogueSectionPauseMs = 1000;
     // Told of every catalogue loading screen the routes make (tests follow the loads with it).
     std::function<void(const CatalogueLoadingOptions&)> onCatalogueLoading;
@@ -48,6 +51,9 @@ class AppServices {
   ArtworkCache& artwork() { return *artwork_; }
   ArtworkImageCache& artworkImages() { return *artworkImages_; }
   AsyncMutex& catalogueLoadLock() { return catalogueLoadLock_; }
+  // The one metadata client and trending cache of the app (what the screens' "instance" is).
+  MetadataClient& metadata() { return *metadata_; }
+  TrendingCatalogueCache& trending() { return *trending_; }
   AccountServices accounts();
   MainRoad& routes() { return *routes_; }
   const Options& options() const { return options_; }
@@ -65,6 +71,8 @@ class AppServices {
   std::unique_ptr<BackendDomainService> backend_;
   AsyncMutex accountStoreLock_;
   AsyncMutex catalogueLoadLock_;
+  std::unique_ptr<MetadataClient> metadata_;
+  std::unique_ptr<TrendingCatalogueCache> trending_;
   std::unique_ptr<ArtworkCache> artwork_;
   std::unique_ptr<ArtworkImageCache> artworkImages_;
   std::unique_ptr<MainRoad> routes_;
