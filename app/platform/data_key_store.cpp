@@ -163,21 +163,7 @@ Keyring runJob(QKeychain::Job* job, int timeoutMs, QByteArray* data = nullptr) {
     qCWarning(lcKey) << "the keyring cannot be asked without an application object";
     return Keyring::refused;
   }
-  job->setAutoDelete(false);
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-    finished = true;
-    loop.quit();
-  });
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-  job->start();
-  deadline.start(timeoutMs);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (!finished) {
-    job->setAutoDelete(true);
+  if (!waitForKeychainJob(job, timeoutMs, QEventLoop::ExcludeUserInputEvents)) {
     qCWarning(lcKey) << "the keyring did not answer within" << timeoutMs << "ms";
     return Keyring::refused;
   }
@@ -394,6 +380,24 @@ void DataKeyStore::makeKey() {
     qCWarning(lcKey).noquote() << "the keyring did not take a new key:" << describe(written);
   }
   wipe(key);
+}
+
+bool waitForKeychainJob(QKeychain::Job* job, int timeoutMs, QEventLoop::ProcessEventsFlags flags) {
+  job->setAutoDelete(false);
+  QEventLoop loop;
+  bool finished = false;
+  QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
+    finished = true;
+    loop.quit();
+  });
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  job->start();
+  deadline.start(timeoutMs);
+  loop.exec(flags);
+  if (!finished) job->setAutoDelete(true);
+  return finished;
 }
 
 }  // namespace torvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -8,7 +9,17 @@
 #include <mutex>
 #include <optional>
 
+namespace QKeychain {
+class Job;
+}
+
 namespace torvane {
+
+// Starts a QtKeychain `job` and waits for it in a local event loop, at most `timeoutMs`. True when
+// it finished (the caller then reads and deletes it); a job still running is left to delete itself
+// when it ends (deleting it early would leave its callback dangling).
+bool waitForKeychainJob(QKeychain::Job* job, int timeoutMs,
+                        QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 struct DataKeySettings {
   // The 0600 file that holds the key when no keyring answers; a key found there moves into a

@@ -15,6 +15,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/data_key_store.h"
+
 namespace {
 
 // The Secret Service's secret structure, (oayays).
@@ -62,23 +64,7 @@ QDBusMessage call(const QString& interface, const QString& method, const QVarian
 // after the wait is left to delete itself when it ends.
 template <typename Done>
 bool run(QKeychain::Job* job, Done done) {
-  job->setAutoDelete(false);
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-    finished = true;
-    loop.quit();
-  });
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-  job->start();
-  deadline.start(kWaitMs);
-  loop.exec();
-  if (!finished) {
-    job->setAutoDelete(true);
-    return false;
-  }
+  if (!waitForKeychainJob(job, kWaitMs)) return false;
   const bool ok = job->error() == QKeychain::NoError;
   if (ok) done(job);
   delete job;
