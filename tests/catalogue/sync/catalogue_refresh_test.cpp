@@ -4,13 +4,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QTimer>
 
 #include <QFileInfo>
 #include "accounts/account_store.h"
 #include "catalogue/sync/account_content_state_store.h"
+#include "catalogue/sync/catalogue_sync_errors.h"
 #include "fake-iptv-service/fake_iptv_service.h"
 
 #include "sync_fixture.h"
@@ -41,6 +44,16 @@ class MarksTest : public test::SyncFixture {
   }
 
   const fake::FakeCatalogue& served() const { return server->catalogue(); }
+  bool waitUntilRequests(const std::string& action, int count) {
+    QElapsedTimer clock;
+    clock.start();
+    while (server->service().requestCount(action) < count && clock.elapsed() < 15000) {
+      QEventLoop loop;
+      QTimer::singleShot(10, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    return server->service().requestCount(action) >= count;
+  }
   QString movie(int i) const { return q(served().movies()[size_t(i)].streamId); }
   QString series(int i) const { return q(served().series()[size_t(i)].seriesId); }
   QString channel(int i) const { return q(served().channels()[size_t(i)].streamId); }
@@ -199,6 +212,38 @@ TEST(EpisodeProgressKeys, OnlyTheFourPrefixes) {
        {"series_progress", "Series_progress_1", "player_series_progress_1", "series_notes_1", ""}) {
     EXPECT_FALSE(AccountContentStateStore::isEpisodeProgressKey(key)) << key;
   }
+}
+
+TEST_F(MarksTest, LoadsSharingTheLoadLockRunOneAfterTheOther) {
+  loadAs(a);
+  signIn(b, base);
+  server->service().setDelay("get_vod_streams", std::chrono::milliseconds(1500));
+  AsyncMutex loadLock;
+  QStringList events;
+  CancelToken firstCancelled;
+  auto loadTagged = [&](const QString& tag, CancelToken cancelled) {
+    CatalogueRefreshOptions options{0, false, &loadLock};
+    auto refresh = CatalogueRefresh::create(
+        database, kit->services(), options,
+        [&events, tag](const CatalogueLoadStepUpdate& u) {
+          if (u.percent == 0 && !events.contains(tag + " started")) events << tag + " started";
+        },
+        cancelled);
+    return [](std::shared_ptr<CatalogueRefresh> r, QStringList* log, QString name) -> QCoro::Task<> {
+      QCoro::Task<CatalogueLoadOutcome> loading = r->loadCatalogue();
+      const CatalogueLoadOutcome outcome = co_await loading;
+      *log << name + (outcome == CatalogueLoadOutcome::completed ? " completed" : " ended");
+    }(refresh, &events, tag);
+  };
+  QCoro::Task<> first = loadTagged(QStringLiteral("first"), firstCancelled);
+  ASSERT_TRUE(waitUntilRequests("get_vod_streams", 2));
+  // The first is cancelled (as a closed loading screen's is) and a second starts at once.
+  firstCancelled.cancel(QString::fromLatin1(kCatalogueRefreshCancelled));
+  QCoro::Task<> second = loadTagged(QStringLiteral("second"), CancelToken());
+  EXPECT_EQ(loadLock.waitingCount(), 1);
+  waitForTask(std::move(second));
+  waitForTask(std::move(first));
+  EXPECT_EQ(events, (QStringList{"first started", "first ended", "second started", "second completed"}));
 }
 
 // ---- SIGKILL during the refresh ----
