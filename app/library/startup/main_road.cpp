@@ -1,6 +1,7 @@
 #include "library/startup/main_road.h"
 
 #include "accounts/screens/login_screen.h"
+#include "accounts/screens/saved_playlists_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
 #include "library/screens/splash_screen.h"
@@ -26,6 +27,10 @@ QWidget* MainRoad::catalogueLoadingScreen(const CatalogueLoadingOptions& options
   run.sectionPauseMs = services_.options().catalogueSectionPauseMs;
   return new CatalogueLoadingScreen(
       run, {services_.accounts(), this, &services_.artworkImages(), &services_.catalogueLoadLock()});
+}
+
+QWidget* MainRoad::savedPlaylistsScreen() {
+  return new SavedPlaylistsScreen(services_.accounts(), *this, services_.artworkImages());
 }
 
 }  // namespace torvane

@@ -16,6 +16,7 @@ class MainRoad : public ScreenRoutes {
   QWidget* homeScreen() override;
   QWidget* loginScreen() override;
   QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options) override;
+  QWidget* savedPlaylistsScreen();
 
  private:
   AppServices& services_;
