@@ -2,6 +2,7 @@
 
 #include "accounts/screens/login_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
+#include "accounts/screens/settings_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
 #include "library/screens/splash_screen.h"
@@ -31,6 +32,10 @@ QWidget* MainRoad::catalogueLoadingScreen(const CatalogueLoadingOptions& options
 
 QWidget* MainRoad::savedPlaylistsScreen() {
   return new SavedPlaylistsScreen(services_.accounts(), *this, services_.artworkImages());
+}
+
+QWidget* MainRoad::settingsScreen() {
+  return new SettingsScreen(services_.accounts(), *this, services_.artworkImages());
 }
 
 }  // namespace torvane

@@ -17,6 +17,7 @@ class MainRoad : public ScreenRoutes {
   QWidget* loginScreen() override;
   QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options) override;
   QWidget* savedPlaylistsScreen();
+  QWidget* settingsScreen();
 
  private:
   AppServices& services_;
