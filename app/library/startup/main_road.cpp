@@ -1,5 +1,6 @@
 #include "library/startup/main_road.h"
 
+#include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/login_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
 #include "accounts/screens/settings_screen.h"
@@ -36,6 +37,10 @@ QWidget* MainRoad::savedPlaylistsScreen() {
 
 QWidget* MainRoad::settingsScreen() {
   return new SettingsScreen(services_.accounts(), *this, services_.artworkImages());
+}
+
+QWidget* MainRoad::accountInfoScreen() {
+  return new AccountInfoScreen(services_.accounts(), services_.artworkImages());
 }
 
 }  // namespace torvane

@@ -18,6 +18,7 @@ class MainRoad : public ScreenRoutes {
   QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options) override;
   QWidget* savedPlaylistsScreen();
   QWidget* settingsScreen();
+  QWidget* accountInfoScreen();
 
  private:
   AppServices& services_;
