@@ -259,5 +259,26 @@ TEST_F(SavedPlaylistsTest, AllowedSwitchLoadsThatAccount) {
   EXPECT_GT(countRows(QStringLiteral("SELECT COUNT(*) FROM channels")), 0);
 }
 
+TEST_F(SavedPlaylistsTest, LeavingDuringASwitchDropsItsResult) {
+  SavedPlaylistEntry other = entry(QStringLiteral("Other"), QStringLiteral("demo"));
+  storeAccount(iptvUrl(), QStringLiteral("expired"), QStringLiteral("expired"));
+  ASSERT_NO_FATAL_FAILURE(store({other}, std::nullopt));
+  auto* below = new QWidget;
+  startApp(below);
+  auto* page = new SavedPlaylistsScreen(services->accounts(), services->routes(), services->artworkImages());
+  test::inLoop([&] { navigator()->open(page); });
+  service().setDelay("", std::chrono::milliseconds(400));
+  ASSERT_NO_FATAL_FAILURE(pick(page, 0, 0));
+  EXPECT_EQ(page->cards()[0]->sign(), PlaylistCard::Sign::busy);
+  test::click(page->backButton());
+  ASSERT_EQ(currentScreen(), below);
+  // The check still makes the chosen account current; nothing replaces the route.
+  ASSERT_TRUE(test::waitUntil([&] { return accountStore().loadCurrentAccount()->userName == "demo"; }, 20000));
+  test::pump(100);
+  EXPECT_EQ(currentScreen(), below);
+  EXPECT_EQ(navigator()->depth(), 1);
+  EXPECT_TRUE(loadingOptions.isEmpty());
+}
+
 }  // namespace
 }  // namespace torvane
