@@ -3,6 +3,9 @@
 #include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
 #include "accounts/screens/settings_screen.h"
+#include <QLabel>
+
+#include "core/app_language.h"
 #include "core/widgets/navigator.h"
 #include "library/screens/home_screen.h"
 #include "screens_fixture.h"
@@ -32,6 +35,27 @@ TEST_F(ScreensTest, HomeButtonsOpenTheAccountPages) {
     test::inLoop([&] { navigator()->pop(); });
     ASSERT_TRUE(test::waitUntil([&] { return current<HomeScreen>() == home; }));
   }
+}
+
+// In Arabic the account pages run right to left with Arabic texts.
+TEST_F(ScreensTest, AccountPagesInArabic) {
+  storeAccount(iptvUrl());
+  appLanguage().set(QStringLiteral("ar"));
+  const Translations ar(QStringLiteral("ar"));
+  const std::pair<QWidget*, QString> pages[] = {
+      {services->routes().settingsScreen(), ar.settings()},
+      {services->routes().savedPlaylistsScreen(), ar.changePlaylist()},
+      {services->routes().accountInfoScreen(), ar.account()},
+  };
+  for (const auto& [page, title] : pages) {
+    startApp(page);
+    ASSERT_TRUE(test::waitUntil([&] { return page->isRightToLeft(); }));
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(title)) << page->objectName().toStdString();
+    window.reset();
+  }
+  appLanguage().set(QStringLiteral("en"));
 }
 
 }  // namespace
