@@ -292,9 +292,8 @@ void SavedPlaylistsScreen::removeEntriesWithKey(const QString& key) {
     }
     store_.writeSavedPlaylistTexts(kept);
   } catch (...) {
-    // Nothing was written: the list stays as it was, and so does the selection.
+    // Nothing was written: the list stays as it was (the reload shows it), and so does the selection.
     qWarning().noquote() << "Deleting the saved playlist failed:" << currentExceptionTypeName();
-    showSnackBar(this, texts().errorLogin());
     return;
   }
   if (key != selectedKey_) return;
