@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "accounts/playback_block_state.h"
 #include "core/widgets/dialogs.h"
@@ -16,6 +17,7 @@
 #include "core/widgets/snack_bar_host.h"
 #include "library/auto_refresh_reminder.h"
 #include "library/startup/app_services.h"
+#include "library/startup/main_road.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 
@@ -92,8 +94,31 @@ HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
                      "padding: 12px 28px;"
                      " font-size: 15px; font-weight: 700; } QPushButton:hover { background: #85140F; }"
                      " QPushButton:focus { border: 2px solid white; }"));
-  layout->addWidget(refresh_, 0, Qt::AlignLeading);
   connect(refresh_, &QPushButton::clicked, this, &HomeScreen::openRefresh);
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(12);
+  actions->addWidget(refresh_);
+  // Until the home screen gets its top bar: the account pages from here.
+  const auto pageButton = [&](const char* name, const char* label, std::function<QWidget*()> make) {
+    auto* button = new QPushButton(QString::fromLatin1(label));
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white; border: none;"
+                       " border-radius: 12px; padding: 12px 24px; font-size: 15px; font-weight: 700; }"
+                       " QPushButton:hover { background: rgba(255,255,255,0.16); }"
+                       " QPushButton:focus { border: 2px solid white; }"));
+    connect(button, &QPushButton::clicked, this,
+            [this, make] { startDetached(runPushed(make()), "account page"); });
+    actions->addWidget(button);
+    return button;
+  };
+  accountButton_ = pageButton("HomeAccount", "Account", [this] { return services_.routes().accountInfoScreen(); });
+  settings_ = pageButton("HomeSettings", "Settings", [this] { return services_.routes().settingsScreen(); });
+  playlists_ =
+      pageButton("HomePlaylists", "Playlists", [this] { return services_.routes().savedPlaylistsScreen(); });
+  actions->addStretch(1);
+  layout->addLayout(actions);
   layout->addStretch(1);
 
   PlaybackBlockState& state = services_.playbackBlock();
@@ -242,6 +267,19 @@ QCoro::Task<> HomeScreen::runRefresh() {
   refreshing_ = false;
   qInfo().noquote() << "Catalogue refresh returned:" << (result.toBool() ? "true" : "false");
   // Whatever the result: the catalogue or the account may have changed.
+  reload();
+}
+
+QCoro::Task<> HomeScreen::runPushed(QWidget* screen) {
+  QPointer<HomeScreen> self(this);
+  Navigator* navigator = Navigator::of(this);
+  if (!navigator) {
+    delete screen;
+    co_return;
+  }
+  QCoro::Task<QVariant> pushing = navigator->push(screen);
+  (void)co_await pushing;
+  if (!self) co_return;
   reload();
 }
 

@@ -50,6 +50,9 @@ class HomeScreen : public Screen {
   QLabel* accountLabel() const { return accountName_; }
   QLabel* countsLabel() const { return countsText_; }
   QPushButton* refreshButton() const { return refresh_; }
+  QPushButton* accountButton() const { return accountButton_; }
+  QPushButton* settingsButton() const { return settings_; }
+  QPushButton* playlistsButton() const { return playlists_; }
 
   static QCoro::Task<CatalogueCounts> readCatalogueCounts(CatalogueDatabase& database);
 
@@ -65,6 +68,8 @@ class HomeScreen : public Screen {
   QCoro::Task<> runReload(quint64 request);
   QCoro::Task<> runAutoRefresh();
   QCoro::Task<> runRefresh();
+  // Pushes `screen` and reloads once it returns.
+  QCoro::Task<> runPushed(QWidget* screen);
   void render();
   void applyBlockState(const AccountPlaybackState& value);
 
@@ -86,6 +91,9 @@ class HomeScreen : public Screen {
   QList<QLabel*> tileLabels_;
   QLabel* playbackNote_;
   QPushButton* refresh_;
+  QPushButton* accountButton_;
+  QPushButton* settings_;
+  QPushButton* playlists_;
 };
 
 }  // namespace torvane

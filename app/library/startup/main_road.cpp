@@ -1,6 +1,9 @@
 #include "library/startup/main_road.h"
 
+#include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/login_screen.h"
+#include "accounts/screens/saved_playlists_screen.h"
+#include "accounts/screens/settings_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
 #include "library/screens/splash_screen.h"
@@ -26,6 +29,18 @@ QWidget* MainRoad::catalogueLoadingScreen(const CatalogueLoadingOptions& options
   run.sectionPauseMs = services_.options().catalogueSectionPauseMs;
   return new CatalogueLoadingScreen(
       run, {services_.accounts(), this, &services_.artworkImages(), &services_.catalogueLoadLock()});
+}
+
+QWidget* MainRoad::savedPlaylistsScreen() {
+  return new SavedPlaylistsScreen(services_.accounts(), *this, services_.artworkImages());
+}
+
+QWidget* MainRoad::settingsScreen() {
+  return new SettingsScreen(services_.accounts(), *this, services_.artworkImages());
+}
+
+QWidget* MainRoad::accountInfoScreen() {
+  return new AccountInfoScreen(services_.accounts(), services_.artworkImages());
 }
 
 }  // namespace torvane

@@ -16,6 +16,9 @@ class MainRoad : public ScreenRoutes {
   QWidget* homeScreen() override;
   QWidget* loginScreen() override;
   QWidget* catalogueLoadingScreen(const CatalogueLoadingOptions& options) override;
+  QWidget* savedPlaylistsScreen();
+  QWidget* settingsScreen();
+  QWidget* accountInfoScreen();
 
  private:
   AppServices& services_;

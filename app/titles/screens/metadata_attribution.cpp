@@ -1,0 +1,33 @@
+#include "titles/screens/metadata_attribution.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+namespace torvane {
+
+MetadataAttribution::MetadataAttribution(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MetadataAttribution"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  logo_ = new QLabel;
+  logo_->setObjectName(QStringLiteral("MetadataAttributionLogo"));
+  logo_->setFixedSize(100, 28);
+  logo_->setAlignment(Qt::AlignCenter);
+  const QPixmap image(QStringLiteral(":/assets/images/tmdb_logo.png"));
+  if (!image.isNull()) {
+    const double ratio = devicePixelRatioF();
+    QPixmap fitted = image.scaled(QSize(100, 28) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    logo_->setPixmap(fitted);
+  }
+  column->addWidget(logo_, 0, Qt::AlignLeading);
+  notice_ = new QLabel(QString::fromUtf8(kNotice));
+  notice_->setObjectName(QStringLiteral("MetadataAttributionNotice"));
+  notice_->setWordWrap(true);
+  notice_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.54); font-size: 12px;"));
+  column->addWidget(notice_, 0, Qt::AlignLeading);
+}
+
+}  // namespace torvane

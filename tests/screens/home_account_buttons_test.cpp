@@ -1,0 +1,62 @@
+#include <QPushButton>
+
+#include "accounts/screens/account_info_screen.h"
+#include "accounts/screens/saved_playlists_screen.h"
+#include "accounts/screens/settings_screen.h"
+#include <QLabel>
+
+#include "core/app_language.h"
+#include "core/widgets/navigator.h"
+#include "library/screens/home_screen.h"
+#include "screens_fixture.h"
+
+namespace torvane {
+namespace {
+
+using test::ScreensTest;
+
+// The home screen opens the account pages and is back on top when they close.
+TEST_F(ScreensTest, HomeButtonsOpenTheAccountPages) {
+  storeAccount(iptvUrl());
+  loadCatalogueNow();
+  auto* home = new HomeScreen(*services);
+  startApp(home);
+  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
+  const struct {
+    QPushButton* button;
+    const char* page;
+  } cases[] = {{home->accountButton(), "AccountInfoScreen"},
+               {home->settingsButton(), "SettingsScreen"},
+               {home->playlistsButton(), "SavedPlaylistsScreen"}};
+  for (const auto& c : cases) {
+    test::click(c.button);
+    ASSERT_TRUE(test::waitUntil([&] { return currentScreen()->objectName() == QLatin1String(c.page); })) << c.page;
+    EXPECT_EQ(navigator()->depth(), 2);
+    test::inLoop([&] { navigator()->pop(); });
+    ASSERT_TRUE(test::waitUntil([&] { return current<HomeScreen>() == home; }));
+  }
+}
+
+// In Arabic the account pages run right to left with Arabic texts.
+TEST_F(ScreensTest, AccountPagesInArabic) {
+  storeAccount(iptvUrl());
+  appLanguage().set(QStringLiteral("ar"));
+  const Translations ar(QStringLiteral("ar"));
+  const std::pair<QWidget*, QString> pages[] = {
+      {services->routes().settingsScreen(), ar.settings()},
+      {services->routes().savedPlaylistsScreen(), ar.changePlaylist()},
+      {services->routes().accountInfoScreen(), ar.account()},
+  };
+  for (const auto& [page, title] : pages) {
+    startApp(page);
+    ASSERT_TRUE(test::waitUntil([&] { return page->isRightToLeft(); }));
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(title)) << page->objectName().toStdString();
+    window.reset();
+  }
+  appLanguage().set(QStringLiteral("en"));
+}
+
+}  // namespace
+}  // namespace torvane
