@@ -105,7 +105,7 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
     avatar_->setPixmap(QPixmap::fromImage(logo.scaled(QSize(avatar, avatar) * 0.8, Qt::KeepAspectRatio,
                                                       Qt::SmoothTransformation)));
   } else {
-    avatar_->setText(QStringLiteral("👤"));
+    avatar_->setText(QStringLiteral("◯"));
   }
   userLabel_->setText(t.username());
   userLabel_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: %1px;").arg(userLabelSize));
@@ -120,7 +120,7 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
     QString value;
     const char* glyph;
   } tiles[] = {
-      {t.creatingDate(), details.created, "📅"},
+      {t.creatingDate(), details.created, "▦"},
       {t.status(), details.status, "✔"},
       {t.connections(), details.activeConnections + QStringLiteral(" / ") + details.maxConnections, "⎔"},
       {t.expiration(), details.expiry, "⏱"},

@@ -64,7 +64,7 @@ QDialog* buildPlaylistActionsDialog(const SavedPlaylistEntry& entry, const QColo
     UserAction action;
   } tiles[] = {{"➜", "Login", themeColor, UserAction::login},
                {"ⓘ", "Details", QColor(255, 255, 255, 150), UserAction::details},
-               {"🗑", "Delete", kDeleteRed, UserAction::delete_}};
+               {"✕", "Delete", kDeleteRed, UserAction::delete_}};
   for (const auto& t : tiles) {
     QPushButton* tile = actionTile(QString::fromUtf8(t.glyph), QString::fromUtf8(t.label), t.color);
     const int code = int(t.action) + 1;

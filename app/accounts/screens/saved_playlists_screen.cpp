@@ -96,7 +96,7 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   empty_->setObjectName(QStringLiteral("SavedPlaylistsEmptyState"));
   auto* emptyLayout = new QVBoxLayout(empty_);
   emptyLayout->addStretch(1);
-  emptyIcon_ = new QLabel(QStringLiteral("👥"));
+  emptyIcon_ = new QLabel(QStringLiteral("☰"));
   emptyTitle_ = new QLabel;
   emptyTitle_->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700;"));
   emptyText_ = new QLabel;

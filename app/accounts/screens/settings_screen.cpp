@@ -224,14 +224,15 @@ void SettingsScreen::buildSections() {
   for (const QString& format : formats_) formatOptions.append({streamFormatLabel(format), format});
   formatRow_ = new ChoiceChipRow(formatOptions, liveStreamType_, accent_, kChipHeight,
                                  [this](const QString& v) { setLiveStreamType(v); });
-  deleteButton_ = settingsActionButton(QStringLiteral("🗑"), kDeleteRed, 44);
+  deleteButton_ = settingsActionButton(QStringLiteral("✕"), kDeleteRed, 44);
   connect(deleteButton_, &QPushButton::clicked, this, &SettingsScreen::deleteWatchHistory);
   playlistButton_ = settingsActionButton(QStringLiteral("⇄"), accent_, 44);
   connect(playlistButton_, &QPushButton::clicked, this, &SettingsScreen::openSavedPlaylists);
 
+  // Glyphs the shipped fonts cover (no emoji font is installed).
   const std::pair<const char*, QWidget*> parts[] = {
-      {"🌐", languageRow_}, {"⟳", refreshRow_}, {"▶", playerRow_}, {"📡", formatRow_},
-      {"🕘", deleteButton_}, {"☰", playlistButton_}};
+      {"Aa", languageRow_}, {"⟳", refreshRow_}, {"▶", playerRow_}, {"◉", formatRow_},
+      {"◷", deleteButton_}, {"☰", playlistButton_}};
   cards_.clear();
   for (const auto& [glyph, control] : parts) {
     QWidget* holder = control;
