@@ -58,7 +58,8 @@ Json parsePersonDocument(const Json& answer) {
            {"id", "name", "biography", "birthday", "deathday", "place_of_birth", "profile_path",
             "known_for_department"});
   Json credits = Json::array();
-  for (const Json* entry : jsonObjects(jsonMemberOrNull(jsonMemberOrNull(answer, "combined_credits"), "cast"))) {
+  for (const Json* entry :
+       jsonObjects(jsonMemberOrNull(jsonMemberOrNull(answer, "combined_credits"), "cast"))) {
     if (credits.size() >= 350) break;
     const Json& media = jsonMemberOrNull(*entry, "media_type");
     if (media != "movie" && media != "tv") continue;
@@ -114,7 +115,8 @@ Json normalizeDetailsAnswer(const Json& answer, QStringView language, const QStr
   QStringList directors;
   for (const Json* member : jsonObjects(jsonMemberOrNull(credits, "crew"))) {
     if (jsonMemberOrNull(*member, "job") != "Director") continue;
-    if (std::optional<QString> name = jsonString(jsonMemberOrNull(*member, "name"))) directors.push_back(*name);
+    if (std::optional<QString> name = jsonString(jsonMemberOrNull(*member, "name")))
+      directors.push_back(*name);
   }
   out["director"] = toStdString(directors.join(QStringLiteral(", ")));
   out["logo_path"] = pickLogoPath(answer, language);
@@ -134,7 +136,8 @@ Json normalizeDetailsAnswer(const Json& answer, QStringView language, const QStr
   addImages(jsonMemberOrNull(images, "backdrops"), 6);
   addImages(jsonMemberOrNull(images, "posters"), 4);
   out["gallery"] = std::move(gallery);
-  out["cast"] = reducedList(jsonMemberOrNull(credits, "cast"), 10, {"id", "name", "character", "profile_path"});
+  out["cast"] =
+      reducedList(jsonMemberOrNull(credits, "cast"), 10, {"id", "name", "character", "profile_path"});
   return out;
 }
 

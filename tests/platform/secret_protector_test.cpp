@@ -345,6 +345,5 @@ INSTANTIATE_TEST_SUITE_P(Keyring, SecretProtectorWithoutSecretServiceTest,
                            return info.param == test::ChildBus::nowhere ? "NoBus" : "BusWithoutKeyring";
                          });
 
-
 }  // namespace
 }  // namespace torvane

@@ -57,9 +57,10 @@ class AccountInfoTest : public ScreensTest {
     return page;
   }
   void answer(const char* status) {
-    service().setErrorAnswer("", std::string(R"({"user_info":{"username":"alice","status":")") + status +
-                                     R"(","exp_date":"0","is_trial":"TRUE","active_cons":"","max_connections":"",)"
-                                     R"("created_at":"1704067200"}})");
+    service().setErrorAnswer(
+        "", std::string(R"({"user_info":{"username":"alice","status":")") + status +
+                R"(","exp_date":"0","is_trial":"TRUE","active_cons":"","max_connections":"",)"
+                R"("created_at":"1704067200"}})");
   }
 };
 
@@ -67,11 +68,12 @@ TEST(AccountInfoFormatting, DatesAndYesNo) {
   qputenv("TZ", "UTC");
   tzset();
   const std::pair<const char*, const char*> dates[] = {
-      {"1704067200", "01/01/2024"}, {"0", "0"}, {"-5", "-5"}, {"", "Unknown"}, {"soon", "soon"},
+      {"1704067200", "01/01/2024"},        {"0", "0"}, {"-5", "-5"}, {"", "Unknown"}, {"soon", "soon"},
       {"99999999999999", "99999999999999"}};
-  for (const auto& [text, shown] : dates) EXPECT_EQ(formatEpochDate(QString::fromLatin1(text)), shown) << text;
-  const std::pair<const char*, const char*> flags[] = {
-      {"TRUE", "yes"}, {"1", "yes"}, {"False", "no"}, {"0", "no"}, {"", "unknown"}, {"maybe", "maybe"}};
+  for (const auto& [text, shown] : dates)
+    EXPECT_EQ(formatEpochDate(QString::fromLatin1(text)), shown) << text;
+  const std::pair<const char*, const char*> flags[] = {{"TRUE", "yes"}, {"1", "yes"},    {"False", "no"},
+                                                       {"0", "no"},     {"", "unknown"}, {"maybe", "maybe"}};
   for (const auto& [text, shown] : flags) EXPECT_EQ(formatYesNo(QString::fromLatin1(text)), shown) << text;
   const Translations ar(QStringLiteral("ar"));
   EXPECT_EQ(translateAccountValue(QStringLiteral("ACTIVE"), ar), ar.active());

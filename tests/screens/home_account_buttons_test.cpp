@@ -1,9 +1,9 @@
 #include <QPushButton>
 
+#include <QLabel>
 #include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
 #include "accounts/screens/settings_screen.h"
-#include <QLabel>
 
 #include "core/app_language.h"
 #include "core/widgets/navigator.h"
@@ -30,7 +30,8 @@ TEST_F(ScreensTest, HomeButtonsOpenTheAccountPages) {
                {home->playlistsButton(), "SavedPlaylistsScreen"}};
   for (const auto& c : cases) {
     test::click(c.button);
-    ASSERT_TRUE(test::waitUntil([&] { return currentScreen()->objectName() == QLatin1String(c.page); })) << c.page;
+    ASSERT_TRUE(test::waitUntil([&] { return currentScreen()->objectName() == QLatin1String(c.page); }))
+        << c.page;
     EXPECT_EQ(navigator()->depth(), 2);
     test::inLoop([&] { navigator()->pop(); });
     ASSERT_TRUE(test::waitUntil([&] { return current<HomeScreen>() == home; }));

@@ -31,7 +31,8 @@ class SavedPlaylistsTest : public ScreensTest {
     b = entry(QStringLiteral("B"), QStringLiteral("expired"), QStringLiteral("expired"));
   }
 
-  SavedPlaylistEntry entry(const QString& name, const QString& user, const QString& password = QStringLiteral("demo"),
+  SavedPlaylistEntry entry(const QString& name, const QString& user,
+                           const QString& password = QStringLiteral("demo"),
                            const std::optional<QString>& code = std::nullopt) {
     SavedPlaylistEntry e;
     e.playlistName = name;
@@ -58,7 +59,8 @@ class SavedPlaylistsTest : public ScreensTest {
     return open();
   }
   SavedPlaylistsScreen* open() {
-    auto* page = new SavedPlaylistsScreen(services->accounts(), services->routes(), services->artworkImages());
+    auto* page =
+        new SavedPlaylistsScreen(services->accounts(), services->routes(), services->artworkImages());
     startApp(page);
     return page;
   }
@@ -78,7 +80,8 @@ class SavedPlaylistsTest : public ScreensTest {
     const auto tiles = menu->findChildren<QPushButton*>(QStringLiteral("PlaylistActionTile"));
     ASSERT_EQ(tiles.size(), 3);
     test::click(tiles[tile]);
-    ASSERT_TRUE(test::waitUntil([&] { return !window->findChild<QDialog*>(QStringLiteral("PlaylistActionsDialog")); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !window->findChild<QDialog*>(QStringLiteral("PlaylistActionsDialog")); }));
   }
   QStringList storedTexts() {
     return prefs().getStringList(PreferenceKeys::savedPlaylistUsers).value_or(QStringList());
@@ -97,11 +100,16 @@ TEST(SavedPlaylistFormatting, ColoursAndExpiryDates) {
     EXPECT_FALSE(parseThemeColorHex(QString::fromLatin1(bad))) << bad;
   }
   const std::pair<const char*, const char*> dates[] = {
-      {"1735689600", "01/01/2025"},    {"1735689600000", "01/01/2025"}, {"2025-01-31", "31/01/2025"},
-      {"2025-01-31T23:30:00Z", "31/01/2025"}, {" soon ", "soon"},      {"", ""},
+      {"1735689600", "01/01/2025"},
+      {"1735689600000", "01/01/2025"},
+      {"2025-01-31", "31/01/2025"},
+      {"2025-01-31T23:30:00Z", "31/01/2025"},
+      {" soon ", "soon"},
+      {"", ""},
       {"99999999999999999", "99999999999999999"},  // beyond the representable dates
   };
-  for (const auto& [text, shown] : dates) EXPECT_EQ(formatExpiryDate(QString::fromLatin1(text)), shown) << text;
+  for (const auto& [text, shown] : dates)
+    EXPECT_EQ(formatExpiryDate(QString::fromLatin1(text)), shown) << text;
 }
 
 TEST_F(SavedPlaylistsTest, CardsMarkOnlyTheSelectedEntry) {
@@ -158,7 +166,8 @@ TEST_F(SavedPlaylistsTest, DetailsShowTheFilledFields) {
   EXPECT_EQ(shown, QStringList({"Username=expired", "Stream Type=m3u_plus", "Server Name=Torvane",
                                 "Expire Date=01/01/2025"}));
   test::click(details->findChild<QPushButton*>(QStringLiteral("DetailsClose")));
-  EXPECT_TRUE(test::waitUntil([&] { return !window->findChild<QDialog*>(QStringLiteral("PlaylistDetailsDialog")); }));
+  EXPECT_TRUE(
+      test::waitUntil([&] { return !window->findChild<QDialog*>(QStringLiteral("PlaylistDetailsDialog")); }));
   EXPECT_EQ(current<SavedPlaylistsScreen>(), page);
 
   // A blank expiry hides its field.
@@ -211,8 +220,8 @@ TEST_F(SavedPlaylistsTest, DeleteSelectedEntryDropsItsKeysButNotTheSession) {
             parseSavedPlaylistEntry(before[1], *services->accounts().secrets));
   EXPECT_EQ(parseSavedPlaylistEntry(after[0], *services->accounts().secrets)->playlistName, "B");
   EXPECT_NE(after[0], before[1]);  // protected again with a fresh nonce
-  for (const QString& key : {PreferenceKeys::selectedUserKey, PreferenceKeys::activeHost,
-                             QStringLiteral("playlist_name")}) {
+  for (const QString& key :
+       {PreferenceKeys::selectedUserKey, PreferenceKeys::activeHost, QStringLiteral("playlist_name")}) {
     EXPECT_FALSE(prefs().contains(key)) << key.toStdString();
   }
   EXPECT_EQ(prefs().getString(PreferenceKeys::currentUser), currentUser);
@@ -221,8 +230,8 @@ TEST_F(SavedPlaylistsTest, DeleteSelectedEntryDropsItsKeysButNotTheSession) {
 
 TEST_F(SavedPlaylistsTest, FailedSwitchesShowTheirMessage) {
   SavedPlaylistEntry blank = entry(QStringLiteral("Blank"), QStringLiteral("demo"), QStringLiteral("  "));
-  SavedPlaylistEntry coded = entry(QStringLiteral("Code"), QStringLiteral("demo"), QStringLiteral("demo"),
-                                   QStringLiteral("acme"));
+  SavedPlaylistEntry coded =
+      entry(QStringLiteral("Code"), QStringLiteral("demo"), QStringLiteral("demo"), QStringLiteral("acme"));
   storeAccount(iptvUrl());
   ASSERT_NO_FATAL_FAILURE(store({blank, b, coded}, a));
   backendDown();
@@ -238,12 +247,15 @@ TEST_F(SavedPlaylistsTest, FailedSwitchesShowTheirMessage) {
   EXPECT_TRUE(page->switchingKey().isEmpty());
 
   ASSERT_NO_FATAL_FAILURE(pick(page, 2, 0));
-  ASSERT_TRUE(waitForSnack(QStringLiteral("The sign-in service is unavailable. Try switching again shortly."), 20000));
+  ASSERT_TRUE(waitForSnack(QStringLiteral("The sign-in service is unavailable. Try switching again shortly."),
+                           20000));
   appLanguage().set(QStringLiteral("ar"));
-  ASSERT_TRUE(test::waitUntil([&] { return current<SavedPlaylistsScreen>() && current<SavedPlaylistsScreen>()->isArabic(); }));
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return current<SavedPlaylistsScreen>() && current<SavedPlaylistsScreen>()->isArabic(); }));
   page = current<SavedPlaylistsScreen>();
   ASSERT_NO_FATAL_FAILURE(pick(page, 2, 0));
-  ASSERT_TRUE(waitForSnack(QStringLiteral("تعذّر التحقق من الحساب لأن خدمة تسجيل الدخول غير متاحة. أعد المحاولة."), 20000));
+  ASSERT_TRUE(waitForSnack(
+      QStringLiteral("تعذّر التحقق من الحساب لأن خدمة تسجيل الدخول غير متاحة. أعد المحاولة."), 20000));
   EXPECT_EQ(current<SavedPlaylistsScreen>(), page);
   for (PlaylistCard* card : page->cards()) EXPECT_NE(card->sign(), PlaylistCard::Sign::busy);
 }
@@ -275,7 +287,8 @@ TEST_F(SavedPlaylistsTest, LeavingDuringASwitchDropsItsResult) {
   test::click(page->backButton());
   ASSERT_EQ(currentScreen(), below);
   // The check still makes the chosen account current; nothing replaces the route.
-  ASSERT_TRUE(test::waitUntil([&] { return accountStore().loadCurrentAccount()->userName == "demo"; }, 20000));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return accountStore().loadCurrentAccount()->userName == "demo"; }, 20000));
   test::pump(100);
   EXPECT_EQ(currentScreen(), below);
   EXPECT_EQ(navigator()->depth(), 1);

@@ -86,7 +86,8 @@ TEST_F(SettingsTest, ChipsStoreTheirChoiceAtOnce) {
     return shown && shown->titleLabel()->text() == Translations(QStringLiteral("tr")).settings();
   }));
   EXPECT_EQ(current<SettingsScreen>()->languageRow()->selected(), "tr");
-  EXPECT_EQ(current<SettingsScreen>()->refreshRow()->selectedLabel(), Translations(QStringLiteral("tr")).disabled());
+  EXPECT_EQ(current<SettingsScreen>()->refreshRow()->selectedLabel(),
+            Translations(QStringLiteral("tr")).disabled());
 
   test::click(current<SettingsScreen>()->changePlaylistButton());
   EXPECT_TRUE(waitForScreen<SavedPlaylistsScreen>());
@@ -136,7 +137,8 @@ TEST_F(SettingsTest, DeleteWatchHistoryOnlyWhenConfirmed) {
   ASSERT_TRUE(question);
   test::click(question->findChild<QPushButton*>(QStringLiteral("DeleteHistoryConfirm")));
   ASSERT_TRUE(waitForSnack(QStringLiteral("Watch history deleted")));
-  EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM movies WHERE is_watched = 1 OR watch_progress > 0")), 0);
+  EXPECT_EQ(
+      countRows(QStringLiteral("SELECT COUNT(*) FROM movies WHERE is_watched = 1 OR watch_progress > 0")), 0);
   EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM series WHERE is_watched = 1")), 0);
   EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM movies WHERE is_favourite = 1")), movies);
   EXPECT_FALSE(prefs().contains(QStringLiteral("series_progress_1")));

@@ -137,7 +137,8 @@ Json matchKind(const Json& items, const std::vector<LocalTitleRow>& rows) {
       if (!name.isEmpty() && !names.contains(name)) names.push_back(name);
     }
     std::optional<int> year;
-    if (const std::optional<qint64> whole = jsonWholeNumber(jsonMemberOrNull(item, "year"))) year = int(*whole);
+    if (const std::optional<qint64> whole = jsonWholeNumber(jsonMemberOrNull(item, "year")))
+      year = int(*whole);
     QList<Candidate> exact;
     for (const QString& name : names) exact += index.value(name);
     std::optional<QString> localId = pick(exact, year);

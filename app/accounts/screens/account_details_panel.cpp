@@ -50,8 +50,9 @@ AccountDetailsPanel::AccountDetailsPanel(QWidget* parent) : QWidget(parent) {
     auto* tile = new QWidget;
     tile->setObjectName(QStringLiteral("AccountInfoTile"));
     tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setStyleSheet(QStringLiteral("#AccountInfoTile { background: rgba(255,255,255,0.05);"
-                                       " border: 1px solid rgba(255,255,255,0.08); border-radius: 14px; }"));
+    tile->setStyleSheet(
+        QStringLiteral("#AccountInfoTile { background: rgba(255,255,255,0.05);"
+                       " border: 1px solid rgba(255,255,255,0.08); border-radius: 14px; }"));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -82,8 +83,8 @@ QString AccountDetailsPanel::tileValue(int index) const {
   return tileValues_.value(index) ? tileValues_[index]->text() : QString();
 }
 
-void AccountDetailsPanel::setDetails(const AccountDetails& details, const Translations& t, const QColor& theme,
-                                     const QImage& logo, int pageWidth, int pageHeight) {
+void AccountDetailsPanel::setDetails(const AccountDetails& details, const Translations& t,
+                                     const QColor& theme, const QImage& logo, int pageWidth, int pageHeight) {
   const double w = pageWidth;
   const double h = pageHeight;
   padding_ = int(responsivePanelPadding(w, h));
@@ -100,15 +101,17 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
   avatar_->setFixedSize(avatar, avatar);
   avatar_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06); border-radius: 18px; color: %1;"
                                         " font-size: %2px;")
-                             .arg(theme.name()).arg(avatar / 2));
+                             .arg(theme.name())
+                             .arg(avatar / 2));
   if (!logo.isNull()) {
-    avatar_->setPixmap(QPixmap::fromImage(logo.scaled(QSize(avatar, avatar) * 0.8, Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation)));
+    avatar_->setPixmap(QPixmap::fromImage(
+        logo.scaled(QSize(avatar, avatar) * 0.8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   } else {
     avatar_->setText(QStringLiteral("◯"));
   }
   userLabel_->setText(t.username());
-  userLabel_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: %1px;").arg(userLabelSize));
+  userLabel_->setStyleSheet(
+      QStringLiteral("color: rgba(255,255,255,0.6); font-size: %1px;").arg(userLabelSize));
   name_->setText(details.username.isEmpty() ? t.unknown() : details.username);
   name_->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: %1px;").arg(nameSize));
   badge_->setStatus(details.status,
@@ -139,7 +142,8 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
                             .arg(iconDisc / 2));
     auto* label = tile->findChild<QLabel*>(QStringLiteral("TileLabel"));
     label->setText(tiles[i].label);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.55); font-size: %1px;").arg(tileLabelSize));
+    label->setStyleSheet(
+        QStringLiteral("color: rgba(255,255,255,0.55); font-size: %1px;").arg(tileLabelSize));
     const QString value = tiles[i].value;
     tileValues_[i]->setText(value.isEmpty() ? t.unknown() : translateAccountValue(value, t));
     tileValues_[i]->setStyleSheet(

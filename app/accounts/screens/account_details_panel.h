@@ -35,8 +35,8 @@ class AccountDetailsPanel : public QWidget {
   explicit AccountDetailsPanel(QWidget* parent = nullptr);
 
   // `pageWidth` and `pageHeight` give the page's sizes (fonts, avatar, padding).
-  void setDetails(const AccountDetails& details, const Translations& t, const QColor& theme, const QImage& logo,
-                  int pageWidth, int pageHeight);
+  void setDetails(const AccountDetails& details, const Translations& t, const QColor& theme,
+                  const QImage& logo, int pageWidth, int pageHeight);
   bool headerStacked() const { return stacked_; }
   int tileColumns() const { return columns_; }
   AccountStatusBadge* badge() const { return badge_; }

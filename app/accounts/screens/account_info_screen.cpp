@@ -142,8 +142,9 @@ QCoro::Task<> AccountInfoScreen::loadAccountInfo() {
   QPointer<AccountInfoScreen> self(this);
   const std::optional<AccountRecord> account = store_.loadCurrentAccount();
   const QString address = store_.loadPlayerApiUrl().value_or(QString());
-  const Json details =
-      account && account->serverDetails && account->serverDetails->is_object() ? *account->serverDetails : Json::object();
+  const Json details = account && account->serverDetails && account->serverDetails->is_object()
+                           ? *account->serverDetails
+                           : Json::object();
   Json colors;
   if (auto it = details.find("Colors"); it != details.end()) {
     colors = *it;
@@ -151,7 +152,8 @@ QCoro::Task<> AccountInfoScreen::loadAccountInfo() {
     colors = *lower;
   }
   if (const auto dark = parseHexColor(textOf(colors, "Dark", "dark"))) darkColor_ = QColor::fromRgba(*dark);
-  if (const auto theme = parseHexColor(textOf(colors, "Theme", "theme"))) themeColor_ = QColor::fromRgba(*theme);
+  if (const auto theme = parseHexColor(textOf(colors, "Theme", "theme")))
+    themeColor_ = QColor::fromRgba(*theme);
   logoUrl_ = textOf(details, "Icon", "icon").value_or(QString());
   const QString username = account ? account->userName : QString();
   const QString password = account ? account->password : QString();
@@ -181,7 +183,8 @@ QCoro::Task<> AccountInfoScreen::loadAccountInfo() {
   try {
     QCoro::Task<HttpResponse> fetch = http.get(request);
     const HttpResponse response = co_await fetch;
-    if (!response.ok()) throw HttpException({HttpError::Kind::network, response.status, QStringLiteral("status")});
+    if (!response.ok())
+      throw HttpException({HttpError::Kind::network, response.status, QStringLiteral("status")});
     const std::optional<Json> body = response.json();
     Json info = Json::object();
     if (body && body->is_object()) {

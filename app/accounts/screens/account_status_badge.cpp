@@ -7,7 +7,8 @@ AccountStatusBadge::AccountStatusBadge(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignCenter);
 }
 
-void AccountStatusBadge::setStatus(const QString& status, const QString& shown, const QColor& theme, int height) {
+void AccountStatusBadge::setStatus(const QString& status, const QString& shown, const QColor& theme,
+                                   int height) {
   active_ = status.compare(QLatin1String("active"), Qt::CaseInsensitive) == 0;
   color_ = active_ ? theme : QColor(0xFF, 0x52, 0x52);
   QColor tint = color_;

@@ -9,8 +9,8 @@
 
 namespace torvane {
 
-ChoiceChipRow::ChoiceChipRow(QList<ChoiceOption> options, const QString& selected, const QColor& accent, int height,
-                             std::function<void(const QString&)> onSelected, QWidget* parent)
+ChoiceChipRow::ChoiceChipRow(QList<ChoiceOption> options, const QString& selected, const QColor& accent,
+                             int height, std::function<void(const QString&)> onSelected, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), selected_(selected), accent_(accent) {
   auto* strip = new QWidget;
   strip->setObjectName(QStringLiteral("ChoiceChipStrip"));
@@ -74,9 +74,10 @@ void ChoiceChipRow::restyle() {
         on ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                             " padding: 0 16px; font-weight: 700; }")
                  .arg(accent_.name(QColor::HexArgb), onAccent)
-           : QStringLiteral("QPushButton { background: rgba(255,255,255,0.07); color: white;"
-                            " border: 1px solid rgba(255,255,255,0.14); border-radius: 16px; padding: 0 16px; }"
-                            "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.14); }"));
+           : QStringLiteral(
+                 "QPushButton { background: rgba(255,255,255,0.07); color: white;"
+                 " border: 1px solid rgba(255,255,255,0.14); border-radius: 16px; padding: 0 16px; }"
+                 "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.14); }"));
   }
 }
 

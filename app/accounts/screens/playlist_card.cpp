@@ -19,7 +19,9 @@ namespace {
 // A 70 x 70 circle tinted with the theme colour: the server icon, or a person pictogram.
 class PlaylistAvatar : public QWidget {
  public:
-  PlaylistAvatar(const QColor& theme, QWidget* parent) : QWidget(parent), theme_(theme) { setFixedSize(70, 70); }
+  PlaylistAvatar(const QColor& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    setFixedSize(70, 70);
+  }
   void setImage(const QImage& image) {
     image_ = image;
     update();
@@ -39,8 +41,9 @@ class PlaylistAvatar : public QWidget {
       const QImage scaled = image_.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
                                           Qt::SmoothTransformation);
       const QSizeF logical = QSizeF(scaled.size()) / devicePixelRatioF();
-      p.drawImage(QRectF(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), logical),
-                  scaled);
+      p.drawImage(
+          QRectF(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), logical),
+          scaled);
       return;
     }
     p.setPen(Qt::NoPen);

@@ -24,8 +24,8 @@ class PlaylistCard : public QAbstractButton {
   // What the trailing sign shows.
   enum class Sign { busy, home, download };
 
-  PlaylistCard(const SavedPlaylistEntry& entry, bool current, const QColor& themeColor, ArtworkImageCache& images,
-               QWidget* parent = nullptr);
+  PlaylistCard(const SavedPlaylistEntry& entry, bool current, const QColor& themeColor,
+               ArtworkImageCache& images, QWidget* parent = nullptr);
 
   void setBusy(bool busy);
   void setCurrentLabel(const QString& text);

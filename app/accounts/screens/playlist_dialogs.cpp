@@ -39,10 +39,11 @@ QPushButton* actionTile(const QString& glyph, const QString& label, const QColor
   tile->setText(label);
   tile->setCursor(Qt::PointingHandCursor);
   tile->setMinimumHeight(48);
-  tile->setStyleSheet(QStringLiteral("QPushButton { color: white; text-align: left; padding-left: 46px;"
-                                     " background: rgba(255,255,255,0.04); border: none; border-radius: 12px;"
-                                     " font-size: 15px; }"
-                                     "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.10); }"));
+  tile->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; text-align: left; padding-left: 46px;"
+                     " background: rgba(255,255,255,0.04); border: none; border-radius: 12px;"
+                     " font-size: 15px; }"
+                     "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.10); }"));
   auto* icon = new QLabel(glyph, tile);
   icon->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: transparent;")
                           .arg(iconColor.name(QColor::HexArgb)));
@@ -53,9 +54,11 @@ QPushButton* actionTile(const QString& glyph, const QString& label, const QColor
 
 }  // namespace
 
-QDialog* buildPlaylistActionsDialog(const SavedPlaylistEntry& entry, const QColor& themeColor, QWidget* parent) {
+QDialog* buildPlaylistActionsDialog(const SavedPlaylistEntry& entry, const QColor& themeColor,
+                                    QWidget* parent) {
   QVBoxLayout* body = nullptr;
-  QDialog* dialog = makeDialog(QStringLiteral("PlaylistActionsDialog"), playlistDisplayName(entry), parent, &body);
+  QDialog* dialog =
+      makeDialog(QStringLiteral("PlaylistActionsDialog"), playlistDisplayName(entry), parent, &body);
   dialog->setMinimumWidth(320);
   const struct {
     const char* glyph;
@@ -76,7 +79,8 @@ QDialog* buildPlaylistActionsDialog(const SavedPlaylistEntry& entry, const QColo
 
 QDialog* buildDeletePlaylistDialog(const SavedPlaylistEntry& entry, QWidget* parent) {
   QVBoxLayout* body = nullptr;
-  QDialog* dialog = makeDialog(QStringLiteral("DeletePlaylistDialog"), QStringLiteral("Delete playlist?"), parent, &body);
+  QDialog* dialog =
+      makeDialog(QStringLiteral("DeletePlaylistDialog"), QStringLiteral("Delete playlist?"), parent, &body);
   auto* question =
       new QLabel(QStringLiteral("Are you sure you want to delete %1?").arg(playlistDisplayName(entry)));
   question->setObjectName(QStringLiteral("DeleteQuestion"));
@@ -99,9 +103,11 @@ QDialog* buildDeletePlaylistDialog(const SavedPlaylistEntry& entry, QWidget* par
   return dialog;
 }
 
-QDialog* buildPlaylistDetailsDialog(const SavedPlaylistEntry& entry, const QColor& themeColor, QWidget* parent) {
+QDialog* buildPlaylistDetailsDialog(const SavedPlaylistEntry& entry, const QColor& themeColor,
+                                    QWidget* parent) {
   QVBoxLayout* body = nullptr;
-  QDialog* dialog = makeDialog(QStringLiteral("PlaylistDetailsDialog"), playlistDisplayName(entry), parent, &body);
+  QDialog* dialog =
+      makeDialog(QStringLiteral("PlaylistDetailsDialog"), playlistDisplayName(entry), parent, &body);
   dialog->setMinimumWidth(360);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);

@@ -57,7 +57,8 @@ QString formatExpiryDate(const QString& text) {
   return format(parsed);
 }
 
-std::optional<SavedPlaylistEntry> parseSavedPlaylistEntry(const QString& text, const SecretProtector& secrets) {
+std::optional<SavedPlaylistEntry> parseSavedPlaylistEntry(const QString& text,
+                                                          const SecretProtector& secrets) {
   try {
     const std::optional<Json> json = parseJson(text);
     if (!json || !json->is_object()) return std::nullopt;

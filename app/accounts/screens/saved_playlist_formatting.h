@@ -25,6 +25,7 @@ std::optional<QColor> parseThemeColorHex(const QString& text);
 QString formatExpiryDate(const QString& text);
 
 // One stored text as an entry; none when it is not a JSON object or cannot be read.
-std::optional<SavedPlaylistEntry> parseSavedPlaylistEntry(const QString& text, const SecretProtector& secrets);
+std::optional<SavedPlaylistEntry> parseSavedPlaylistEntry(const QString& text,
+                                                          const SecretProtector& secrets);
 
 }  // namespace torvane

@@ -37,12 +37,13 @@ constexpr int kTileWidth = 360;
 constexpr int kGap = 16;
 
 // The single-account keys of older versions, dropped with the selected playlist.
-const char* const kLegacyKeys[] = {"playlist_name", "username",    "password",    "portal_code", "stream_type",
-                                   "server_name",   "server_icon", "theme_color", "dark_color",  "expire_date"};
+const char* const kLegacyKeys[] = {"playlist_name", "username",    "password",    "portal_code",
+                                   "stream_type",   "server_name", "server_icon", "theme_color",
+                                   "dark_color",    "expire_date"};
 }  // namespace
 
-SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoutes& routes, ArtworkImageCache& images,
-                                           QWidget* parent)
+SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoutes& routes,
+                                           ArtworkImageCache& images, QWidget* parent)
     : Screen(parent), services_(services), routes_(routes), images_(images), store_(services) {
   setObjectName(QStringLiteral("SavedPlaylistsScreen"));
 
@@ -70,10 +71,12 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   titles->setSpacing(2);
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("SavedPlaylistsTitle"));
-  title_->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 800; font-style: italic;"));
+  title_->setStyleSheet(
+      QStringLiteral("color: white; font-size: 28px; font-weight: 800; font-style: italic;"));
   subtitle_ = new QLabel;
   subtitle_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
-  for (QLabel* label : {title_, subtitle_}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  for (QLabel* label : {title_, subtitle_})
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   titles->addWidget(title_);
   titles->addWidget(subtitle_);
   headerRow->addLayout(titles, 1);
@@ -101,7 +104,8 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   emptyTitle_->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700;"));
   emptyText_ = new QLabel;
   emptyText_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
-  for (QLabel* label : {emptyIcon_, emptyTitle_, emptyText_}) emptyLayout->addWidget(label, 0, Qt::AlignHCenter);
+  for (QLabel* label : {emptyIcon_, emptyTitle_, emptyText_})
+    emptyLayout->addWidget(label, 0, Qt::AlignHCenter);
   emptyLayout->addStretch(1);
   body_->addWidget(empty_);
 
@@ -141,12 +145,14 @@ bool SavedPlaylistsScreen::showsEmptyState() const {
 
 void SavedPlaylistsScreen::applyColors() {
   const QString fore = PlaylistCard::isDark(themeColor_) ? QStringLiteral("white") : QStringLiteral("black");
-  addButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                           " border-radius: 21px; padding: 0 20px; font-size: 15px; font-weight: 700; }"
-                                           "QPushButton:focus { border: 2px solid white; }")
-                                .arg(themeColor_.name(QColor::HexArgb), fore));
+  addButton_->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                     " border-radius: 21px; padding: 0 20px; font-size: 15px; font-weight: 700; }"
+                     "QPushButton:focus { border: 2px solid white; }")
+          .arg(themeColor_.name(QColor::HexArgb), fore));
   spinner_->setColor(themeColor_);
-  emptyIcon_->setStyleSheet(QStringLiteral("color: %1; font-size: 64px;").arg(themeColor_.name(QColor::HexArgb)));
+  emptyIcon_->setStyleSheet(
+      QStringLiteral("color: %1; font-size: 64px;").arg(themeColor_.name(QColor::HexArgb)));
   update();
 }
 
@@ -202,7 +208,8 @@ void SavedPlaylistsScreen::rebuildGrid() {
   const QString currentLabel = texts().current();
   for (const SavedPlaylistEntry& entry : entries_) {
     const QString key = savedPlaylistKey(entry);
-    auto* card = new PlaylistCard(entry, !selectedKey_.isEmpty() && key == selectedKey_, themeColor_, images_);
+    auto* card =
+        new PlaylistCard(entry, !selectedKey_.isEmpty() && key == selectedKey_, themeColor_, images_);
     card->setCurrentLabel(currentLabel);
     card->setBusy(!switchingKey_.isEmpty() && key == switchingKey_);
     connect(card, &PlaylistCard::clicked, this, [this, card] { onPlaylistCardTap(card->entry()); });
@@ -331,7 +338,8 @@ QCoro::Task<> SavedPlaylistsScreen::runSwitch(SavedPlaylistEntry entry) {
 }
 
 QCoro::Task<SavedAccess> SavedPlaylistsScreen::validateSavedPlaylist(SavedPlaylistEntry entry) {
-  if (entry.username.trimmed().isEmpty() || entry.password.trimmed().isEmpty()) co_return SavedAccess::invalid;
+  if (entry.username.trimmed().isEmpty() || entry.password.trimmed().isEmpty())
+    co_return SavedAccess::invalid;
   try {
     // Kept in this frame: the check may outlive the screen, the services outlive both.
     AccountAccessChecker checker(services_, authClient());
@@ -362,8 +370,9 @@ void SavedPlaylistsScreen::showSwitchFailure(SavedAccess access) {
       message = blockedPlaylistText(texts().languageCode());
       break;
     case SavedAccess::backendUnavailable:
-      message = isArabic() ? QStringLiteral("تعذّر التحقق من الحساب لأن خدمة تسجيل الدخول غير متاحة. أعد المحاولة.")
-                           : QStringLiteral("The sign-in service is unavailable. Try switching again shortly.");
+      message = isArabic()
+                    ? QStringLiteral("تعذّر التحقق من الحساب لأن خدمة تسجيل الدخول غير متاحة. أعد المحاولة.")
+                    : QStringLiteral("The sign-in service is unavailable. Try switching again shortly.");
       break;
     default:
       message = texts().errorLogin();

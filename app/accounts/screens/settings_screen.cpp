@@ -100,15 +100,17 @@ SettingsScreen::SettingsScreen(AccountServices services, ScreenRoutes& routes, A
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("SettingsTitle"));
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  title_->setStyleSheet(QStringLiteral("color: white; font-size: 30px; font-weight: 900; font-style: italic;"));
+  title_->setStyleSheet(
+      QStringLiteral("color: white; font-size: 30px; font-weight: 900; font-style: italic;"));
   row->addWidget(title_, 1);
   aboutButton_ = new QPushButton;
   aboutButton_->setObjectName(QStringLiteral("SettingsAbout"));
   aboutButton_->setCursor(Qt::PointingHandCursor);
-  aboutButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                             " font-size: 15px; padding: 6px 10px; }"
-                                             "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.1);"
-                                             " border-radius: 8px; }"));
+  aboutButton_->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
+                     " font-size: 15px; padding: 6px 10px; }"
+                     "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.1);"
+                     " border-radius: 8px; }"));
   connect(aboutButton_, &QPushButton::clicked, this, &SettingsScreen::showAboutDialog);
   row->addWidget(aboutButton_);
   page->addWidget(header);
@@ -139,9 +141,9 @@ QString SettingsScreen::aboutText(bool arabic) {
 }
 
 QString SettingsScreen::languageDisplayName(const QString& code) {
-  static const std::pair<const char*, const char*> names[] = {{"ar", "Arabic"}, {"de", "German"},  {"es", "Spanish"},
-                                                              {"fr", "French"}, {"it", "Italian"}, {"nl", "Dutch"},
-                                                              {"tr", "Turkish"}};
+  static const std::pair<const char*, const char*> names[] = {
+      {"ar", "Arabic"},  {"de", "German"}, {"es", "Spanish"}, {"fr", "French"},
+      {"it", "Italian"}, {"nl", "Dutch"},  {"tr", "Turkish"}};
   for (const auto& [key, name] : names) {
     if (code == QLatin1String(key)) return QString::fromLatin1(name);
   }
@@ -158,8 +160,9 @@ QString SettingsScreen::streamFormatLabel(const QString& format) {
 void SettingsScreen::loadSettings() {
   const std::optional<AccountRecord> account = store_.loadCurrentAccount();
   const std::optional<UserInfoResponse> info = store_.loadUserInfo();
-  const Json details =
-      account && account->serverDetails && account->serverDetails->is_object() ? *account->serverDetails : Json::object();
+  const Json details = account && account->serverDetails && account->serverDetails->is_object()
+                           ? *account->serverDetails
+                           : Json::object();
   Json colors = Json::object();
   if (auto it = details.find("Colors"); it != details.end() && it->is_object()) {
     colors = *it;
@@ -175,7 +178,8 @@ void SettingsScreen::loadSettings() {
   if (theme) accent_ = QColor::fromRgba(*theme);
   logoUrl_ = icon;
   language_ = services_.prefs->getString(PreferenceKeys::settingsLanguage).value_or(QStringLiteral("en"));
-  autoRefresh_ = services_.prefs->getString(PreferenceKeys::settingsAutoRefresh).value_or(QStringLiteral("disabled"));
+  autoRefresh_ =
+      services_.prefs->getString(PreferenceKeys::settingsAutoRefresh).value_or(QStringLiteral("disabled"));
   playerType_ = playerPreferences_.readPlayerType();
   liveStreamType_ = playerPreferences_.readLiveStreamFormat(allowed);
   formats_ = allowedLiveStreamFormats(allowed);
@@ -202,24 +206,29 @@ void SettingsScreen::buildSections() {
   column->setSpacing(16);
   constexpr int kChipHeight = 36;
 
-  const QList<ChoiceOption> languages = {
-      {QStringLiteral("English"), QStringLiteral("en")},  {QStringLiteral("العربية"), QStringLiteral("ar")},
-      {QStringLiteral("Deutsch"), QStringLiteral("de")},  {QStringLiteral("Español"), QStringLiteral("es")},
-      {QStringLiteral("Français"), QStringLiteral("fr")}, {QStringLiteral("Italiano"), QStringLiteral("it")},
-      {QStringLiteral("Nederlands"), QStringLiteral("nl")}, {QStringLiteral("Türkçe"), QStringLiteral("tr")}};
+  const QList<ChoiceOption> languages = {{QStringLiteral("English"), QStringLiteral("en")},
+                                         {QStringLiteral("العربية"), QStringLiteral("ar")},
+                                         {QStringLiteral("Deutsch"), QStringLiteral("de")},
+                                         {QStringLiteral("Español"), QStringLiteral("es")},
+                                         {QStringLiteral("Français"), QStringLiteral("fr")},
+                                         {QStringLiteral("Italiano"), QStringLiteral("it")},
+                                         {QStringLiteral("Nederlands"), QStringLiteral("nl")},
+                                         {QStringLiteral("Türkçe"), QStringLiteral("tr")}};
   const Translations t = texts();
   languageRow_ = new ChoiceChipRow(languages, language_, accent_, kChipHeight,
                                    [this](const QString& v) { setLanguage(v); });
-  refreshRow_ = new ChoiceChipRow({{t.disabled(), QStringLiteral("disabled")},
-                                   {t.everyDay(), QStringLiteral("daily")},
-                                   {t.every3Days(), QStringLiteral("3_days")},
-                                   {t.everyWeek(), QStringLiteral("weekly")}},
-                                  autoRefresh_, accent_, kChipHeight, [this](const QString& v) { setAutoRefresh(v); });
-  playerRow_ = new ChoiceChipRow({{t.autoText(), QStringLiteral("auto")},
-                                  {t.builtin(), QStringLiteral("builtin")},
-                                  {t.vlc(), QStringLiteral("vlc")},
-                                  {t.nativePlayer(), QStringLiteral("native")}},
-                                 playerType_, accent_, kChipHeight, [this](const QString& v) { setPlayerType(v); });
+  refreshRow_ =
+      new ChoiceChipRow({{t.disabled(), QStringLiteral("disabled")},
+                         {t.everyDay(), QStringLiteral("daily")},
+                         {t.every3Days(), QStringLiteral("3_days")},
+                         {t.everyWeek(), QStringLiteral("weekly")}},
+                        autoRefresh_, accent_, kChipHeight, [this](const QString& v) { setAutoRefresh(v); });
+  playerRow_ =
+      new ChoiceChipRow({{t.autoText(), QStringLiteral("auto")},
+                         {t.builtin(), QStringLiteral("builtin")},
+                         {t.vlc(), QStringLiteral("vlc")},
+                         {t.nativePlayer(), QStringLiteral("native")}},
+                        playerType_, accent_, kChipHeight, [this](const QString& v) { setPlayerType(v); });
   QList<ChoiceOption> formatOptions;
   for (const QString& format : formats_) formatOptions.append({streamFormatLabel(format), format});
   formatRow_ = new ChoiceChipRow(formatOptions, liveStreamType_, accent_, kChipHeight,
@@ -230,9 +239,9 @@ void SettingsScreen::buildSections() {
   connect(playlistButton_, &QPushButton::clicked, this, &SettingsScreen::openSavedPlaylists);
 
   // Glyphs the shipped fonts cover (no emoji font is installed).
-  const std::pair<const char*, QWidget*> parts[] = {
-      {"Aa", languageRow_}, {"⟳", refreshRow_}, {"▶", playerRow_}, {"◉", formatRow_},
-      {"◷", deleteButton_}, {"☰", playlistButton_}};
+  const std::pair<const char*, QWidget*> parts[] = {{"Aa", languageRow_}, {"⟳", refreshRow_},
+                                                    {"▶", playerRow_},    {"◉", formatRow_},
+                                                    {"◷", deleteButton_}, {"☰", playlistButton_}};
   cards_.clear();
   for (const auto& [glyph, control] : parts) {
     QWidget* holder = control;
@@ -270,8 +279,10 @@ void SettingsScreen::retranslate() {
     cards_[3]->setTexts(t.liveStreamFormat(), t.chooseLiveStreamFormat());
     cards_[4]->setTexts(t.watchHistory(), t.deleteWatchHistorySubtitle());
     cards_[5]->setTexts(t.playlist(), t.changePlaylistSubtitle());
-    deleteButton_->setText(deleteButton_->property("glyph").toString() + QStringLiteral("  ") + t.deleteWatchHistory());
-    playlistButton_->setText(playlistButton_->property("glyph").toString() + QStringLiteral("  ") + t.changePlaylist());
+    deleteButton_->setText(deleteButton_->property("glyph").toString() + QStringLiteral("  ") +
+                           t.deleteWatchHistory());
+    playlistButton_->setText(playlistButton_->property("glyph").toString() + QStringLiteral("  ") +
+                             t.changePlaylist());
   }
 }
 
@@ -358,8 +369,9 @@ QCoro::Task<> SettingsScreen::runDeleteWatchHistory() {
   cancel->setObjectName(QStringLiteral("DeleteHistoryCancel"));
   auto* confirm = new QPushButton(t.deleteText());
   confirm->setObjectName(QStringLiteral("DeleteHistoryConfirm"));
-  confirm->setStyleSheet(QStringLiteral("QPushButton { background: #FF5252; color: white; border: none;"
-                                        " border-radius: 8px; padding: 8px 16px; font-weight: 700; }"));
+  confirm->setStyleSheet(
+      QStringLiteral("QPushButton { background: #FF5252; color: white; border: none;"
+                     " border-radius: 8px; padding: 8px 16px; font-weight: 700; }"));
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
   buttons->addWidget(cancel);
@@ -419,10 +431,12 @@ void SettingsScreen::showAboutDialog() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  startDetached([](QDialog* d) -> QCoro::Task<> {
-    QCoro::Task<DialogOutcome> shown = openDialog(d);
-    (void)co_await shown;
-  }(dialog), "about dialog");
+  startDetached(
+      [](QDialog* d) -> QCoro::Task<> {
+        QCoro::Task<DialogOutcome> shown = openDialog(d);
+        (void)co_await shown;
+      }(dialog),
+      "about dialog");
 }
 
 }  // namespace torvane

@@ -6,7 +6,8 @@
 
 namespace torvane {
 
-SettingsSectionCard::SettingsSectionCard(const QString& glyph, const QColor& color, QWidget* control, QWidget* parent)
+SettingsSectionCard::SettingsSectionCard(const QString& glyph, const QColor& color, QWidget* control,
+                                         QWidget* parent)
     : QWidget(parent), control_(control) {
   setObjectName(QStringLiteral("SettingsSectionCard"));
   auto* column = new QVBoxLayout(this);

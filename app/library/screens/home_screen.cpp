@@ -113,7 +113,8 @@ HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
     actions->addWidget(button);
     return button;
   };
-  accountButton_ = pageButton("HomeAccount", "Account", [this] { return services_.routes().accountInfoScreen(); });
+  accountButton_ =
+      pageButton("HomeAccount", "Account", [this] { return services_.routes().accountInfoScreen(); });
   settings_ = pageButton("HomeSettings", "Settings", [this] { return services_.routes().settingsScreen(); });
   playlists_ =
       pageButton("HomePlaylists", "Playlists", [this] { return services_.routes().savedPlaylistsScreen(); });

@@ -12,7 +12,8 @@ class MetadataAttribution : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr char kNotice[] = "This product uses the TMDB API but is not endorsed or certified by TMDB.";
+  static constexpr char kNotice[] =
+      "This product uses the TMDB API but is not endorsed or certified by TMDB.";
 
   explicit MetadataAttribution(QWidget* parent = nullptr);
 
