@@ -15,6 +15,7 @@
 #include "core/hex_color.h"
 #include "core/responsive_sizes.h"
 #include "core/screens/progress_spinner.h"
+#include "core/screens/round_back_button.h"
 #include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/navigator.h"
@@ -45,15 +46,7 @@ AccountInfoScreen::AccountInfoScreen(AccountServices services, ArtworkImageCache
   auto* page = new QVBoxLayout(this);
   auto* header = new QHBoxLayout;
   header->setSpacing(14);
-  backButton_ = new QPushButton;
-  backButton_->setObjectName(QStringLiteral("AccountInfoBack"));
-  backButton_->setIcon(screenIconSet(ScreenIcon::back, 22, Qt::white));
-  backButton_->setIconSize(QSize(22, 22));
-  backButton_->setFixedSize(44, 44);
-  backButton_->setCursor(Qt::PointingHandCursor);
-  backButton_->setStyleSheet(
-      QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
-                     "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+  backButton_ = makeRoundBackButton(QStringLiteral("AccountInfoBack"));
   connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
   header->addWidget(backButton_);
   title_ = new QLabel;

@@ -15,6 +15,7 @@
 #include "accounts/backend/provider_details.h"
 #include "accounts/screens/login_text_field.h"
 #include "core/screens/progress_spinner.h"
+#include "core/screens/round_back_button.h"
 #include "core/screens/screen_icons.h"
 #include "core/screens/screen_routes.h"
 #include "core/widgets/navigator.h"
@@ -128,15 +129,7 @@ LoginScreen::LoginScreen(AccountServices services, ScreenRoutes& routes, QWidget
   screenLayout->setContentsMargins(0, 0, 0, 0);
   screenLayout->addWidget(scroll_);
 
-  backButton_ = new QPushButton(this);
-  backButton_->setObjectName(QStringLiteral("LoginBack"));
-  backButton_->setIcon(screenIconSet(ScreenIcon::back, 22, Qt::white));
-  backButton_->setIconSize(QSize(22, 22));
-  backButton_->setFixedSize(44, 44);
-  backButton_->setCursor(Qt::PointingHandCursor);
-  backButton_->setStyleSheet(
-      QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
-                     "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+  backButton_ = makeRoundBackButton(QStringLiteral("LoginBack"), this);
   backButton_->move(16, 16);
   backButton_->hide();
   connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });

@@ -19,6 +19,7 @@
 #include "accounts/screens/saved_playlist_formatting.h"
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
+#include "core/screens/round_back_button.h"
 #include "core/screens/screen_icons.h"
 #include "core/screens/screen_routes.h"
 #include "core/translations/blocked_playlist_text.h"
@@ -56,15 +57,7 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
   headerRow->setSpacing(14);
-  backButton_ = new QPushButton;
-  backButton_->setObjectName(QStringLiteral("SavedPlaylistsBack"));
-  backButton_->setIcon(screenIconSet(ScreenIcon::back, 22, Qt::white));
-  backButton_->setIconSize(QSize(22, 22));
-  backButton_->setFixedSize(44, 44);
-  backButton_->setCursor(Qt::PointingHandCursor);
-  backButton_->setStyleSheet(
-      QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
-                     "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
+  backButton_ = makeRoundBackButton(QStringLiteral("SavedPlaylistsBack"));
   connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
   headerRow->addWidget(backButton_);
   auto* titles = new QVBoxLayout;
