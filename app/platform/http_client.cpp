@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <exception>
@@ -349,6 +350,35 @@ bool HttpResponse::isJsonContentType() const {
 
 QString HttpResponse::text() const {
   return QString::fromUtf8(body);
+}
+
+std::optional<QString> HttpResponse::decodedText() const {
+  QByteArray charset;
+  for (const QByteArray& part : contentType.split(';')) {
+    const QByteArray item = part.trimmed();
+    if (item.toLower().startsWith("charset=")) {
+      charset = item.mid(8).trimmed().toLower();
+      if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+        charset = charset.mid(1, charset.size() - 2);
+    }
+  }
+  const auto strictUtf8 = [this]() -> std::optional<QString> {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+  };
+  if (charset == "utf-8" || charset == "utf8") return strictUtf8();
+  if (charset == "us-ascii" || charset == "ascii") {
+    for (const char byte : body) {
+      if (static_cast<unsigned char>(byte) >= 0x80) return std::nullopt;
+    }
+    return QString::fromLatin1(body);
+  }
+  if (charset.isEmpty()) {
+    if (auto text = strictUtf8()) return text;
+  }
+  return QString::fromLatin1(body);
 }
 
 std::optional<Json> HttpResponse::json() const {

@@ -69,6 +69,10 @@ struct HttpResponse {
   bool ok() const { return status >= 200 && status < 300; }
   bool isJsonContentType() const;
   QString text() const;                             // body as UTF-8
+  // The body decoded by the charset the content type names: UTF-8 strictly, US-ASCII strictly,
+  // any other name as ISO-8859-1. With no charset named, UTF-8 when the bytes are valid UTF-8,
+  // else ISO-8859-1. Empty optional when the bytes do not fit the named charset.
+  std::optional<QString> decodedText() const;
   std::optional<Json> json() const;                 // body parsed as JSON; empty optional when malformed
   QByteArray header(const QByteArray& name) const;  // case-insensitive, empty when absent
 };

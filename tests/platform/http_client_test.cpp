@@ -103,6 +103,33 @@ TEST(HttpClientTest, MalformedJsonIsAnEmptyOptional) {
   EXPECT_FALSE(response.json());
 }
 
+TEST(HttpClientTest, BodyTextFollowsTheNamedCharsetElseUtf8ElseLatin1) {
+  const QByteArray arabicUtf8 = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627").toUtf8();
+  const QByteArray cafeLatin1("caf\xE9");
+  struct Case {
+    QByteArray contentType;
+    QByteArray body;
+    std::optional<QString> text;
+  } cases[] = {
+      {"application/json", arabicUtf8, QString::fromUtf8(arabicUtf8)},
+      {"text/html", cafeLatin1, QStringLiteral(u"caf\u00E9")},
+      {"", "plain", QStringLiteral("plain")},
+      {"application/json; charset=UTF-8", arabicUtf8, QString::fromUtf8(arabicUtf8)},
+      {"application/json; charset=utf-8", cafeLatin1, std::nullopt},
+      {"text/plain; charset=\"iso-8859-1\"", arabicUtf8, QString::fromLatin1(arabicUtf8)},
+      {"text/plain; charset=windows-1252", cafeLatin1, QStringLiteral(u"caf\u00E9")},
+      {"application/json; charset=us-ascii", "ascii", QStringLiteral("ascii")},
+      {"application/json; charset=US-ASCII", cafeLatin1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    HttpResponse response;
+    response.status = 200;
+    response.contentType = c.contentType;
+    response.body = c.body;
+    EXPECT_EQ(response.decodedText(), c.text) << c.contentType.constData();
+  }
+}
+
 TEST(HttpClientTest, ReceiveTimeoutFiresWhenTheServerStalls) {
   HttpTestServer server;
   server.get("/slow", server.delayed(20s, HttpTestServer::text("late")));

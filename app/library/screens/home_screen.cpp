@@ -109,7 +109,7 @@ HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
                        " QPushButton:hover { background: rgba(255,255,255,0.16); }"
                        " QPushButton:focus { border: 2px solid white; }"));
     connect(button, &QPushButton::clicked, this,
-            [this, make] { startDetached(runPushed(make()), "account page"); });
+            [this, make] { startDetached(runPushed(make()), "library page"); });
     actions->addWidget(button);
     return button;
   };
@@ -120,6 +120,18 @@ HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
       pageButton("HomePlaylists", "Playlists", [this] { return services_.routes().savedPlaylistsScreen(); });
   actions->addStretch(1);
   layout->addLayout(actions);
+  // Until the home screen gets its sections: the library screens from here.
+  auto* browse = new QHBoxLayout;
+  browse->setSpacing(12);
+  actions = browse;
+  pageButton("HomeLiveTv", "Live TV", [this] { return services_.routes().liveTvScreen(); });
+  pageButton("HomeMovies", "Movies", [this] { return services_.routes().moviesScreen(); });
+  pageButton("HomeSeries", "Series", [this] { return services_.routes().seriesScreen(); });
+  pageButton("HomeCatchUp", "Catch-up", [this] { return services_.routes().replayScreen(); });
+  pageButton("HomeSearch", "Search",
+             [this] { return services_.routes().searchScreen(QString(), SearchMediaFilter::all); });
+  browse->addStretch(1);
+  layout->addLayout(browse);
   layout->addStretch(1);
 
   PlaybackBlockState& state = services_.playbackBlock();

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/screens/screen_routes.h"
+#include "library/screens/library_routes.h"
+#include "player/player_routes.h"
+#include "titles/screens/title_routes.h"
 
 namespace torvane {
 
 class AppServices;
 
-// The routes of the main road (splash, login, catalogue loading, home), each screen made with
-// what it uses from the app's services.
-class MainRoad : public ScreenRoutes {
+// The app's routes, each screen made with what it uses from the app's services.
+class MainRoad : public ScreenRoutes, public PlayerRoutes, public TitleRoutes, public LibraryRoutes {
  public:
   explicit MainRoad(AppServices& services) : services_(services) {}
 
@@ -19,6 +21,21 @@ class MainRoad : public ScreenRoutes {
   QWidget* savedPlaylistsScreen();
   QWidget* settingsScreen();
   QWidget* accountInfoScreen();
+
+  QWidget* livePlayer(LivePlayerRequest request) override;
+
+  QWidget* moviePlayer(MoviePlayerRequest request) override;
+  QWidget* episodePlayer(EpisodePlayerRequest request) override;
+
+  QWidget* moviesScreen() override;
+  QWidget* seriesScreen() override;
+  QWidget* movieDetailsScreen(Movy movie) override;
+  QWidget* seriesDetailsScreen(Sery series) override;
+
+  QWidget* liveTvScreen() override;
+
+  QWidget* replayScreen() override;
+  QWidget* searchScreen(QString initialQuery, SearchMediaFilter initialFilter) override;
 
  private:
   AppServices& services_;
