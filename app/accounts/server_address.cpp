@@ -167,16 +167,15 @@ QString resolveDirectSource(const QString& value, const QString& server) {
   return {};
 }
 
-QList<StreamCandidate> livePlaybackCandidates(const QString& directSource, const QString& server,
-                                              const QString& username, const QString& password,
-                                              const QString& streamId, const QString& wantedFormat) {
-  QString format = normalizeStreamFormat(wantedFormat);
+QList<StreamCandidate> livePlaybackCandidates(const LiveStreamSource& source) {
+  QString format = normalizeStreamFormat(source.wantedFormat);
   if (format == QLatin1String("auto")) format = QStringLiteral("ts");
 
-  const QString direct = resolveDirectSource(directSource, server);
+  const QString direct = resolveDirectSource(source.directSource, source.server);
   if (!direct.isEmpty() && inferStreamFormat(direct) == format) return {StreamCandidate{direct, format}};
 
-  const QString built = liveStreamUrl(server, username, password, streamId, format);
+  const QString built =
+      liveStreamUrl(source.server, source.username, source.password, source.streamId, format);
   if (built.isEmpty()) return {};
   return {StreamCandidate{built, format}};
 }

@@ -45,10 +45,19 @@ QString inferStreamFormat(const QString& address);
 // "/path" behind the server; anything else gives empty.
 QString resolveDirectSource(const QString& value, const QString& server);
 
+// What a live channel's playback address is made from. Named fields: every one is a text, so a
+// positional call in the wrong order would still compile and build wrong addresses.
+struct LiveStreamSource {
+  QString directSource;  // the channel's own address, may be empty or relative
+  QString server;
+  QString username;
+  QString password;
+  QString streamId;
+  QString wantedFormat;
+};
+
 // The one candidate to play for a live channel (0 or 1 element): the direct source when it
 // already delivers the wanted format, else the server's live address in that format.
-QList<StreamCandidate> livePlaybackCandidates(const QString& directSource, const QString& server,
-                                              const QString& username, const QString& password,
-                                              const QString& streamId, const QString& wantedFormat);
+QList<StreamCandidate> livePlaybackCandidates(const LiveStreamSource& source);
 
 }  // namespace torvane

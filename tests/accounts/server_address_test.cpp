@@ -159,36 +159,54 @@ TEST(ServerAddress, InferStreamFormatTable) {
 
 TEST(ServerAddress, LivePlaybackCandidates) {
   const QString server = QStringLiteral("http://host:8080");
-  const QString user = QStringLiteral("u");
-  const QString pass = QStringLiteral("p");
-
-  // A direct source in the wanted format is played as it is.
-  EXPECT_EQ(livePlaybackCandidates(QStringLiteral("http://cdn/ch.m3u8"), server, user, pass,
-                                   QStringLiteral("7"), QStringLiteral("hls")),
-            (QList<StreamCandidate>{{QStringLiteral("http://cdn/ch.m3u8"), QStringLiteral("m3u8")}}));
-  // A direct source in another format gives the server's own live address.
-  EXPECT_EQ(
-      livePlaybackCandidates(QStringLiteral("http://cdn/ch.m3u8"), server, user, pass, QStringLiteral("7"),
-                             QStringLiteral("ts")),
-      (QList<StreamCandidate>{{QStringLiteral("http://host:8080/live/u/p/7.ts"), QStringLiteral("ts")}}));
-  // A relative direct source is put behind the server; "auto" wants ts.
-  EXPECT_EQ(livePlaybackCandidates(QStringLiteral("/hls/7.ts"), server, user, pass, QStringLiteral("7"),
-                                   QStringLiteral("auto")),
-            (QList<StreamCandidate>{{QStringLiteral("http://host:8080/hls/7.ts"), QStringLiteral("ts")}}));
-  // Foreign schemes and bare words are no direct source.
-  EXPECT_EQ(
-      livePlaybackCandidates(QStringLiteral("file:///etc/7.ts"), server, user, pass, QStringLiteral("7"),
-                             QStringLiteral("ts")),
-      (QList<StreamCandidate>{{QStringLiteral("http://host:8080/live/u/p/7.ts"), QStringLiteral("ts")}}));
-  EXPECT_EQ(livePlaybackCandidates(QStringLiteral("rtsp://cam/1"), server, user, pass, QStringLiteral("7"),
-                                   QStringLiteral("rtmp"))
-                .first()
-                .url,
-            QStringLiteral("http://host:8080/live/u/p/7.rtmp"));
-  // Nothing to build.
-  EXPECT_TRUE(
-      livePlaybackCandidates(QString(), server, user, QString(), QStringLiteral("7"), QStringLiteral("ts"))
-          .isEmpty());
+  struct Case {
+    const char* why;
+    QString direct;
+    QString password;
+    QString format;
+    QList<StreamCandidate> candidates;
+  } cases[] = {
+      {"a direct source in the wanted format plays as it is",
+       QStringLiteral("http://cdn/ch.m3u8"),
+       QStringLiteral("p"),
+       QStringLiteral("hls"),
+       {{QStringLiteral("http://cdn/ch.m3u8"), QStringLiteral("m3u8")}}},
+      {"a direct source in another format gives the server's address",
+       QStringLiteral("http://cdn/ch.m3u8"),
+       QStringLiteral("p"),
+       QStringLiteral("ts"),
+       {{QStringLiteral("http://host:8080/live/u/p/7.ts"), QStringLiteral("ts")}}},
+      {"a relative direct source goes behind the server; auto wants ts",
+       QStringLiteral("/hls/7.ts"),
+       QStringLiteral("p"),
+       QStringLiteral("auto"),
+       {{QStringLiteral("http://host:8080/hls/7.ts"), QStringLiteral("ts")}}},
+      {"foreign schemes are no direct source",
+       QStringLiteral("file:///etc/7.ts"),
+       QStringLiteral("p"),
+       QStringLiteral("ts"),
+       {{QStringLiteral("http://host:8080/live/u/p/7.ts"), QStringLiteral("ts")}}},
+      {"rtsp source, rtmp wanted",
+       QStringLiteral("rtsp://cam/1"),
+       QStringLiteral("p"),
+       QStringLiteral("rtmp"),
+       {{QStringLiteral("http://host:8080/live/u/p/7.rtmp"), QStringLiteral("rtmp")}}},
+      {"nothing to build without a password", QString(), QString(), QStringLiteral("ts"), {}},
+      {"a matching direct source needs no credentials",
+       QStringLiteral("http://cdn/ch.ts"),
+       QString(),
+       QStringLiteral("ts"),
+       {{QStringLiteral("http://cdn/ch.ts"), QStringLiteral("ts")}}},
+  };
+  for (const Case& c : cases) {
+    const LiveStreamSource source{.directSource = c.direct,
+                                  .server = server,
+                                  .username = QStringLiteral("u"),
+                                  .password = c.password,
+                                  .streamId = QStringLiteral("7"),
+                                  .wantedFormat = c.format};
+    EXPECT_EQ(livePlaybackCandidates(source), c.candidates) << c.why;
+  }
   EXPECT_EQ(resolveDirectSource(QStringLiteral("/x.ts"), QStringLiteral("ftp://host")), QString());
   EXPECT_EQ(resolveDirectSource(QStringLiteral(" RTSP://cam/1 "), QString()), QStringLiteral("RTSP://cam/1"));
 }
