@@ -2,6 +2,7 @@
 
 #include "core/hex_color.h"
 #include "core/responsive_sizes.h"
+#include "core/search_text.h"
 
 namespace torvane {
 namespace {
@@ -48,6 +49,30 @@ TEST(ResponsiveSizes, ClampAFractionOfTheLaidOutSpace) {
   EXPECT_DOUBLE_EQ(small.left, 14);
   EXPECT_DOUBLE_EQ(small.top, 12);
   EXPECT_DOUBLE_EQ(small.bottom, 14);
+}
+
+TEST(SearchFold, MatchesNamesIgnoringCaseAndTheTurkishDottedI) {
+  struct Case {
+    QString name;
+    QString query;
+    bool matches;
+  } cases[] = {
+      {QStringLiteral(u"\u0130STANBUL SPOR"), QStringLiteral("istanbul"), true},
+      {QStringLiteral(u"\u0130STANBUL SPOR"), QStringLiteral(u"\u0130STANBUL"), true},
+      {QStringLiteral("bbc news"), QStringLiteral("NEWS"), true},
+      {QStringLiteral("news-24"), QStringLiteral("news 24"), false},
+      {QStringLiteral("anything"), QString(), true},
+      // A dot above after another letter stays: it is part of that letter.
+      {QStringLiteral(u"\u0117"), QStringLiteral("e"), false},
+      {QStringLiteral(u"a\u0307"), QStringLiteral("a"), true},
+      {QStringLiteral(u"a\u0307"), QStringLiteral(u"a\u0307"), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(foldedNameMatches(searchFold(c.name), searchFold(c.query)), c.matches)
+        << c.name.toStdString() << " / " << c.query.toStdString();
+  }
+  EXPECT_EQ(searchFold(QStringLiteral(u"a\u0307")), QStringLiteral(u"a\u0307"));
+  EXPECT_EQ(searchFold(QStringLiteral(u"\u0130I")), QStringLiteral("ii"));
 }
 
 }  // namespace
