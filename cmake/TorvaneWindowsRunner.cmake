@@ -13,6 +13,9 @@ set(TORVANE_WINDOWS_RUNNER_BIN ${TORVANE_WINDOWS_RUNNER_DIR}/bin)
 ExternalProject_Add(windows_runner
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/runner
   BINARY_DIR ${TORVANE_WINDOWS_RUNNER_DIR}
+  # The stamps live in the build folder, so that deleting it builds it again from scratch.
+  STAMP_DIR ${TORVANE_WINDOWS_RUNNER_DIR}/stamp
+  TMP_DIR ${TORVANE_WINDOWS_RUNNER_DIR}/tmp
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
     -DCMAKE_BUILD_TYPE=Release
