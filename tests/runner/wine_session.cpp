@@ -18,8 +18,10 @@ constexpr char kReadyStamp[] = "torvane-prefix-ready";
 WineSession::WineSession() : environment_(QProcessEnvironment::systemEnvironment()), xvfb_(QString(kScreen)) {
   environment_.insert(QStringLiteral("WINEPREFIX"), prefixPath());
   environment_.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-  // No Mono or Gecko installers; dwmapi from beside the executable (the logging seam).
-  environment_.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree=;mshtml=;dwmapi=n"));
+  // No Mono or Gecko installers, no desktop menu entries; dwmapi from beside the executable (the
+  // logging seam).
+  environment_.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                      QStringLiteral("mscoree=;mshtml=;winemenubuilder.exe=d;dwmapi=n"));
   environment_.insert(QStringLiteral("WINEARCH"), QStringLiteral("win64"));
   environment_.insert(QStringLiteral("DISPLAY"), xvfb_.display());
   // Wine reads the Unix command line in the locale's encoding.
