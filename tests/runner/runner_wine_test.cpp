@@ -91,6 +91,7 @@ const QList<RunnerCase> kCases = {
          kPluginRegistrations +
          QStringList{QStringLiteral("frame visible=0 view created at client size=1"), QStringLiteral("shown"),
                      QStringLiteral("after frame visible=1 window 15,15 1920x1080 view fills client"),
+                     QStringLiteral("keyboard focus on view=1"),
                      QStringLiteral("after dpi change: window 100,50 1600x900 view fills client"),
                      QStringLiteral("after resize: window 100,50 1000x700 view fills client"),
                      QStringLiteral("torvane_window_manager delegate sees font change"),

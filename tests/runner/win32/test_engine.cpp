@@ -68,7 +68,7 @@ void registerViewClass() {
   windowClass.lpfnWndProc = viewProcedure;
   windowClass.hInstance = ::GetModuleHandleW(nullptr);
   windowClass.lpszClassName = kViewClass;
-  windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
   ::RegisterClassW(&windowClass);
 }
 
@@ -161,6 +161,7 @@ void renderFrame(HWND view) {
   controller->engine->frameCallback = nullptr;
   callback(controller->engine->frameUserData);
   testLog("after frame visible=%d %s", ::IsWindowVisible(top) ? 1 : 0, geometry(top, view).c_str());
+  testLog("keyboard focus on view=%d", ::GetFocus() == view ? 1 : 0);
   runScript(top, view);
 }
 
