@@ -110,6 +110,11 @@ TEST(AppLibrary, LoadsTheExecutableFoldersAppNeverTheWorkingDirectorys) {
   }
 }
 
+TEST(AppLibrary, TheAppLibraryExportsTheEmbeddedEntryPoints) {
+  AppLibrary library;
+  EXPECT_TRUE(library.load(QStringLiteral(TORVANE_APP_LIBRARY))) << library.errorString().toStdString();
+}
+
 class PaintCounter : public QObject {
  public:
   int paints = 0;
