@@ -99,6 +99,8 @@ class VideoPlayer : public QObject {
   void volumeChanged(double volume);
   void endOfFile(torvane::EndFileReason reason);
   void errorOccurred(const QString& message);
+  // open() is about to hand a new address to the engine.
+  void openRequested();
 
  private:
   struct Reply {

@@ -61,6 +61,12 @@ void VolumeControl::setVolume(double volume) {
   refresh();
 }
 
+void VolumeControl::setLabels(QString muteLabel, QString unmuteLabel) {
+  muteLabel_ = std::move(muteLabel);
+  unmuteLabel_ = std::move(unmuteLabel);
+  refresh();
+}
+
 QString VolumeControl::iconName() const {
   if (isMuted()) return QStringLiteral("off");
   return volume_ >= 50 ? QStringLiteral("up") : QStringLiteral("down");
