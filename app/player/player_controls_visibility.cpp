@@ -14,8 +14,13 @@ PlayerControlsVisibility::PlayerControlsVisibility(std::function<bool()> isScree
 }
 
 void PlayerControlsVisibility::show() {
-  deadlineMs_ = Clock::current().nowMs() + kHideMs;
-  timer_.start(kHideMs);
+  deadlineMs_ = Clock::current().nowMs() + hideMs_;
+  timer_.start(hideMs_);
+  setVisible(true);
+}
+
+void PlayerControlsVisibility::showAndHold() {
+  timer_.stop();
   setVisible(true);
 }
 
@@ -36,7 +41,7 @@ void PlayerControlsVisibility::checkHide() {
   if (!visible_) return;
   const qint64 left = deadlineMs_ - Clock::current().nowMs();
   if (left > 0) {
-    timer_.start(int(std::min<qint64>(left, kHideMs)));
+    timer_.start(int(std::min<qint64>(left, hideMs_)));
     return;
   }
   if (isScreenShown_ && !isScreenShown_()) return;

@@ -19,6 +19,10 @@ class PlayerControlsVisibility : public QObject {
   explicit PlayerControlsVisibility(std::function<bool()> isScreenShown = {}, QObject* parent = nullptr);
 
   bool isVisible() const { return visible_; }
+  // The hide delay (5 s unless a test shortens it).
+  void setHideMs(int ms) { hideMs_ = ms; }
+  // Shows the controls and keeps them up: no hide timer runs until the next show().
+  void showAndHold();
   // Shows the controls and restarts the hide timer (player actions, pointer movement).
   void show();
   // A single tap on the video: shows hidden controls; hides shown ones at once.
@@ -35,6 +39,7 @@ class PlayerControlsVisibility : public QObject {
   std::function<bool()> isScreenShown_;
   QTimer timer_;
   qint64 deadlineMs_ = 0;
+  int hideMs_ = kHideMs;
   bool visible_ = false;
 };
 

@@ -78,7 +78,10 @@ std::optional<qint64> entryIdOf(const mpv_node& result) {
 
 }  // namespace
 
-VideoPlayer::VideoPlayer(Config config, QObject* parent) : QObject(parent), nextReplyId_(kFirstReplyId) {
+VideoPlayer::VideoPlayer(Config config, QObject* parent)
+    : QObject(parent),
+      rendersToView_(config.videoOutput == QLatin1String("libmpv")),
+      nextReplyId_(kFirstReplyId) {
   // libmpv refuses to start unless numbers are formatted the C way.
   std::setlocale(LC_NUMERIC, "C");
   auto library = MpvLibrary::shared();
@@ -451,9 +454,13 @@ QCoro::Task<> VideoPlayer::open(const QString& url, const QMap<QString, QString>
   char* agentText = agent.data();
   auto agentSet = setPropertyAsync("user-agent", MPV_FORMAT_STRING, &agentText);
   auto fieldsSet = setPropertyAsync("http-header-fields", MPV_FORMAT_NODE, fields.node());
+  // A new file plays even when the player was paused before (pause outlives the file).
+  int unpause = 0;
+  auto unpaused = setPropertyAsync("pause", MPV_FORMAT_FLAG, &unpause);
 
   // From here on the old file's events no longer count.
   resetForOpen();
+  Q_EMIT openRequested();
   auto load = MpvNodeBuilder::map();
   load.add(QStringLiteral("name"), QStringLiteral("loadfile"));
   load.add(QStringLiteral("url"), url);
@@ -465,6 +472,7 @@ QCoro::Task<> VideoPlayer::open(const QString& url, const QMap<QString, QString>
 
   const ReplyPtr agentReply = co_await agentSet;
   const ReplyPtr fieldsReply = co_await fieldsSet;
+  const ReplyPtr unpauseReply = co_await unpaused;
   const ReplyPtr loadReply = co_await loaded;
   if (!self) throw VideoPlayerError("the player was disposed");
   if (loadReply->error < 0) {
@@ -474,6 +482,7 @@ QCoro::Task<> VideoPlayer::open(const QString& url, const QMap<QString, QString>
   throwIfFailed(agentReply, core, "user agent");
   throwIfFailed(fieldsReply, core, "request headers");
   throwIfFailed(loadReply, core, "open");
+  throwIfFailed(unpauseReply, core, "play");
 }
 
 QCoro::Task<> VideoPlayer::stop() {

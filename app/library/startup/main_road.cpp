@@ -9,6 +9,7 @@
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
+#include "player/screens/live_player_screen.h"
 
 namespace torvane {
 
@@ -47,8 +48,10 @@ QWidget* MainRoad::accountInfoScreen() {
 // Player routes.
 
 QWidget* MainRoad::livePlayer(LivePlayerRequest request) {
-  Q_UNUSED(request);
-  return new PendingRouteScreen(QStringLiteral("Live player"));
+  return new LivePlayerScreen(std::move(request),
+                              LivePlayerServices{.preferences = services_.preferences(),
+                                                 .playbackBlock = services_.playbackBlock(),
+                                                 .artwork = &services_.artworkImages()});
 }
 
 // Movie and episode players.

@@ -17,6 +17,8 @@ class VolumeControl : public QWidget {
                 QWidget* parent = nullptr);
 
   void setVolume(double volume);
+  // The tooltips of the button (muted: unmute).
+  void setLabels(QString muteLabel, QString unmuteLabel);
   double volume() const { return volume_; }
   bool isMuted() const { return volume_ <= 0; }
   QToolButton* button() const { return button_; }

@@ -1,0 +1,787 @@
+#include "player/screens/live_player_screen.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include "accounts/playback_block_state.h"
+#include "accounts/server_address.h"
+#include "catalogue/catalogue_database.h"
+#include "core/screens/progress_spinner.h"
+#include "core/widgets/navigator.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "player/live_player_logic.h"
+#include "player/play_first_candidate.h"
+#include "player/player_controls_logic.h"
+#include "player/player_controls_visibility.h"
+#include "player/player_kind.h"
+#include "player/player_preferences.h"
+#include "player/restore_saved_tracks.h"
+#include "player/screens/live_channel_list_panel.h"
+#include "player/screens/live_player_error_card.h"
+#include "player/screens/live_player_overlay.h"
+#include "player/widgets/playback_notice.h"
+#include "player/widgets/player_sheets.h"
+#include "player/widgets/player_shortcuts.h"
+#include "player/widgets/player_video_surface.h"
+#include "player/widgets/reconnect_banner.h"
+
+namespace torvane {
+namespace {
+
+Q_LOGGING_CATEGORY(lcLive, "torvane.player.live", QtInfoMsg)
+
+constexpr int kFadeMs = 180;
+
+QDateTime nowLocal() {
+  return QDateTime::fromMSecsSinceEpoch(Clock::current().nowMs()).toLocalTime();
+}
+
+}  // namespace
+
+// The player's catalogue handle: made for the first favourite call, closed once no call is
+// pending (the screen may be gone by then; the lease outlives it in the calls that hold it).
+struct LivePlayerScreen::DatabaseLease {
+  std::function<std::shared_ptr<CatalogueDatabase>()> open;
+  std::shared_ptr<CatalogueDatabase> handle;
+  int pending = 0;
+
+  std::shared_ptr<CatalogueDatabase> acquire() {
+    if (!handle) handle = open ? open() : createScreenDatabase();
+    ++pending;
+    return handle;
+  }
+  void release() {
+    if (--pending > 0 || !handle) return;
+    startDetached(closeCatalogueDatabase(std::move(handle)), "close live player database");
+    handle.reset();
+  }
+};
+
+LivePlayerScreen::LivePlayerScreen(LivePlayerRequest request, LivePlayerServices services, QWidget* parent)
+    : Screen(parent),
+      request_(std::move(request)),
+      services_(std::move(services)),
+      policy_(ReconnectPolicy::live()),
+      database_(std::make_shared<DatabaseLease>()) {
+  database_->open = services_.openDatabase;
+  setAutoFillBackground(true);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  openChain_.complete(true);
+
+  // Start: the channel, its place in the list, the guide already known.
+  state_.currentChannel = request_.channel;
+  state_.urlType = normalizeStreamFormat(request_.streamFormat);
+  state_.currentIndex = liveStartIndex(request_.channelList, request_.channel, request_.startIndex);
+  state_.epgCache = request_.epgByStreamId;
+  state_.clock = nowLocal();
+
+  // The engine, guarded by the playback block.
+  player_ = std::make_unique<VideoPlayer>(services_.engine);
+  {
+    QPointer<VideoPlayer> engine(player_.get());
+    detachGuard_ =
+        guardPlayerPlayback(services_.playbackBlock, player_.get(), &VideoPlayer::playingChanged, [engine] {
+          if (engine) startDetached(engine->stop(), "stop blocked live player");
+        });
+  }
+  connect(player_.get(), &VideoPlayer::errorOccurred, this, [this] { onEngineError(); });
+  connect(player_.get(), &VideoPlayer::playingChanged, this, [this](bool playing) { onPlaying(playing); });
+  connect(player_.get(), &VideoPlayer::bufferingChanged, this, [this](bool buffering) {
+    state_.isBuffering = buffering;
+    refresh();
+  });
+  connect(player_.get(), &VideoPlayer::tracksChanged, this, [this] { refresh(); });
+  connect(player_.get(), &VideoPlayer::selectedTracksChanged, this, [this] { refresh(); });
+
+  // Layers, back to front.
+  body_ = new QWidget;
+  body_->setMouseTracking(true);
+  body_->installEventFilter(this);
+  surface_ = new PlayerVideoSurface(player_.get(), state_.aspectMode, state_.subtitleStyle, body_);
+  surface_->setMouseTracking(true);
+  spinner_ = new ProgressSpinner(48, 4, Qt::white, body_);
+  errorCard_ = new LivePlayerErrorCard([this] { retryLivePlayback(); }, body_);
+  banner_ = new ReconnectBanner(body_);
+  LivePlayerOverlay::Actions actions;
+  actions.close = [this] { closeLivePlayer(); };
+  actions.help = [this] { showLiveShortcutsHelp(); };
+  actions.previous = [this] { previousLiveChannel(); };
+  actions.playPause = [this] { toggleLivePlayPause(); };
+  actions.next = [this] { nextLiveChannel(); };
+  actions.toggleMute = [this] { toggleLiveMute(); };
+  actions.favourite = [this] { toggleLiveFavourite(); };
+  actions.channels = [this] { toggleChannelList(); };
+  actions.audio = [this] { showLiveAudioPicker(); };
+  actions.subtitle = [this] { showLiveSubtitlePicker(); };
+  actions.subtitleSettings = [this] { showLiveSubtitleSettings(); };
+  actions.quality = [this] { showLiveQualityPicker(); };
+  actions.aspect = [this] { showLiveAspectPicker(); };
+  actions.info = [this] { showStreamInfo(); };
+  actions.volumeChanged = [this](double v) { setLiveVolume(v); };
+  actions.volumeCommitted = [this](double v) { commitLiveVolume(v); };
+  overlay_ = new LivePlayerOverlay(std::move(actions), body_);
+  overlay_->setMouseTracking(true);
+  overlayOpacity_ = new QGraphicsOpacityEffect(overlay_);
+  overlayOpacity_->setOpacity(1.0);
+  overlay_->setGraphicsEffect(overlayOpacity_);
+  overlayFade_ = new QPropertyAnimation(overlayOpacity_, "opacity", this);
+  overlayFade_->setDuration(kFadeMs);
+  if (!request_.channelList.isEmpty()) {
+    channelPanel_ = new LiveChannelListPanel(
+        request_.title, request_.channelList, services_.artwork,
+        [this](int index) { switchLiveChannel(index); }, body_);
+    channelPanel_->setCurrentIndex(state_.currentIndex);
+    channelPanel_->hide();
+  }
+
+  PlayerShortcuts::Actions keys;
+  keys.onPlayPause = [this] { toggleLivePlayPause(); };
+  keys.onToggleMute = [this] { toggleLiveMute(); };
+  keys.onToggleFullscreen = [this] { toggleLiveFullscreen(); };
+  keys.onExit = [this] { closeLivePlayer(); };
+  keys.onHelp = [this] { showLiveShortcutsHelp(); };
+  keys.onPrevious = [this] { previousLiveChannel(); };
+  keys.onNext = [this] { nextLiveChannel(); };
+  shortcuts_ = new PlayerShortcuts(body_, std::move(keys), this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(shortcuts_);
+
+  // Timers: the controls' hide timer, the 60 s clock, the stable-play timer, the single tap.
+  QPointer<LivePlayerScreen> self(this);
+  controls_ = new PlayerControlsVisibility([self] { return !self.isNull(); }, this);
+  controls_->setHideMs(services_.timings.hideControlsMs);
+  connect(controls_, &PlayerControlsVisibility::visibilityChanged, this,
+          [this](bool visible) { setControlsVisible(visible); });
+  clockTimer_.setInterval(services_.timings.clockRefreshMs);
+  connect(&clockTimer_, &QTimer::timeout, this, [this] {
+    state_.clock = nowLocal();
+    refresh();
+  });
+  clockTimer_.start();
+  stableTimer_.setSingleShot(true);
+  connect(&stableTimer_, &QTimer::timeout, this, [this] {
+    if (state_.openRequestId != stableForId_ || !player_->isPlaying()) return;
+    resetReconnect(*policy_);
+    state_.reconnectBanner.reset();
+    refresh();
+  });
+  tapTimer_.setSingleShot(true);
+  tapTimer_.setInterval(QApplication::doubleClickInterval());
+  connect(&tapTimer_, &QTimer::timeout, this, [this] { toggleLiveControls(); });
+
+  loadLivePlayerSettings();
+  startDetached(loadChannelEpg(false), "live guide");
+  startDetached(readFavourite(state_.zapId, state_.currentChannel.streamId), "live favourite");
+  controls_->show();
+  retranslate();
+  refresh();
+}
+
+LivePlayerScreen::~LivePlayerScreen() {
+  disposeLivePlayer();
+}
+
+void LivePlayerScreen::disposeLivePlayer() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (detachGuard_) detachGuard_();
+  clockTimer_.stop();
+  stableTimer_.stop();
+  tapTimer_.stop();
+  cancelReconnect(*policy_);
+  if (player_) disconnect(player_.get(), nullptr, this, nullptr);
+  state_.openRequestId += 1;
+  state_.epgRequestId += 1;
+  // The view goes before the engine (it holds the render context).
+  delete shortcuts_;
+  shortcuts_ = nullptr;
+  player_.reset();
+}
+
+// ---- settings, opening ----
+
+void LivePlayerScreen::loadLivePlayerSettings() {
+  // The stored values are read synchronously from the preferences cache.
+  const PlayerPreferences prefs(services_.preferences);
+  const SavedPlaybackOptions options = PlaybackOptionsStore(services_.preferences).loadPlaybackOptions();
+  state_.volume = prefs.loadPlayerVolume();
+  state_.lastAudibleVolume = prefs.loadLastAudibleVolume();
+  state_.aspectMode = options.aspectMode;
+  state_.subtitleStyle = options.subtitleStyle;
+  surface_->setAspectMode(state_.aspectMode);
+  surface_->setSubtitleStyle(state_.subtitleStyle);
+  startDetached(requestLiveOpen(false), "live open");
+}
+
+QCoro::Task<> LivePlayerScreen::requestLiveOpen(bool debounce) {
+  QPointer<LivePlayerScreen> self(this);
+  if (!ensurePlaybackAllowedOn(services_.playbackBlock, this)) co_return;
+  const int id = ++state_.openRequestId;
+  const Channel channel = state_.currentChannel;
+  state_.isOpening = true;
+  if (debounce) {
+    co_await delayMs(services_.timings.openDebounceMs);
+    if (!self || state_.openRequestId != id) co_return;
+  }
+  Completion<bool> previous = openChain_;
+  Completion<bool> done;
+  openChain_ = done;
+  QCoro::Task<> run = runOpen(id, channel, previous, done);
+  co_await run;
+}
+
+// One link of the open chain: waits for the open before it, opens when still the newest, and
+// always lets the next one go.
+QCoro::Task<> LivePlayerScreen::runOpen(int id, Channel channel, Completion<bool> previous,
+                                        Completion<bool> done) {
+  QPointer<LivePlayerScreen> self(this);
+  co_await previous;
+  try {
+    if (self && state_.openRequestId == id) {
+      QCoro::Task<> open = openLiveChannel(std::move(channel), id);
+      co_await open;
+    }
+  } catch (...) {
+    qCWarning(lcLive) << "live open failed:" << currentExceptionTypeName();
+  }
+  done.complete(true);
+}
+
+QCoro::Task<> LivePlayerScreen::openLiveChannel(Channel channel, int id) {
+  QPointer<LivePlayerScreen> self(this);
+  const auto current = [self, id] { return self && !self->disposed_ && self->state_.openRequestId == id; };
+  const QList<StreamCandidate> candidates = livePlaybackCandidates(LiveStreamSource{
+      .directSource = channel.directSource,
+      .server = request_.server,
+      .username = request_.username,
+      .password = request_.password,
+      .streamId = channel.streamId,
+      .wantedFormat = request_.streamFormat,
+  });
+  if (candidates.isEmpty()) {
+    if (!current()) co_return;
+    state_.hasError = true;
+    state_.isBuffering = false;
+    state_.isOpening = false;
+    refresh();
+    co_return;
+  }
+  const QMap<QString, QString> headers = PlayerPreferences(services_.preferences).loadPlaybackHeaders();
+  const SavedTrackSelection selection =
+      PlaybackOptionsStore(services_.preferences).loadSavedTracks(channelContentKey(channel.streamId));
+  qCInfo(lcLive).noquote() << QStringLiteral("📺 Fullscreen play channel: ") + channel.name;
+  qCInfo(lcLive).noquote() << QStringLiteral("📺 Opening live stream ") + channel.streamId;
+  if (!current()) co_return;
+  state_.hasError = false;
+  state_.isBuffering = true;
+  state_.reconnectBanner.reset();
+  state_.isOpening = true;
+  refresh();
+  QPointer<VideoPlayer> engine(player_.get());
+  PlaybackBlockState& block = services_.playbackBlock;
+  const auto timeout = services_.timings.openTimeout;
+  try {
+    QCoro::Task<> pausing = engine->pause();
+    co_await pausing;
+    if (!current() || !engine) co_return;
+    QCoro::Task<> volume = engine->setVolume(state_.volume);
+    co_await volume;
+    if (!current() || !engine) co_return;
+    // A stream opened before the view can draw plays without a picture.
+    QCoro::Task<bool> ready = surface_->renderReady();
+    const bool canDraw = co_await ready;
+    if (!canDraw || !current() || !engine) co_return;
+    QCoro::Task<std::optional<OpenedStream>> opening =
+        playFirstCandidate(candidates, headers, current, engine.data(), block, timeout);
+    const std::optional<OpenedStream> opened = co_await opening;
+    if (!current()) co_return;
+    if (!opened) {
+      failOpen(id);
+      co_return;
+    }
+    state_.urlType = opened->candidate.extension;
+    state_.isOpening = false;
+    state_.lastFailedRequestId = -1;
+    state_.ignoreErrorsUntilMs = Clock::current().nowMs() + services_.timings.ignoreErrorsMs;
+    refresh();
+    QCoro::Task<> delay = applySubtitleDelay(engine.data(), state_.subtitleStyle.delayMs);
+    co_await delay;
+    if (!current() || !engine) co_return;
+    startDetached(restoreSavedTracks(current, engine.data(), selection), "restore live tracks");
+  } catch (...) {
+    qCWarning(lcLive) << "live stream open failed:" << currentExceptionTypeName();
+    if (current()) failOpen(id);
+  }
+}
+
+void LivePlayerScreen::failOpen(int id) {
+  state_.lastFailedRequestId = id;
+  stableTimer_.stop();
+  state_.hasError = true;
+  state_.isBuffering = false;
+  state_.isOpening = false;
+  scheduleLiveReconnect();
+  refresh();
+}
+
+// ---- engine events ----
+
+void LivePlayerScreen::onEngineError() {
+  if (disposed_ || state_.isOpening) return;
+  if (state_.lastFailedRequestId == state_.openRequestId) return;
+  if (Clock::current().nowMs() < state_.ignoreErrorsUntilMs) return;
+  state_.lastFailedRequestId = state_.openRequestId;
+  handleLiveStreamError(state_.openRequestId);
+}
+
+void LivePlayerScreen::handleLiveStreamError(int id) {
+  stableTimer_.stop();
+  if (disposed_ || state_.openRequestId != id) return;
+  state_.hasError = true;
+  state_.isBuffering = false;
+  qCInfo(lcLive).noquote() << QStringLiteral("❌ Fullscreen stream %1 failed (request %2)")
+                                  .arg(state_.currentChannel.streamId)
+                                  .arg(id);
+  startDetached(
+      [](QPointer<VideoPlayer> engine) -> QCoro::Task<> {
+        if (!engine) co_return;
+        try {
+          QCoro::Task<> stopping = engine->stop();
+          co_await stopping;
+        } catch (...) {
+        }
+      }(QPointer<VideoPlayer>(player_.get())),
+      "stop failed live stream");
+  scheduleLiveReconnect();
+  refresh();
+}
+
+void LivePlayerScreen::onPlaying(bool playing) {
+  if (disposed_) return;
+  stableTimer_.stop();
+  state_.isPlaying = playing;
+  if (playing) {
+    state_.hasError = false;
+    stableForId_ = state_.openRequestId;
+    stableTimer_.start(services_.timings.stablePlayMs);
+  }
+  refresh();
+}
+
+void LivePlayerScreen::scheduleLiveReconnect() {
+  QPointer<LivePlayerScreen> self(this);
+  const auto attempt = scheduleReconnect(*policy_, [self] {
+    if (self) startDetached(self->requestLiveOpen(false), "live reconnect");
+  });
+  if (attempt) state_.reconnectBanner = attempt;
+}
+
+// ---- zapping ----
+
+void LivePlayerScreen::switchLiveChannel(int index) {
+  if (disposed_ || request_.channelList.isEmpty() || index < 0 || index >= request_.channelList.size())
+    return;
+  const Channel channel = request_.channelList[index];
+  const int z = ++state_.zapId;
+  ++state_.epgRequestId;
+  stableTimer_.stop();
+  state_.lastFailedRequestId = -1;
+  resetReconnect(*policy_);
+  state_.currentIndex = index;
+  state_.currentChannel = channel;
+  state_.hasError = false;
+  state_.isBuffering = true;
+  state_.channelListOpen = false;
+  if (channelPanel_) channelPanel_->setCurrentIndex(index);
+  refresh();
+  startDetached(loadChannelEpg(true), "live guide");
+  startDetached(readFavourite(z, channel.streamId), "live favourite");
+  startDetached(followZap(z), "live zap");
+}
+
+QCoro::Task<> LivePlayerScreen::followZap(int zapId) {
+  QPointer<LivePlayerScreen> self(this);
+  QCoro::Task<> open = requestLiveOpen(true);
+  co_await open;
+  if (self && !self->disposed_ && state_.zapId == zapId) showLiveControls();
+}
+
+void LivePlayerScreen::nextLiveChannel() {
+  showLiveControls();
+  if (request_.channelList.isEmpty()) return;
+  switchLiveChannel(nextLiveIndex(state_.currentIndex, int(request_.channelList.size())));
+}
+
+void LivePlayerScreen::previousLiveChannel() {
+  showLiveControls();
+  if (request_.channelList.isEmpty()) return;
+  switchLiveChannel(previousLiveIndex(state_.currentIndex, int(request_.channelList.size())));
+}
+
+// ---- guide ----
+
+QCoro::Task<> LivePlayerScreen::loadChannelEpg(bool debounce) {
+  QPointer<LivePlayerScreen> self(this);
+  const QString streamId = state_.currentChannel.streamId;
+  if (!request_.epgLoader || state_.epgCache.contains(streamId)) co_return;
+  const int e = ++state_.epgRequestId;
+  const auto stillWanted = [self, e, streamId] {
+    return self && !self->disposed_ && self->state_.epgRequestId == e &&
+           self->state_.currentChannel.streamId == streamId;
+  };
+  if (debounce) {
+    co_await delayMs(services_.timings.epgDebounceMs);
+    if (!stillWanted()) co_return;
+  }
+  QList<ShortEpgEntry> entries;
+  try {
+    ShortEpgLoader loader = request_.epgLoader;  // the screen may go while it runs
+    QCoro::Task<QList<ShortEpgEntry>> loading = loader(streamId);
+    entries = co_await loading;
+  } catch (...) {
+    co_return;  // nothing stored: a later call asks again
+  }
+  if (!stillWanted()) co_return;
+  state_.epgCache.insert(streamId, entries);
+  refresh();
+}
+
+std::optional<ShortEpgEntry> LivePlayerScreen::currentProgramme() const {
+  return torvane::currentProgramme(state_.epgCache.value(state_.currentChannel.streamId), state_.clock);
+}
+
+std::optional<ShortEpgEntry> LivePlayerScreen::nextProgramme() const {
+  return torvane::nextProgramme(state_.epgCache.value(state_.currentChannel.streamId), state_.clock);
+}
+
+QString LivePlayerScreen::liveResolutionLabel() const {
+  if (!player_) return QStringLiteral("auto");
+  return torvane::liveResolutionLabel(player_->tracks(), player_->selectedTracks());
+}
+
+QString LivePlayerScreen::liveFpsLabel() const {
+  if (!player_) return QStringLiteral("--");
+  return torvane::liveFpsLabel(player_->tracks(), player_->selectedTracks());
+}
+
+// ---- favourite ----
+
+// A flag read for a channel is kept only while that channel is still the current one (a zap
+// may have moved on meanwhile).
+QCoro::Task<> LivePlayerScreen::readFavourite(int zapId, QString streamId) {
+  QPointer<LivePlayerScreen> self(this);
+  std::shared_ptr<DatabaseLease> lease = database_;
+  std::shared_ptr<CatalogueDatabase> db = lease->acquire();
+  std::optional<bool> favourite;
+  try {
+    QCoro::Task<bool> reading = db->isChannelFavourite(streamId);
+    favourite = co_await reading;
+  } catch (...) {
+    qCWarning(lcLive) << "favourite read failed:" << currentExceptionTypeName();
+  }
+  db.reset();
+  lease->release();
+  if (!favourite || !self || self->disposed_ || state_.zapId != zapId) co_return;
+  state_.isFavourite = *favourite;
+  refresh();
+}
+
+QCoro::Task<> LivePlayerScreen::writeFavourite(QString streamId, bool value) {
+  QPointer<LivePlayerScreen> self(this);
+  std::shared_ptr<DatabaseLease> lease = database_;
+  std::shared_ptr<CatalogueDatabase> db = lease->acquire();
+  bool written = false;
+  try {
+    QCoro::Task<> writing = db->setChannelFavourite(streamId, value);
+    co_await writing;
+    written = true;
+  } catch (...) {
+    qCWarning(lcLive) << "favourite write failed:" << currentExceptionTypeName();
+  }
+  db.reset();
+  lease->release();
+  if (!written || !self || self->disposed_ || state_.currentChannel.streamId != streamId) co_return;
+  state_.isFavourite = value;
+  refresh();
+}
+
+void LivePlayerScreen::toggleLiveFavourite() {
+  showLiveControls();
+  startDetached(writeFavourite(state_.currentChannel.streamId, !state_.isFavourite), "live favourite write");
+}
+
+// ---- user actions ----
+
+void LivePlayerScreen::toggleLivePlayPause() {
+  if (disposed_ || !ensurePlaybackAllowedOn(services_.playbackBlock, this)) return;
+  showLiveControls();
+  if (player_->isPlaying()) {
+    startDetached(player_->pause(), "live pause");
+  } else if (ensurePlaybackAllowedOn(services_.playbackBlock, this)) {
+    startDetached(player_->play(), "live play");
+  }
+}
+
+void LivePlayerScreen::toggleLiveMute() {
+  if (disposed_) return;
+  showLiveControls();
+  const double volume = state_.volume > 0 ? 0 : state_.lastAudibleVolume;
+  state_.volume = volume;
+  startDetached(player_->setVolume(volume), "live volume");
+  PlayerPreferences(services_.preferences).savePlayerVolume(volume);
+  refresh();
+}
+
+void LivePlayerScreen::setLiveVolume(double value) {
+  if (disposed_) return;
+  showLiveControls();
+  const double volume = std::clamp(std::isfinite(value) ? value : 100.0, 0.0, 100.0);
+  state_.volume = volume;
+  if (volume > 0) state_.lastAudibleVolume = volume;
+  startDetached(player_->setVolume(volume), "live volume");
+  refresh();
+}
+
+void LivePlayerScreen::commitLiveVolume(double value) {
+  setLiveVolume(value);
+  PlayerPreferences(services_.preferences).savePlayerVolume(state_.volume);
+}
+
+void LivePlayerScreen::toggleChannelList() {
+  showLiveControls();
+  state_.channelListOpen = !state_.channelListOpen;
+  refresh();
+}
+
+void LivePlayerScreen::toggleLiveFullscreen() {
+  showLiveControls();
+  toggleWindowFullscreen(this);
+}
+
+void LivePlayerScreen::retryLivePlayback() {
+  resetReconnect(*policy_);
+  state_.reconnectBanner.reset();
+  startDetached(requestLiveOpen(false), "live retry");
+}
+
+void LivePlayerScreen::closeLivePlayer() {
+  if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentScreen() == this)
+    navigator->pop();
+}
+
+void LivePlayerScreen::showLiveAudioPicker() {
+  showLiveControls();
+  startDetached(pickTrack(TrackKind::audio), "live audio picker");
+}
+
+void LivePlayerScreen::showLiveSubtitlePicker() {
+  showLiveControls();
+  startDetached(pickTrack(TrackKind::subtitle), "live subtitle picker");
+}
+
+void LivePlayerScreen::showLiveQualityPicker() {
+  showLiveControls();
+  startDetached(pickTrack(TrackKind::video), "live quality picker");
+}
+
+QCoro::Task<> LivePlayerScreen::pickTrack(TrackKind kind) {
+  QCoro::Task<std::optional<PlayerTrack>> picker =
+      showTrackPicker(this, {PlayerKind::live,
+                             kind,
+                             player_.get(),
+                             channelContentKey(state_.currentChannel.streamId),
+                             &services_.preferences,
+                             {}});
+  co_await picker;
+}
+
+void LivePlayerScreen::showLiveSubtitleSettings() {
+  showLiveControls();
+  startDetached(
+      [](QPointer<LivePlayerScreen> self) -> QCoro::Task<> {
+        QCoro::Task<std::optional<SubtitleStyle>> sheet =
+            showSubtitleStyleSheet(self, self->state_.subtitleStyle);
+        const std::optional<SubtitleStyle> style = co_await sheet;
+        if (!self || self->disposed_ || !style) co_return;
+        self->state_.subtitleStyle = *style;
+        self->surface_->setSubtitleStyle(*style);  // the look and the delay
+        PlaybackOptionsStore(self->services_.preferences).saveSubtitleStyle(*style);
+        self->refresh();
+      }(QPointer<LivePlayerScreen>(this)),
+      "live subtitle settings");
+}
+
+void LivePlayerScreen::showLiveAspectPicker() {
+  showLiveControls();
+  startDetached(
+      [](QPointer<LivePlayerScreen> self) -> QCoro::Task<> {
+        QCoro::Task<std::optional<PlayerAspectMode>> sheet =
+            showAspectModeSheet(self, self->state_.aspectMode);
+        const std::optional<PlayerAspectMode> mode = co_await sheet;
+        if (!self || self->disposed_ || !mode) co_return;
+        self->state_.aspectMode = *mode;
+        self->surface_->setAspectMode(*mode);
+        PlaybackOptionsStore(self->services_.preferences).saveAspectMode(*mode);
+        self->refresh();
+      }(QPointer<LivePlayerScreen>(this)),
+      "live aspect picker");
+}
+
+void LivePlayerScreen::showStreamInfo() {
+  showLiveControls();
+  const Translations t = texts();
+  const PlayerTracks& tracks = player_->tracks();
+  const auto yesNo = [&t](bool value) {
+    return t.translate(value ? QStringLiteral("true_value") : QStringLiteral("false_value"));
+  };
+  const QList<InfoRow> rows{
+      {t.translate(QStringLiteral("channel")), state_.currentChannel.name},
+      {t.translate(QStringLiteral("stream_id")), state_.currentChannel.streamId},
+      {t.translate(QStringLiteral("quality")), liveResolutionLabel()},
+      {t.translate(QStringLiteral("fps")), liveFpsLabel()},
+      {t.translate(QStringLiteral("url_type")), state_.urlType},
+      {t.translate(QStringLiteral("video_tracks")), QString::number(tracks.video.size())},
+      {t.translate(QStringLiteral("audio_tracks")), QString::number(tracks.audio.size())},
+      {t.translate(QStringLiteral("subtitle_tracks")), QString::number(tracks.subtitle.size())},
+      {t.translate(QStringLiteral("playing")), yesNo(player_->isPlaying())},
+      {t.translate(QStringLiteral("buffering")), yesNo(player_->isBuffering())},
+  };
+  startDetached(showInfoSheet(this, QStringLiteral("stream_info"), rows, PlayerInfoSheet::Frame::fitsContent),
+                "live stream info");
+}
+
+void LivePlayerScreen::showLiveShortcutsHelp() {
+  controls_->showAndHold();
+  startDetached(
+      [](QPointer<LivePlayerScreen> self) -> QCoro::Task<> {
+        QCoro::Task<> help = showShortcutsHelp(self, helpShowsChannelKeys(PlayerKind::live),
+                                               helpShowsSeekKeys(PlayerKind::live));
+        co_await help;
+        if (self && !self->disposed_) self->showLiveControls();
+      }(QPointer<LivePlayerScreen>(this)),
+      "live help");
+}
+
+void LivePlayerScreen::showLiveControls() {
+  if (disposed_) return;
+  controls_->show();
+}
+
+void LivePlayerScreen::toggleLiveControls() {
+  if (disposed_) return;
+  if (controls_->isVisible()) {
+    state_.channelListOpen = false;
+    controls_->hide();
+  } else {
+    controls_->show();
+  }
+  refresh();
+}
+
+bool LivePlayerScreen::channelListShown() const {
+  return channelPanel_ && channelPanel_->isVisible();
+}
+
+// ---- view ----
+
+void LivePlayerScreen::setControlsVisible(bool visible) {
+  if (disposed_) return;
+  state_.controlsVisible = visible;
+  overlayFade_->stop();
+  overlayFade_->setStartValue(overlayOpacity_->opacity());
+  overlayFade_->setEndValue(visible ? 1.0 : 0.0);
+  overlayFade_->start();
+  overlay_->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+  refresh();
+}
+
+void LivePlayerScreen::refresh() {
+  if (disposed_) return;
+  LiveOverlayView view;
+  view.channelName = state_.currentChannel.name;
+  view.clockText = formatClock12h(state_.clock);
+  view.isPlaying = state_.isPlaying;
+  view.volume = state_.volume;
+  view.isFavourite = state_.isFavourite;
+  view.resolutionLabel = liveResolutionLabel();
+  view.fpsLabel = liveFpsLabel();
+  view.now = currentProgramme();
+  view.next = nextProgramme();
+  overlay_->setView(view);
+  spinner_->setVisible(state_.isBuffering && !state_.hasError);
+  errorCard_->setVisible(state_.hasError);
+  if (state_.reconnectBanner) {
+    const ReconnectAttempt& a = *state_.reconnectBanner;
+    banner_->showAttempt(texts().translate(QStringLiteral("reconnecting")), a.attempt, a.maxAttempts,
+                         a.delay);
+  } else {
+    banner_->hide();
+  }
+  if (channelPanel_) channelPanel_->setVisible(state_.controlsVisible && state_.channelListOpen);
+  layoutLayers();
+  Q_EMIT stateChanged();
+}
+
+void LivePlayerScreen::layoutLayers() {
+  const QRect area = body_->rect();
+  surface_->setGeometry(area);
+  spinner_->move(area.center() - QPoint(spinner_->width() / 2, spinner_->height() / 2));
+  errorCard_->adjustSize();
+  errorCard_->move(area.center() - QPoint(errorCard_->width() / 2, errorCard_->height() / 2));
+  banner_->place();
+  overlay_->setGeometry(area);
+  if (channelPanel_) {
+    channelPanel_->setGeometry(area.right() + 1 - 20 - LiveChannelListPanel::kWidth, 92,
+                               LiveChannelListPanel::kWidth, std::max(0, area.height() - 92 - 110));
+  }
+  // Back to front.
+  spinner_->raise();
+  errorCard_->raise();
+  banner_->raise();
+  overlay_->raise();
+  if (channelPanel_) channelPanel_->raise();
+}
+
+void LivePlayerScreen::resizeEvent(QResizeEvent* event) {
+  Screen::resizeEvent(event);
+  layoutLayers();
+}
+
+// The whole screen: a single tap toggles the controls, a double tap plays or pauses, pointer
+// movement shows them.
+bool LivePlayerScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == body_) {
+    switch (event->type()) {
+      case QEvent::Resize:
+        layoutLayers();
+        break;
+      case QEvent::MouseMove:
+        showLiveControls();
+        break;
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) tapTimer_.start();
+        break;
+      case QEvent::MouseButtonDblClick:
+        tapTimer_.stop();
+        toggleLivePlayPause();
+        return true;
+      default:
+        break;
+    }
+  }
+  return Screen::eventFilter(watched, event);
+}
+
+void LivePlayerScreen::retranslate() {
+  if (!disposed_) refresh();
+}
+
+}  // namespace torvane

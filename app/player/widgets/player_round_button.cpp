@@ -1,0 +1,35 @@
+#include "player/widgets/player_round_button.h"
+
+#include <QPainter>
+
+namespace torvane {
+
+PlayerRoundButton::PlayerRoundButton(PlayerIcon icon, int diameter, int iconSize, QWidget* parent)
+    : QAbstractButton(parent), icon_(icon), diameter_(diameter), iconSize_(iconSize) {
+  setFixedSize(diameter, diameter);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PlayerRoundButton::setPlayerIcon(PlayerIcon icon) {
+  if (icon_ == icon) return;
+  icon_ = icon;
+  update();
+}
+
+void PlayerRoundButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(255, 255, 255, 46), 1));
+  p.setBrush(QColor(255, 255, 255, isDown() ? 70 : 36));
+  p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  p.drawPixmap(QPoint((width() - iconSize_) / 2, (height() - iconSize_) / 2),
+               playerIconPixmap(icon_, iconSize_, Qt::white));
+}
+
+bool PlayerRoundButton::hitButton(const QPoint& pos) const {
+  const QPointF d = QPointF(pos) - QRectF(rect()).center();
+  return d.x() * d.x() + d.y() * d.y() <= (diameter_ / 2.0) * (diameter_ / 2.0);
+}
+
+}  // namespace torvane
