@@ -5,7 +5,9 @@
 //     build/test/tests/player_vod/vod_player_screenshots <output folder>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <clocale>
 
 #include "accounts/playback_block_state.h"

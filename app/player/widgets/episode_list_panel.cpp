@@ -114,6 +114,7 @@ EpisodeListPanel::EpisodeListPanel(std::function<void(QString)> onSeason,
   seasonScroll->setWidgetResizable(true);
   seasonScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   seasonScroll->setFixedHeight(42);
+  seasonScroll->viewport()->setAutoFillBackground(false);
   auto* seasonStrip = new QWidget;
   seasonRow_ = new QHBoxLayout(seasonStrip);
   seasonRow_->setContentsMargins(0, 0, 0, 0);
@@ -126,6 +127,7 @@ EpisodeListPanel::EpisodeListPanel(std::function<void(QString)> onSeason,
   episodeScroll->setFrameShape(QFrame::NoFrame);
   episodeScroll->setWidgetResizable(true);
   episodeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  episodeScroll->viewport()->setAutoFillBackground(false);
   auto* episodeList = new QWidget;
   episodeColumn_ = new QVBoxLayout(episodeList);
   episodeColumn_->setContentsMargins(0, 0, 0, 0);

@@ -49,9 +49,11 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
   scroll->viewport()->setAutoFillBackground(false);
   auto* strip = new QWidget;
+  strip->setObjectName(QStringLiteral("chipStrip"));
+  strip->setStyleSheet(QStringLiteral("#chipStrip{background:transparent;}"));
   strip->setAutoFillBackground(false);
   auto* chips = new QHBoxLayout(strip);
   chips->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +110,7 @@ QString OnDemandControls::speedText(double rate) {
 void OnDemandControls::setState(const OnDemandControlsState& state) {
   state_ = state;
   playPause_->setIconKind(state.playing ? VodIcon::pause : VodIcon::play);
-  if (volume_->volume() != state.volume) volume_->setVolume(state.volume);
+  volume_->setVolume(state.volume);
   if (previous_) previous_->setActive(state.hasPrevious);
   if (next_) next_->setActive(state.hasNext);
   speed_->setLabel(speedText(state.playbackRate));
