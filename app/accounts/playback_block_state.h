@@ -25,9 +25,8 @@ struct AccountPlaybackState {
 using PlaybackGuardDetach = std::function<void()>;
 
 // Shows the playback-blocked notice: a 4 s snack bar queued behind one already on screen
-// (never replacing it). The UI passes its snack-bar host here, e.g.
-//   state.ensurePlaybackAllowed(usesArabic(this),
-//       [host](const QString& text) { host->showQueued(text, PlaybackBlockState::kNoticeMs); });
+// (never replacing it). Screens pass their snack-bar host through player/widgets/playback_notice.h:
+//   ensurePlaybackAllowedOn(state, this);   // host->show(text, SnackBarBehavior::waitBehind, kNoticeMs)
 using PlaybackNoticeSink = std::function<void(const QString& message)>;
 
 // The playback block (one per app, owned by its composition root). Operations that wait remember the

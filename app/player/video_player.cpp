@@ -78,7 +78,10 @@ std::optional<qint64> entryIdOf(const mpv_node& result) {
 
 }  // namespace
 
-VideoPlayer::VideoPlayer(Config config, QObject* parent) : QObject(parent), nextReplyId_(kFirstReplyId) {
+VideoPlayer::VideoPlayer(Config config, QObject* parent)
+    : QObject(parent),
+      rendersToView_(config.videoOutput == QLatin1String("libmpv")),
+      nextReplyId_(kFirstReplyId) {
   // libmpv refuses to start unless numbers are formatted the C way.
   std::setlocale(LC_NUMERIC, "C");
   auto library = MpvLibrary::shared();
@@ -107,6 +110,8 @@ VideoPlayer::VideoPlayer(Config config, QObject* parent) : QObject(parent), next
       {"msg-level", "all=no"},
       {"idle", "yes"},
       {"keep-open", "no"},
+      // A new file plays even when the last one was paused (open() promises it).
+      {"reset-on-next-file", "pause"},
       {"input-default-bindings", "no"},
       {"input-vo-keyboard", "no"},
       {"input-cursor", "no"},

@@ -56,6 +56,8 @@ class VideoPlayer : public QObject {
   bool isValid() const { return core_ != nullptr; }
   QString failure() const { return failure_; }
   std::shared_ptr<MpvCore> core() const { return core_; }
+  // True when the picture goes to a VideoView (the "libmpv" output); false for headless players.
+  bool rendersToView() const { return rendersToView_; }
 
   // Opens `url` with the given HTTP request headers; playback starts by itself. Completes when
   // the engine accepted the load (not when it plays).
@@ -128,6 +130,7 @@ class VideoPlayer : public QObject {
   static void throwIfFailed(const ReplyPtr& reply, const std::shared_ptr<MpvCore>& core, const char* what);
 
   std::shared_ptr<MpvCore> core_;
+  bool rendersToView_ = false;
   QString failure_;
   std::atomic<bool> wakeupPosted_{false};
   quint64 nextReplyId_ = 1;

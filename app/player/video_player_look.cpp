@@ -33,19 +33,29 @@ QCoro::Task<> applyAspectMode(VideoPlayer* player, PlayerAspectMode mode) {
   co_await applyAll(QPointer<VideoPlayer>(player), aspectModeProperties(mode));
 }
 
-QList<std::pair<QString, QString>> subtitleStyleProperties(const SubtitleStyle& style) {
+SubtitleViewStyle subtitleViewStyle(const SubtitleStyle& style) {
   const SubtitleStyle s = style.clamped();
-  const quint32 alpha = quint32(std::lround(s.backgroundOpacity * 255.0));
+  SubtitleViewStyle view;
+  view.color = s.color;
+  view.fontSize = s.fontSize;
+  view.background = quint32(std::lround(s.backgroundOpacity * 255.0)) << 24;
+  return view;
+}
+
+QList<std::pair<QString, QString>> subtitleStyleProperties(const SubtitleStyle& style) {
+  const SubtitleViewStyle view = subtitleViewStyle(style);
   return {
-      {QStringLiteral("sub-font-size"), QString::number(s.fontSize, 'f', 1)},
-      {QStringLiteral("sub-color"), mpvColor(s.color)},
-      {QStringLiteral("sub-bold"), QStringLiteral("yes")},
-      {QStringLiteral("sub-back-color"), mpvColor(alpha << 24)},
+      {QStringLiteral("sub-font-size"), QString::number(view.fontSize, 'f', 1)},
+      {QStringLiteral("sub-color"), mpvColor(view.color)},
+      {QStringLiteral("sub-bold"), view.fontWeight >= 700 ? QStringLiteral("yes") : QStringLiteral("no")},
+      {QStringLiteral("sub-ass-line-spacing"),
+       QString::number((view.lineHeight - 1.0) * view.fontSize, 'f', 2)},
+      {QStringLiteral("sub-back-color"), mpvColor(view.background)},
       {QStringLiteral("sub-border-size"), QStringLiteral("0")},
       {QStringLiteral("sub-shadow-offset"), QStringLiteral("0")},
       {QStringLiteral("sub-align-x"), QStringLiteral("center")},
-      {QStringLiteral("sub-margin-x"), QStringLiteral("18")},
-      {QStringLiteral("sub-margin-y"), QStringLiteral("34")},
+      {QStringLiteral("sub-margin-x"), QString::number(view.marginX)},
+      {QStringLiteral("sub-margin-y"), QString::number(view.marginBottom)},
   };
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QTest>
 
+#include "core/screens/progress_spinner.h"
 #include "player/widgets/playback_progress_bar.h"
 #include "player/widgets/player_shortcuts.h"
 #include "player/widgets/reconnect_banner.h"
@@ -51,11 +52,26 @@ TEST(PlayerShortcutsWidget, KeysRunTheirActionsIncludingAutoRepeat) {
   EXPECT_EQ(ran, QStringList({"play", "mute", "full", "exit", "help", "fwd", "fwd", "fwd"}));
 }
 
-TEST(ReconnectBannerWidget, ReadsLabelAttemptAndWholeSeconds) {
+TEST(ReconnectBannerWidget, ReadsLabelAttemptAndWholeSecondsBesideATurningSpinner) {
   EXPECT_EQ(reconnectBannerText(QStringLiteral("Reconnecting"), 2, 5, 4s),
             QStringLiteral("Reconnecting 2/5 · 4s"));
   EXPECT_EQ(reconnectBannerText(QStringLiteral("Reconnecting"), 1, 5, 2500ms),
             QStringLiteral("Reconnecting 1/5 · 2s"));
+
+  QWidget player;
+  player.resize(800, 500);
+  player.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+  ReconnectBanner banner(&player);
+  EXPECT_FALSE(banner.isVisible());
+  banner.showAttempt(QStringLiteral("Reconnecting"), 1, 5, 2s);
+  EXPECT_EQ(banner.text(), QStringLiteral("Reconnecting 1/5 · 2s"));
+  EXPECT_TRUE(banner.isVisible());
+  EXPECT_TRUE(banner.spinner()->isSpinning());  // a turning indicator, not a fixed glyph
+  EXPECT_EQ(banner.y(), ReconnectBanner::kTop);
+  EXPECT_NEAR(banner.geometry().center().x(), player.rect().center().x(), 1);
+  banner.hide();
+  EXPECT_FALSE(banner.spinner()->isSpinning());
 }
 
 TEST(VolumeControlWidget, ClampsAndShowsMuteState) {
@@ -74,6 +90,18 @@ TEST(VolumeControlWidget, ClampsAndShowsMuteState) {
   EXPECT_EQ(control.volume(), 40);
   EXPECT_EQ(control.iconName(), QStringLiteral("down"));
   EXPECT_EQ(changes.last(), 40);
+}
+
+TEST(VolumeControlWidget, UpDownAndMutedShowDistinctIcons) {
+  VolumeControl control(QStringLiteral("Mute"), QStringLiteral("Unmute"), [] {}, {}, {});
+  QList<QImage> images;
+  for (double volume : {80.0, 30.0, 0.0}) {
+    control.setVolume(volume);
+    images << control.button()->icon().pixmap(24, 24).toImage();
+  }
+  EXPECT_NE(images[0], images[1]);
+  EXPECT_NE(images[1], images[2]);
+  EXPECT_NE(images[0], images[2]);
 }
 
 }  // namespace

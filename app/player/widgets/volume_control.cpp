@@ -2,10 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+
+#include "player/widgets/player_icons.h"
 
 namespace torvane {
 
@@ -66,7 +67,11 @@ QString VolumeControl::iconName() const {
 }
 
 void VolumeControl::refresh() {
-  button_->setIcon(style()->standardIcon(isMuted() ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+  const PlayerIcon icon = isMuted()       ? PlayerIcon::volumeOff
+                          : volume_ >= 50 ? PlayerIcon::volumeUp
+                                          : PlayerIcon::volumeDown;
+  button_->setIcon(playerIcon(icon, 24, Qt::white));
+  button_->setIconSize(QSize(24, 24));
   button_->setProperty("volumeIcon", iconName());
   button_->setToolTip(isMuted() ? unmuteLabel_ : muteLabel_);
 }
