@@ -14,6 +14,7 @@
 #include "player/widgets/on_demand_controls.h"
 #include "player/widgets/on_demand_error_card.h"
 #include "player/widgets/on_demand_top_bar.h"
+#include "player/widgets/player_sheets.h"
 
 namespace torvane {
 
@@ -67,6 +68,13 @@ EpisodePlayerScreen::EpisodePlayerScreen(EpisodePlayerRequest request, OnDemandP
   actions.volumeChangeEnded = [this](double v) { commitEpisodeVolume(v); };
   actions.episodes = [this] { toggleEpisodeList(); };
   actions.toggleAutoNext = [this] { toggleAutoPlayNext(); };
+  actions.audio = [this] { startDetached(showEpisodeAudioPicker(), "audio picker"); };
+  actions.subtitle = [this] { startDetached(showEpisodeSubtitlePicker(), "subtitle picker"); };
+  actions.subtitleSettings = [this] { startDetached(showEpisodeSubtitleSettings(), "subtitle settings"); };
+  actions.quality = [this] { startDetached(showEpisodeQualityPicker(), "quality picker"); };
+  actions.speed = [this] { startDetached(showEpisodeSpeedPicker(), "speed picker"); };
+  actions.aspect = [this] { startDetached(showEpisodeAspectPicker(), "aspect picker"); };
+  actions.info = [this] { startDetached(showEpisodeInfo(), "episode info"); };
   controls_ = new OnDemandControls(std::move(actions));
   buildLayers(topBar_, controls_, makeEpisodePlayerErrorCard([this] { retryEpisodePlayback(); }));
   panel_ = new EpisodeListPanel([this](const QString& key) { selectPanelSeason(key); },
@@ -367,8 +375,28 @@ void EpisodePlayerScreen::logEngineError() {
 }
 
 void EpisodePlayerScreen::showHelp() {
-  // The keyboard help sheet comes with the shared player sheets.
+  startDetached(showEpisodeShortcutsHelp(), "episode help");
+}
+
+QCoro::Task<> EpisodePlayerScreen::showEpisodeInfo() {
   showEpisodeControls();
+  const Translations t = texts();
+  const PlayerTracks& tracks = engine_->tracks();
+  QList<InfoRow> rows{
+      {t.series(), request_.series.name},
+      {t.episode(), current_.title},
+      {t.season(), current_.seasonKey},
+      {t.progress(), formatPlaybackTime(qint64(position_ * 1000))},
+      {t.duration(), formatPlaybackTime(qint64(duration_ * 1000))},
+      {t.quality(), qualityLabel(episodeResolutionText())},
+      {t.fps(), episodeFpsText()},
+      {t.audioTracks(), QString::number(tracks.audio.size())},
+      {t.subtitleTracks(), QString::number(tracks.subtitle.size())},
+      {t.videoTracks(), QString::number(tracks.video.size())},
+  };
+  auto sheet =
+      showInfoSheet(this, QStringLiteral("episode_info"), std::move(rows), PlayerInfoSheet::Frame::scrolling);
+  co_await sheet;
 }
 
 }  // namespace torvane

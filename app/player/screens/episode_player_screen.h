@@ -61,9 +61,19 @@ class EpisodePlayerScreen : public OnDemandPlayerScreen {
   void toggleEpisodeFullscreen() { toggleFullscreen(); }
   void retryEpisodePlayback() { retryPlayback(); }
   void scheduleEpisodeReconnect() { scheduleReconnectAttempt(); }
+  QCoro::Task<> showEpisodeAspectPicker() { return pickAspectMode(); }
+  QCoro::Task<> showEpisodeSpeedPicker() { return pickPlaybackSpeed(); }
+  QCoro::Task<> showEpisodeSubtitleSettings() { return editSubtitleStyle(); }
+  QCoro::Task<> showEpisodeQualityPicker() { return pickTrack(TrackKind::video); }
+  QCoro::Task<> showEpisodeAudioPicker() { return pickTrack(TrackKind::audio); }
+  QCoro::Task<> showEpisodeSubtitlePicker() { return pickTrack(TrackKind::subtitle); }
+  QCoro::Task<> showEpisodeShortcutsHelp() { return showKeyboardHelp(); }
+  QCoro::Task<> showEpisodeInfo();
 
  protected:
   QCoro::Task<> openContent(bool resume) override;
+  PlayerKind playerKind() const override { return PlayerKind::episode; }
+  QString trackContentKey() const override { return seriesContentKey(request_.series.seriesId); }
   bool resumeAtStart() const override { return request_.resume; }
   bool resumeOnRetry() const override { return true; }
   void logEngineError() override;

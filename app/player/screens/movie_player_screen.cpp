@@ -3,6 +3,7 @@
 #include "core/widgets/navigator.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "player/player_controls_logic.h"
 #include "player/player_preferences.h"
 #include "player/restore_saved_tracks.h"
 #include "player/video_player.h"
@@ -10,6 +11,7 @@
 #include "player/widgets/on_demand_controls.h"
 #include "player/widgets/on_demand_error_card.h"
 #include "player/widgets/on_demand_top_bar.h"
+#include "player/widgets/player_sheets.h"
 
 namespace torvane {
 
@@ -38,6 +40,13 @@ MoviePlayerScreen::MoviePlayerScreen(MoviePlayerRequest request, OnDemandPlayerS
   actions.toggleMute = [this] { toggleMovieMute(); };
   actions.volumeChanged = [this](double v) { setMovieVolume(v); };
   actions.volumeChangeEnded = [this](double v) { commitMovieVolume(v); };
+  actions.audio = [this] { startDetached(showMovieAudioPicker(), "audio picker"); };
+  actions.subtitle = [this] { startDetached(showMovieSubtitlePicker(), "subtitle picker"); };
+  actions.subtitleSettings = [this] { startDetached(showMovieSubtitleSettings(), "subtitle settings"); };
+  actions.quality = [this] { startDetached(showMovieQualityPicker(), "quality picker"); };
+  actions.speed = [this] { startDetached(showMovieSpeedPicker(), "speed picker"); };
+  actions.aspect = [this] { startDetached(showMovieAspectPicker(), "aspect picker"); };
+  actions.info = [this] { startDetached(showMovieInfo(), "movie info"); };
   controls_ = new OnDemandControls(std::move(actions));
   buildLayers(topBar_, controls_, makeMoviePlayerErrorCard([this] { retryMoviePlayback(); }));
   retranslate();
@@ -212,8 +221,23 @@ void MoviePlayerScreen::logEngineError() {
 }
 
 void MoviePlayerScreen::showHelp() {
-  // The keyboard help sheet comes with the shared player sheets.
+  startDetached(showMovieShortcutsHelp(), "movie help");
+}
+
+QCoro::Task<> MoviePlayerScreen::showMovieInfo() {
   showMovieControls();
+  const Translations t = texts();
+  const PlayerTracks& tracks = engine_->tracks();
+  QList<InfoRow> rows{
+      {t.movie(), request_.movie.name},
+      {t.progress(), formatPlaybackTime(qint64(position_ * 1000))},
+      {t.duration(), formatPlaybackTime(qint64(duration_ * 1000))},
+      {t.audioTracks(), QString::number(tracks.audio.size())},
+      {t.subtitleTracks(), QString::number(tracks.subtitle.size())},
+      {t.videoTracks(), QString::number(tracks.video.size())},
+  };
+  auto sheet = showInfoSheet(this, QStringLiteral("movie_info"), std::move(rows), PlayerInfoSheet::Frame::scrolling);
+  co_await sheet;
 }
 
 }  // namespace torvane

@@ -42,9 +42,19 @@ class MoviePlayerScreen : public OnDemandPlayerScreen {
   void toggleMovieFullscreen() { toggleFullscreen(); }
   void retryMoviePlayback() { retryPlayback(); }
   void scheduleMovieReconnect() { scheduleReconnectAttempt(); }
+  QCoro::Task<> showMovieAspectPicker() { return pickAspectMode(); }
+  QCoro::Task<> showMovieSpeedPicker() { return pickPlaybackSpeed(); }
+  QCoro::Task<> showMovieSubtitleSettings() { return editSubtitleStyle(); }
+  QCoro::Task<> showMovieQualityPicker() { return pickTrack(TrackKind::video); }
+  QCoro::Task<> showMovieAudioPicker() { return pickTrack(TrackKind::audio); }
+  QCoro::Task<> showMovieSubtitlePicker() { return pickTrack(TrackKind::subtitle); }
+  QCoro::Task<> showMovieShortcutsHelp() { return showKeyboardHelp(); }
+  QCoro::Task<> showMovieInfo();
 
  protected:
   QCoro::Task<> openContent(bool resume) override;
+  PlayerKind playerKind() const override { return PlayerKind::movie; }
+  QString trackContentKey() const override { return movieContentKey(request_.movie.streamId); }
   bool resumeAtStart() const override { return request_.resume; }
   bool resumeOnRetry() const override { return request_.resume; }
   void logEngineError() override;

@@ -10,9 +10,7 @@
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/navigator.h"
-#include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
-#include "platform/completion.h"
 #include "player/movie_player_logic.h"
 #include "player/player_controls_logic.h"
 #include "player/player_preferences.h"
@@ -21,7 +19,9 @@
 #include "player/vod_database_lease.h"
 #include "player/widgets/on_demand_error_card.h"
 #include "player/widgets/on_demand_overlay.h"
+#include "player/widgets/playback_notice.h"
 #include "player/widgets/playback_progress_bar.h"
+#include "player/widgets/player_sheets.h"
 #include "player/widgets/player_video_surface.h"
 #include "player/widgets/reconnect_banner.h"
 #include "player/widgets/seek_badge.h"
@@ -82,7 +82,8 @@ OnDemandPlayerScreen::OnDemandPlayerScreen(OnDemandPlayerServices services, OnDe
     if (engine) startDetached(engine->stop(), "blocked player stop");
   });
   QPointer<OnDemandPlayerScreen> self(this);
-  visibility_ = new PlayerControlsVisibility([self] { return self && !self->disposed_; }, this);
+  visibility_ = new PlayerControlsVisibility(
+      [self] { return self && !self->disposed_ && !self->holdControls_; }, this);
   badgeTimer_ = new SeekBadgeTimer([self] { return self && !self->disposed_; }, this);
   connect(visibility_, &PlayerControlsVisibility::visibilityChanged, this, [this](bool visible) {
     if (!visible) onControlsHidden();
@@ -155,14 +156,10 @@ void OnDemandPlayerScreen::buildLayers(QWidget* topBar, QWidget* controls, OnDem
   root->setContentsMargins(0, 0, 0, 0);
   root->addWidget(shortcuts_);
 
-  if (config_.headless) {
-    videoLayer_ = new QWidget(body_);
-  } else {
-    surface_ = new PlayerVideoSurface(engine_, aspectMode_, subtitleStyle_, body_);
-    videoLayer_ = surface_;
-    // The view takes no pointer input of its own: taps reach the area.
-    surface_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  surface_ = new PlayerVideoSurface(engine_, aspectMode_, subtitleStyle_, body_);
+  videoLayer_ = surface_;
+  // The view takes no pointer input of its own: taps reach the area.
+  surface_->setAttribute(Qt::WA_TransparentForMouseEvents);
   spinner_ = new ProgressSpinner(48, 4, Qt::white, body_);
   spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
   errorCard_ = errorCard;
@@ -297,10 +294,7 @@ void OnDemandPlayerScreen::applyOverlayVisibility(bool visible) {
 }
 
 bool OnDemandPlayerScreen::playbackAllowed() const {
-  QPointer<const OnDemandPlayerScreen> self(this);
-  return services_.playbackBlock.ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
-    if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
-  });
+  return ensurePlaybackAllowedOn(services_.playbackBlock, this);
 }
 
 int OnDemandPlayerScreen::beginOpen() {
@@ -332,11 +326,8 @@ void OnDemandPlayerScreen::setFailed() {
 }
 
 QCoro::Task<bool> OnDemandPlayerScreen::waitForRenderReady() {
-  if (!surface_ || !surface_->view() || surface_->view()->isRenderReady()) co_return true;
-  Completion<bool> ready;
-  VideoView* view = surface_->view();
-  connect(view, &VideoView::renderReady, view, [ready]() mutable { ready.complete(true); });
-  connect(view, &QObject::destroyed, [ready]() mutable { ready.complete(false); });
+  if (!surface_) co_return true;
+  auto ready = surface_->renderReady();
   const bool result = co_await ready;
   co_return result;
 }
@@ -488,6 +479,71 @@ void OnDemandPlayerScreen::scheduleReconnectAttempt() {
     reconnectAttempt_ = attempt;
     changed();
   }
+}
+
+QCoro::Task<> OnDemandPlayerScreen::pickAspectMode() {
+  QPointer<OnDemandPlayerScreen> self(this);
+  showControls();
+  auto sheet = showAspectModeSheet(this, aspectMode_);
+  const std::optional<PlayerAspectMode> mode = co_await sheet;
+  if (!self || self->disposed_ || !mode) co_return;
+  aspectMode_ = *mode;
+  surface_->setAspectMode(*mode);
+  changed();
+  PlaybackOptionsStore(services_.preferences).saveAspectMode(*mode);
+}
+
+QCoro::Task<> OnDemandPlayerScreen::pickPlaybackSpeed() {
+  QPointer<OnDemandPlayerScreen> self(this);
+  showControls();
+  auto sheet = showPlaybackSpeedSheet(this, playbackRate_);
+  const std::optional<double> rate = co_await sheet;
+  if (!self || self->disposed_ || !rate) co_return;
+  playbackRate_ = *rate;
+  changed();
+  startDetached(engine_->setRate(*rate), "playback rate");
+  PlaybackOptionsStore(services_.preferences).savePlaybackRate(*rate);
+}
+
+QCoro::Task<> OnDemandPlayerScreen::editSubtitleStyle() {
+  QPointer<OnDemandPlayerScreen> self(this);
+  showControls();
+  auto sheet = showSubtitleStyleSheet(this, subtitleStyle_);
+  const std::optional<SubtitleStyle> style = co_await sheet;
+  if (!self || self->disposed_ || !style) co_return;
+  subtitleStyle_ = *style;
+  surface_->setSubtitleStyle(*style);
+  changed();
+  {
+    auto delay = applySubtitleDelay(engine_, style->delayMs);
+    co_await delay;
+  }
+  if (!self) co_return;
+  PlaybackOptionsStore(services_.preferences).saveSubtitleStyle(*style);
+}
+
+QCoro::Task<> OnDemandPlayerScreen::pickTrack(TrackKind kind) {
+  showControls();
+  TrackPickerRequest request;
+  request.player = playerKind();
+  request.kind = kind;
+  request.engine = engine_;
+  request.contentKey = trackContentKey();
+  request.preferences = &services_.preferences;
+  auto picker = showTrackPicker(this, std::move(request));
+  co_await picker;
+}
+
+QCoro::Task<> OnDemandPlayerScreen::showKeyboardHelp() {
+  QPointer<OnDemandPlayerScreen> self(this);
+  holdControls_ = true;
+  showControls();
+  const PlayerKind kind = playerKind();
+  auto help = showShortcutsHelp(this, helpShowsChannelKeys(kind), helpShowsSeekKeys(kind));
+  co_await help;
+  if (!self || self->disposed_) co_return;
+  holdControls_ = false;
+  showControls();
 }
 
 void OnDemandPlayerScreen::disposePlayer() {

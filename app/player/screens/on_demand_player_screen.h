@@ -12,6 +12,8 @@
 #include "accounts/playback_block_state.h"
 #include "core/widgets/screen.h"
 #include "player/playback_options_store.h"
+#include "player/player_kind.h"
+#include "player/player_track.h"
 #include "player/player_controls_visibility.h"
 #include "player/reconnect_policy.h"
 #include "player/seek_badge_timer.h"
@@ -111,6 +113,15 @@ class OnDemandPlayerScreen : public Screen {
   void retryPlayback();
   void scheduleReconnectAttempt();
 
+  // The sheets' flows: each shows the controls, awaits its sheet, applies a choice only while the
+  // player is still there, then the engine call and the store.
+  QCoro::Task<> pickAspectMode();
+  QCoro::Task<> pickPlaybackSpeed();
+  QCoro::Task<> editSubtitleStyle();
+  QCoro::Task<> pickTrack(TrackKind kind);
+  // The keyboard help keeps the controls up while it is open.
+  QCoro::Task<> showKeyboardHelp();
+
  Q_SIGNALS:
   // After every change of the state the overlay shows.
   void stateChanged();
@@ -128,6 +139,9 @@ class OnDemandPlayerScreen : public Screen {
   virtual void placeExtraLayers(const QRect& area) { Q_UNUSED(area); }
 
   virtual QCoro::Task<> openContent(bool resume) = 0;
+  virtual PlayerKind playerKind() const = 0;
+  // "movie:" / "series:" + id: where track choices are remembered.
+  virtual QString trackContentKey() const = 0;
   // The resume flag of the first open, and of reconnects and the error card's retry.
   virtual bool resumeAtStart() const = 0;
   virtual bool resumeOnRetry() const = 0;
@@ -189,6 +203,7 @@ class OnDemandPlayerScreen : public Screen {
   SeekBadgeTimer* badgeTimer_;
   QTimer saveTimer_;
   bool started_ = false;
+  bool holdControls_ = false;
   bool disposed_ = false;
   bool refreshing_ = false;
 
