@@ -236,7 +236,8 @@ QCoro::Task<> MoviePlayerScreen::showMovieInfo() {
       {t.subtitleTracks(), QString::number(tracks.subtitle.size())},
       {t.videoTracks(), QString::number(tracks.video.size())},
   };
-  auto sheet = showInfoSheet(this, QStringLiteral("movie_info"), std::move(rows), PlayerInfoSheet::Frame::scrolling);
+  auto sheet =
+      showInfoSheet(this, QStringLiteral("movie_info"), std::move(rows), PlayerInfoSheet::Frame::scrolling);
   co_await sheet;
 }
 

@@ -82,8 +82,8 @@ OnDemandPlayerScreen::OnDemandPlayerScreen(OnDemandPlayerServices services, OnDe
     if (engine) startDetached(engine->stop(), "blocked player stop");
   });
   QPointer<OnDemandPlayerScreen> self(this);
-  visibility_ = new PlayerControlsVisibility(
-      [self] { return self && !self->disposed_ && !self->holdControls_; }, this);
+  visibility_ =
+      new PlayerControlsVisibility([self] { return self && !self->disposed_ && !self->holdControls_; }, this);
   badgeTimer_ = new SeekBadgeTimer([self] { return self && !self->disposed_; }, this);
   connect(visibility_, &PlayerControlsVisibility::visibilityChanged, this, [this](bool visible) {
     if (!visible) onControlsHidden();
