@@ -10,6 +10,8 @@
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
 #include "player/screens/live_player_screen.h"
+#include "player/screens/episode_player_screen.h"
+#include "player/screens/movie_player_screen.h"
 
 namespace torvane {
 
@@ -57,13 +59,11 @@ QWidget* MainRoad::livePlayer(LivePlayerRequest request) {
 // Movie and episode players.
 
 QWidget* MainRoad::moviePlayer(MoviePlayerRequest request) {
-  Q_UNUSED(request);
-  return new PendingRouteScreen(QStringLiteral("Movie player"));
+  return new MoviePlayerScreen(std::move(request), {services_.preferences(), services_.playbackBlock()});
 }
 
 QWidget* MainRoad::episodePlayer(EpisodePlayerRequest request) {
-  Q_UNUSED(request);
-  return new PendingRouteScreen(QStringLiteral("Episode player"));
+  return new EpisodePlayerScreen(std::move(request), {services_.preferences(), services_.playbackBlock()});
 }
 
 // Titles routes.

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+
+namespace torvane {
+
+class ScrollRail;
+class VolumeControl;
+
+namespace vod {
+class PlayerActionChip;
+class PlayerInfoChip;
+class PlayerRoundButton;
+}  // namespace vod
+
+// The callbacks of the movie and episode players' control row. The episode player gives
+// previous/next, episodes and toggleAutoNext; the movie player leaves them empty and gets no
+// such controls.
+struct OnDemandControlsActions {
+  std::function<void()> previous, next;
+  std::function<void()> rewind, playPause, forward, toggleMute;
+  std::function<void(double)> volumeChanged, volumeChangeEnded;
+  std::function<void()> episodes, toggleAutoNext;
+  std::function<void()> audio, subtitle, subtitleSettings, quality, speed, aspect, info;
+};
+
+struct OnDemandControlsState {
+  bool playing = true;
+  double volume = 100;
+  double playbackRate = 1.0;
+  bool autoPlayNext = true;
+  bool hasPrevious = false;
+  bool hasNext = false;
+  QString resolutionText = QStringLiteral("auto");
+  QString fpsText = QStringLiteral("--");
+};
+
+// One row: the transport group (previous, rewind 10, play/pause 68 px, forward 10, next, volume),
+// 24 px, then the quick-action chips in a sideways scrolling rail.
+class OnDemandControls : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit OnDemandControls(OnDemandControlsActions actions, QWidget* parent = nullptr);
+
+  void setState(const OnDemandControlsState& state);
+  const OnDemandControlsState& state() const { return state_; }
+
+  vod::PlayerRoundButton* previousButton() const { return previous_; }
+  vod::PlayerRoundButton* nextButton() const { return next_; }
+  vod::PlayerRoundButton* rewindButton() const { return rewind_; }
+  vod::PlayerRoundButton* forwardButton() const { return forward_; }
+  vod::PlayerRoundButton* playPauseButton() const { return playPause_; }
+  VolumeControl* volumeControl() const { return volume_; }
+  vod::PlayerActionChip* episodesChip() const { return episodes_; }
+  vod::PlayerActionChip* autoNextChip() const { return autoNext_; }
+  vod::PlayerActionChip* speedChip() const { return speed_; }
+  vod::PlayerActionChip* chip(const QString& name) const;
+  vod::PlayerInfoChip* resolutionChip() const { return resolution_; }
+  vod::PlayerInfoChip* fpsChip() const { return fps_; }
+
+  // The speed chip's text: the rate as a whole number when it is one ("1", "2"), else in its
+  // shortest decimal form ("0.5", "1.25"), followed by "×".
+  static QString speedText(double rate);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void retranslate();
+  vod::PlayerActionChip* addChip(QHBoxLayout* row, const QString& name, int icon,
+                                 std::function<void()> action);
+
+  OnDemandControlsState state_;
+  vod::PlayerRoundButton* previous_ = nullptr;
+  vod::PlayerRoundButton* next_ = nullptr;
+  vod::PlayerRoundButton* rewind_ = nullptr;
+  vod::PlayerRoundButton* forward_ = nullptr;
+  vod::PlayerRoundButton* playPause_ = nullptr;
+  VolumeControl* volume_ = nullptr;
+  vod::PlayerActionChip* episodes_ = nullptr;
+  vod::PlayerActionChip* autoNext_ = nullptr;
+  vod::PlayerActionChip* speed_ = nullptr;
+  vod::PlayerInfoChip* resolution_ = nullptr;
+  vod::PlayerInfoChip* fps_ = nullptr;
+  QList<vod::PlayerActionChip*> chips_;
+  ScrollRail* rail_ = nullptr;
+};
+
+}  // namespace torvane
