@@ -9,6 +9,8 @@
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
+#include "titles/screens/movies_screen.h"
+#include "titles/screens/series_screen.h"
 
 namespace torvane {
 
@@ -66,11 +68,13 @@ QWidget* MainRoad::episodePlayer(EpisodePlayerRequest request) {
 // Titles routes.
 
 QWidget* MainRoad::moviesScreen() {
-  return new PendingRouteScreen(QStringLiteral("Movies"));
+  return new MoviesScreen(
+      {services_.accounts(), &services_.artworkImages(), &services_.metadata(), this, this});
 }
 
 QWidget* MainRoad::seriesScreen() {
-  return new PendingRouteScreen(QStringLiteral("Series"));
+  return new SeriesScreen(
+      {services_.accounts(), &services_.artworkImages(), &services_.metadata(), this, this});
 }
 
 QWidget* MainRoad::movieDetailsScreen(Movy movie) {
