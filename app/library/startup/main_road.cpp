@@ -9,7 +9,9 @@
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
+#include "titles/screens/movie_details_screen.h"
 #include "titles/screens/movies_screen.h"
+#include "titles/screens/series_details_screen.h"
 #include "titles/screens/series_screen.h"
 
 namespace torvane {
@@ -78,13 +80,13 @@ QWidget* MainRoad::seriesScreen() {
 }
 
 QWidget* MainRoad::movieDetailsScreen(Movy movie) {
-  Q_UNUSED(movie);
-  return new PendingRouteScreen(QStringLiteral("Movie details"));
+  return new MovieDetailsScreen(std::move(movie), {services_.accounts(), &services_.artworkImages(),
+                                                   &services_.metadata(), this, this});
 }
 
 QWidget* MainRoad::seriesDetailsScreen(Sery series) {
-  Q_UNUSED(series);
-  return new PendingRouteScreen(QStringLiteral("Series details"));
+  return new SeriesDetailsScreen(std::move(series), {services_.accounts(), &services_.artworkImages(),
+                                                     &services_.metadata(), this, this});
 }
 
 // Live TV route.
