@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <atomic>
 #include <future>
 
@@ -321,6 +322,24 @@ TEST_F(GridScreensTest, AnEmptyCatalogueShowsTheEmptyStateAndProviderColoursAppl
   EXPECT_EQ(screen->countLabel()->text(), "0 movies");
   EXPECT_EQ(screen->accentColor(), QColor(205, 174, 80));
   EXPECT_EQ(screen->backgroundColor(), QColor(21, 21, 37));
+}
+
+}  // namespace
+}  // namespace torvane::test
+
+namespace torvane::test {
+namespace {
+
+TEST_F(GridScreensTest, AFailedReadEndsLoadingWithASnackBar) {
+  QFile file(databasePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));  // not a database
+  file.close();
+  auto* screen = new MoviesScreen(titleServices());
+  show(screen);
+  ASSERT_TRUE(waitForSnack("Failed to load data"));
+  EXPECT_FALSE(screen->isLoading());
+  EXPECT_EQ(screen->gridStack()->currentWidget(), screen->emptyState());
 }
 
 }  // namespace
