@@ -93,6 +93,7 @@ Opening openAndScroll(TitleScreenServices services, bool scroll) {
   if (scroll) {
     QScrollBar* bar = grid->verticalScrollBar();
     while (bar->value() < bar->maximum()) {
+      QCoreApplication::processEvents();  // the view's batched layout goes on between pages
       QElapsedTimer page;
       page.start();
       bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));

@@ -11,6 +11,7 @@
 #include "titles/screens/image_gallery.h"
 #include "titles/screens/metadata_browse_screen.h"
 #include "titles/screens/metadata_panels.h"
+#include "titles/screens/series_details_screen.h"
 #include "titles_screens_fixture.h"
 
 namespace torvane::test {
@@ -104,8 +105,13 @@ TEST_F(MetadataPanelsTest, AMovieGenreWithoutATvEquivalentNeverReadsTv) {
 }
 
 TEST_F(MetadataPanelsTest, AnAdventureSeriesGenreReadsBothListsThreePagesAPass) {
-  metadataService->answer("/3/discover/movie", R"({"total_pages":1000,"results":[]})");
-  metadataService->answer("/3/discover/tv", R"({"total_pages":1000,"results":[]})");
+  seedMovies({{"1", "Dune (2021)", "1700000000", "8.0"}});
+  seedSeries({{"77", "Dark", "100", "8.4"}});
+  metadataService->answer("/3/discover/movie", R"({"total_pages":1000,"results":[
+      {"id":438631,"title":"Dune","release_date":"2021-09-15","poster_path":"/dune.jpg"},
+      {"id":5,"title":"Not In The Catalogue"}]})");
+  metadataService->answer("/3/discover/tv", R"({"total_pages":1000,"results":[
+      {"id":70523,"name":"Dark","first_air_date":"2017-12-01"}]})");
   auto* screen = openBrowse(genre(10759, MetadataType::series));
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
   const auto movieCalls = metadataService->callsTo("/3/discover/movie");
@@ -116,13 +122,26 @@ TEST_F(MetadataPanelsTest, AnAdventureSeriesGenreReadsBothListsThreePagesAPass) 
   EXPECT_EQ(screen->totalPages(MetadataType::movie), 500);
   EXPECT_EQ(screen->nextPage(MetadataType::movie), 4);
   EXPECT_EQ(screen->footerButton()->text(), "Load more");
+  // Every page names the same titles: each is shown once.
+  ASSERT_EQ(screen->results().size(), 2);
+  EXPECT_EQ(screen->resultCards().size(), 2);
 
   click(screen->chip(MetadataType::series));
+  ASSERT_EQ(screen->shownResults().size(), 1);
+  EXPECT_EQ(screen->shownResults()[0].localId, "77");
   click(screen->footerButton());
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
   EXPECT_EQ(discoverCalls("tv"), std::vector<std::string>({"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(discoverCalls("movie").size(), 3u);
   EXPECT_EQ(screen->nextPage(MetadataType::movie), 4);
+  EXPECT_EQ(screen->results().size(), 2);
+
+  // A matched title opens its details page with this screen's handle.
+  click(screen->resultCards()[0]);
+  auto* details = waitForScreen<SeriesDetailsScreen>();
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->series().seriesId, "77");
+  EXPECT_EQ(details->database(), db);
 }
 
 TEST_F(MetadataPanelsTest, APersonWithoutANumericIdFails) {

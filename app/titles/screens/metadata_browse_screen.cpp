@@ -436,7 +436,9 @@ QCoro::Task<> MetadataBrowseScreen::loadMore(std::optional<int> given) {
     nextPage_ = *next;
     totalPages_ = *total;
     QSet<QString> known;
-    auto identity = [](const CatalogueMatch& m) { return metadataTypeName(m.item.type) + '|' + m.localId; };
+    auto identity = [](const CatalogueMatch& m) -> QString {
+      return metadataTypeName(m.item.type) + '|' + m.localId;
+    };
     for (const CatalogueMatch& match : results_) known.insert(identity(match));
     for (const CatalogueMatch& match : matches) {
       if (known.contains(identity(match))) continue;

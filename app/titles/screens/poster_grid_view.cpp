@@ -105,8 +105,11 @@ void PosterCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     QColor tint = accent_;
     tint.setAlphaF(0.14);
     p->fillRect(imageArea, tint);
-    const QPixmap icon = screenIconPixmap(placeholderIcon_, 44, accent_);
-    p->drawPixmap(imageArea.center() - QPoint(22, 22), icon);
+    if (placeholder_.isNull() || placeholderColor_ != accent_) {
+      placeholder_ = screenIconPixmap(placeholderIcon_, 44, accent_);
+      placeholderColor_ = accent_;
+    }
+    p->drawPixmap(imageArea.center() - QPoint(22, 22), placeholder_);
   }
   QLinearGradient shade(imageArea.topLeft(), imageArea.bottomLeft());
   shade.setColorAt(0, QColor(0, 0, 0, 30));

@@ -48,6 +48,8 @@ class PosterCardDelegate : public QStyledItemDelegate {
   mutable QSet<QString> loading_;
   mutable QSet<QString> failed_;
   mutable int requests_ = 0;
+  mutable QPixmap placeholder_;  // the placeholder's icon in the accent colour, made once per colour
+  mutable QColor placeholderColor_;
 };
 
 // The grid: a list view in icon mode with uniform cells; a click on a card's heart toggles the
