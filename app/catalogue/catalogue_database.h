@@ -132,6 +132,10 @@ class CatalogueDatabase {
   QCoro::Task<MovieList> getMoviesByCategory(QString categoryId, MovieSortType sort);
   QCoro::Task<MovieList> getFavouriteMovies(MovieSortType sort);
   QCoro::Task<MovieList> getWatchedMovies(MovieSortType sort);
+  // The first `count` titles of getAllMovies(sort), read through the `added` index without the
+  // whole-table read that a fresh handle's first getAllMovies makes: a screen paints its first
+  // screenful while the whole list is read. None for the sorts that index does not serve.
+  QCoro::Task<std::optional<QList<Movy>>> getAllMoviesHead(MovieSortType sort, int count);
   QCoro::Task<MovieList> getAllMoviesRecentFirst();
   QCoro::Task<MovieList> getFavouriteMoviesRecentFirst();
   QCoro::Task<MovieList> getWatchedMoviesRecentFirst();

@@ -1,5 +1,6 @@
 // The reads and mark updates the screens, players and the refresh use.
 #include <QSet>
+#include <algorithm>
 
 #include "catalogue/catalogue_database.h"
 #include "catalogue/catalogue_schema.h"
@@ -130,6 +131,33 @@ QCoro::Task<std::optional<Movy>> CatalogueDatabase::getMovieByStreamId(QString s
 // The whole-table lists come from the handle's index of the table (see MovieTableIndex).
 QCoro::Task<MovieList> CatalogueDatabase::getAllMovies(MovieSortType sort) {
   return runJob([sort](SqliteConnection& c) { return MovieTableIndex::current(c)->sorted(sort); });
+}
+
+QCoro::Task<std::optional<QList<Movy>>> CatalogueDatabase::getAllMoviesHead(MovieSortType sort, int count) {
+  return runJob([sort, count](SqliteConnection& c) -> std::optional<QList<Movy>> {
+    if (sort != MovieSortType::newestFirst && sort != MovieSortType::oldestFirst) return std::nullopt;
+    // The SQL order of getAllMovies (ties in id order): its prefix folds to the list's prefix.
+    QList<Movy> result;
+    QSet<QString> seen;
+    qint64 offset = 0;
+    const int pageSize = std::max(2 * count, kNewestPageSize);
+    while (result.size() < count) {
+      SelectQuery query = where({}, {movieOrderTerms(sort), kIdAscending});
+      query.limit = pageSize;
+      query.offset = offset;
+      const QList<Movy> page = selectRows<Movy>(c, query);
+      if (page.isEmpty()) break;
+      for (const Movy& row : page) {
+        const QString key = movieTitleKey(row);
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        result.push_back(row);
+        if (result.size() >= count) break;
+      }
+      offset += page.size();
+    }
+    return result;
+  });
 }
 
 QCoro::Task<MovieList> CatalogueDatabase::getMoviesByCategory(QString categoryId, MovieSortType sort) {

@@ -102,3 +102,22 @@ TEST_F(CatalogueListOrder, SeriesListsMatchTheSqlOrderFolded) {
   query.where = {{"category_id", QString("2")}};
   EXPECT_EQ(awaitTask(db.getSeriesByCategory("2")), uniqueSeriesRows(awaitTask(db.select<Sery>(query))));
 }
+
+TEST_F(CatalogueListOrder, TheHeadOfAllMoviesIsThePrefixOfTheWholeList) {
+  for (MovieSortType sort : {MovieSortType::newestFirst, MovieSortType::oldestFirst}) {
+    SCOPED_TRACE(int(sort));
+    const QList<Movy> reference = referenceMovies(db, {}, sort);
+    // 7 titles fill from the first page; 130 need pages past rows of titles already taken; more
+    // than there are gives them all.
+    for (int count : {7, 130, 1000}) {
+      // A handle of its own: its first read, with no whole-table index built yet.
+      CatalogueDatabase fresh(dir.filePath("velmora.sqlite"));
+      const std::optional<QList<Movy>> head = awaitTask(fresh.getAllMoviesHead(sort, count));
+      ASSERT_TRUE(head.has_value());
+      EXPECT_EQ(*head, reference.mid(0, count)) << count;
+      awaitTask(fresh.close());
+    }
+  }
+  EXPECT_FALSE(awaitTask(db.getAllMoviesHead(MovieSortType::aToZ, 10)).has_value());
+  EXPECT_FALSE(awaitTask(db.getAllMoviesHead(MovieSortType::ratingHighToLow, 10)).has_value());
+}

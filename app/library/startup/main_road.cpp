@@ -12,6 +12,10 @@
 #include "player/screens/live_player_screen.h"
 #include "player/screens/episode_player_screen.h"
 #include "player/screens/movie_player_screen.h"
+#include "titles/screens/movie_details_screen.h"
+#include "titles/screens/movies_screen.h"
+#include "titles/screens/series_details_screen.h"
+#include "titles/screens/series_screen.h"
 
 namespace torvane {
 
@@ -69,21 +73,23 @@ QWidget* MainRoad::episodePlayer(EpisodePlayerRequest request) {
 // Titles routes.
 
 QWidget* MainRoad::moviesScreen() {
-  return new PendingRouteScreen(QStringLiteral("Movies"));
+  return new MoviesScreen(
+      {services_.accounts(), &services_.artworkImages(), &services_.metadata(), this, this});
 }
 
 QWidget* MainRoad::seriesScreen() {
-  return new PendingRouteScreen(QStringLiteral("Series"));
+  return new SeriesScreen(
+      {services_.accounts(), &services_.artworkImages(), &services_.metadata(), this, this});
 }
 
 QWidget* MainRoad::movieDetailsScreen(Movy movie) {
-  Q_UNUSED(movie);
-  return new PendingRouteScreen(QStringLiteral("Movie details"));
+  return new MovieDetailsScreen(std::move(movie), {services_.accounts(), &services_.artworkImages(),
+                                                   &services_.metadata(), this, this});
 }
 
 QWidget* MainRoad::seriesDetailsScreen(Sery series) {
-  Q_UNUSED(series);
-  return new PendingRouteScreen(QStringLiteral("Series details"));
+  return new SeriesDetailsScreen(std::move(series), {services_.accounts(), &services_.artworkImages(),
+                                                     &services_.metadata(), this, this});
 }
 
 // Live TV route.

@@ -1,0 +1,209 @@
+#include "titles/screens/image_gallery.h"
+
+#include <QBoxLayout>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "core/widgets/highlight_panel.h"
+#include "titles/screens/details_widgets.h"
+#include "titles/screens/title_icons.h"
+
+namespace torvane {
+
+GalleryChevrons galleryChevrons(int currentIndex, int count, bool rightToLeft) {
+  const bool back = currentIndex >= 1;
+  const bool forward = currentIndex < count - 1;
+  if (!rightToLeft) return {back, -1, forward, +1};
+  return {forward, +1, back, -1};
+}
+
+namespace {
+
+// One page: the image contained, zoomed by the wheel (1× to 4×) and panned by dragging.
+class ZoomableImage : public NetworkImage {
+ public:
+  using NetworkImage::NetworkImage;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    const double factor = event->angleDelta().y() > 0 ? 1.15 : 1 / 1.15;
+    zoom_ = std::clamp(zoom_ * factor, 1.0, 4.0);
+    if (zoom_ == 1.0) offset_ = {};
+    setZoom(zoom_, offset_);
+    event->accept();
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (zoom_ > 1.0) {
+      dragFrom_ = event->position();
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (zoom_ <= 1.0) return event->ignore();
+    offset_ += event->position() - dragFrom_;
+    dragFrom_ = event->position();
+    setZoom(zoom_, offset_);
+  }
+
+ private:
+  double zoom_ = 1.0;
+  QPointF offset_;
+  QPointF dragFrom_;
+};
+
+}  // namespace
+
+ImageGallery::ImageGallery(ArtworkImageCache* images, QStringList urls, int startIndex, QWidget* parent)
+    : QDialog(parent), urls_(std::move(urls)), current_(std::clamp(startIndex, 0, int(urls_.size()) - 1)) {
+  setObjectName(QStringLiteral("ImageGallery"));
+  setWindowFlag(Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(20, 20, 20, 20);
+  auto* body = new QWidget;
+  auto* panel = new HighlightPanel(body, 16);
+  panel->setBackgroundColor(QColor(18, 18, 18, 230));
+  outer->addWidget(panel);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 8, 8, 8);
+
+  auto* header = new QWidget;
+  header->setLayoutDirection(Qt::LeftToRight);  // always left to right
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(16, 0, 0, 0);
+  counter_ = new QLabel;
+  counter_->setObjectName(QStringLiteral("GalleryCounter"));
+  counter_->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+  row->addWidget(counter_);
+  row->addStretch(1);
+  auto makeButton = [&](TitleIcon icon, const char* name) {
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setIcon(titleIconSet(icon, 24, Qt::white));
+    button->setIconSize(QSize(24, 24));
+    row->addWidget(button);
+    return button;
+  };
+  left_ = makeButton(TitleIcon::chevronLeft, "GalleryLeft");
+  right_ = makeButton(TitleIcon::chevronRight, "GalleryRight");
+  close_ = makeButton(TitleIcon::close, "GalleryClose");
+  connect(left_, &QToolButton::clicked, this, [this] {
+    step(galleryChevrons(current_, int(urls_.size()), layoutDirection() == Qt::RightToLeft).leftStep);
+  });
+  connect(right_, &QToolButton::clicked, this, [this] {
+    step(galleryChevrons(current_, int(urls_.size()), layoutDirection() == Qt::RightToLeft).rightStep);
+  });
+  connect(close_, &QToolButton::clicked, this, &QDialog::accept);
+  column->addWidget(header);
+
+  pages_ = new QScrollArea;
+  pages_->setFrameShape(QFrame::NoFrame);
+  pages_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pages_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pages_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  strip_ = new QWidget;
+  strip_->setAttribute(Qt::WA_TranslucentBackground);
+  for (const QString& url : urls_) {
+    auto* page = new ZoomableImage(images, [](QPainter& p, const QRect& rect) {
+      p.drawPixmap(QRect(rect.center() - QPoint(24, 24), QSize(48, 48)),
+                   titleIconPixmap(TitleIcon::image, 48, QColor(255, 255, 255, 97)));
+    });
+    page->setParent(strip_);
+    page->setFit(true);
+    page->setUrl(url);
+    pageWidgets_ << page;
+  }
+  pages_->setWidget(strip_);
+  column->addWidget(pages_, 1);
+
+  animation_ = new QPropertyAnimation(pages_->horizontalScrollBar(), "value", this);
+  animation_->setDuration(kStepMs);
+  QEasingCurve easeOut(QEasingCurve::BezierSpline);
+  easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+  animation_->setEasingCurve(easeOut);
+  // A swipe or a finished step: the page in view becomes the current one.
+  connect(pages_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (animation_->state() == QAbstractAnimation::Running) return;
+    onPageChanged(pageAtScroll());
+  });
+  connect(animation_, &QPropertyAnimation::finished, this, [this] { onPageChanged(pageAtScroll()); });
+  if (parent) resize(parent->window()->size());
+  refresh();
+}
+
+int ImageGallery::pageOffset(int index) const {
+  const int width = pages_->viewport()->width();
+  // In a right-to-left layout the following image lies to the left.
+  const int position = layoutDirection() == Qt::RightToLeft ? int(urls_.size()) - 1 - index : index;
+  return position * width;
+}
+
+int ImageGallery::pageAtScroll() const {
+  const int width = std::max(1, pages_->viewport()->width());
+  const int position =
+      std::clamp((pages_->horizontalScrollBar()->value() + width / 2) / width, 0, int(urls_.size()) - 1);
+  return layoutDirection() == Qt::RightToLeft ? int(urls_.size()) - 1 - position : position;
+}
+
+void ImageGallery::layoutPages() {
+  const QSize page = pages_->viewport()->size();
+  strip_->resize(page.width() * int(urls_.size()), page.height());
+  for (int i = 0; i < pageWidgets_.size(); ++i) {
+    const int position = layoutDirection() == Qt::RightToLeft ? int(urls_.size()) - 1 - i : i;
+    pageWidgets_[i]->setGeometry(position * page.width(), 0, page.width(), page.height());
+  }
+  animation_->stop();
+  QSignalBlocker block(pages_->horizontalScrollBar());
+  pages_->horizontalScrollBar()->setValue(pageOffset(current_));
+}
+
+void ImageGallery::step(int delta) {
+  const int target = current_ + delta;
+  if (target < 0 || target >= urls_.size()) return;
+  animation_->stop();
+  animation_->setStartValue(pages_->horizontalScrollBar()->value());
+  animation_->setEndValue(pageOffset(target));
+  animation_->start();
+}
+
+void ImageGallery::onPageChanged(int index) {
+  if (index == current_) return;
+  current_ = index;
+  refresh();
+}
+
+void ImageGallery::refresh() {
+  counter_->setText(QStringLiteral("%1 / %2").arg(current_ + 1).arg(urls_.size()));
+  const GalleryChevrons chevrons =
+      galleryChevrons(current_, int(urls_.size()), layoutDirection() == Qt::RightToLeft);
+  left_->setEnabled(chevrons.leftEnabled);
+  right_->setEnabled(chevrons.rightEnabled);
+}
+
+void ImageGallery::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  layoutPages();
+}
+
+void ImageGallery::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) {
+    layoutPages();
+    refresh();
+  }
+}
+
+}  // namespace torvane

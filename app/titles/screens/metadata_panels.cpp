@@ -1,0 +1,380 @@
+#include "titles/screens/metadata_panels.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "core/widgets/dialogs.h"
+#include "core/widgets/highlight_panel.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/scroll_rail.h"
+#include "platform/async.h"
+#include "titles/metadata_client.h"
+#include "titles/metadata_image_url.h"
+#include "titles/metadata_panel_texts.h"
+#include "titles/screens/details_widgets.h"
+#include "titles/screens/flow_layout.h"
+#include "titles/screens/image_gallery.h"
+#include "titles/screens/metadata_attribution.h"
+#include "titles/screens/metadata_browse_screen.h"
+#include "titles/screens/title_icons.h"
+
+namespace torvane {
+
+namespace {
+
+QCoro::Task<> pushAndWait(QPointer<QWidget> from, QWidget* screen) {
+  Navigator* navigator = from ? Navigator::of(from) : nullptr;
+  if (!navigator) {
+    delete screen;
+    co_return;
+  }
+  QCoro::Task<QVariant> pushed = navigator->push(screen);
+  co_await pushed;
+}
+
+NetworkImage::Placeholder iconPlaceholder(TitleIcon icon, int extent, QColor color) {
+  return [icon, extent, color](QPainter& p, const QRect& rect) {
+    p.drawPixmap(QRect(rect.center() - QPoint(extent / 2, extent / 2), QSize(extent, extent)),
+                 titleIconPixmap(icon, extent, color));
+  };
+}
+
+QLabel* stripTitle(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+  return label;
+}
+
+// A horizontal strip of fixed-size cards in a scroll area the rail drives.
+QScrollArea* cardStrip(const QList<QWidget*>& cards, int height, int spacing) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFixedHeight(height);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  auto* row = new QWidget;
+  row->setAttribute(Qt::WA_TranslucentBackground);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget* card : cards) layout->addWidget(card);
+  layout->addStretch(1);
+  area->setWidget(row);
+  area->setWidgetResizable(false);
+  row->adjustSize();
+  return area;
+}
+
+// A tappable card: its children only draw.
+class CardButton : public QAbstractButton {
+ public:
+  explicit CardButton(QWidget* content, QWidget* parent = nullptr) : QAbstractButton(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new HighlightPanel(content, 16);
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(panel);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace
+
+void openCastMemberScreen(QWidget* from, const MetadataLinks& links, Json person) {
+  MetadataBrowseScreen::Options options;
+  options.person = std::move(person);
+  startDetached(pushAndWait(from, new MetadataBrowseScreen(options, links)), "person browse");
+}
+
+void openGenreScreen(QWidget* from, const MetadataLinks& links, qint64 genreId,
+                     std::optional<QString> genreName, MetadataType type) {
+  MetadataBrowseScreen::Options options;
+  options.genreId = genreId;
+  options.genreName = std::move(genreName);
+  options.genreType = type;
+  startDetached(pushAndWait(from, new MetadataBrowseScreen(options, links)), "genre browse");
+}
+
+void openImageGallery(QWidget* from, ArtworkImageCache* images, const QStringList& urls, int index) {
+  if (urls.isEmpty()) return;
+  auto* gallery = new ImageGallery(images, urls, index, from ? from->window() : nullptr);
+  gallery->setAttribute(Qt::WA_DeleteOnClose);
+  startDetached(
+      [](QDialog* dialog) -> QCoro::Task<> {
+        QCoro::Task<DialogOutcome> shown = openDialog(dialog);
+        co_await shown;
+      }(gallery),
+      "image gallery");
+}
+
+// ---- TitleLogo ----
+
+TitleLogo::TitleLogo(ArtworkImageCache* images, const QString& title, const std::optional<QString>& logoUrl,
+                     std::optional<double> fontSize, QWidget* parent)
+    : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  text_ = new QLabel(title);
+  text_->setObjectName(QStringLiteral("TitleLogoText"));
+  text_->setWordWrap(true);
+  text_->setStyleSheet(
+      QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(fontSize.value_or(30))));
+  text_->setMaximumHeight(int(fontSize.value_or(30) * 1.05 * 3 + 8));  // at most three lines
+  if (!logoUrl) {
+    layout->addWidget(text_);
+    return;
+  }
+  logoBox_ = int(titleLogoHeight(fontSize));
+  setFixedHeight(logoBox_);
+  logo_ = new NetworkImage(images);
+  logo_->setFit(true);
+  logo_->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+  logo_->setAccessibleName(title);
+  layout->addWidget(logo_);
+  layout->addWidget(text_);
+  logo_->hide();
+  QPointer<TitleLogo> self(this);
+  connect(logo_, &NetworkImage::loaded, this, [this](bool ok) {
+    logo_->setVisible(ok);
+    text_->setVisible(!ok);
+  });
+  logo_->setUrl(*logoUrl);
+}
+
+bool TitleLogo::showsLogoImage() const {
+  return logo_ && logo_->hasImage();
+}
+
+// ---- GenreChips ----
+
+GenreChips::GenreChips(const MetadataDetails& details, MetadataType type, bool compact, MetadataLinks links,
+                       QWidget* parent)
+    : QWidget(parent) {
+  auto* flow = new FlowLayout(8, 8, this);
+  for (const Json& genre : details.genres()) {
+    const QString name = jsonText(genre, "name").value_or(QString());
+    auto* chip = new ChipButton(name, titleIconSet(TitleIcon::film, 18, links.accent), compact);
+    chip->setIconColor(links.accent);
+    if (const auto id = numericId(genre)) {
+      const std::optional<QString> genreName = jsonText(genre, "name");
+      chip->setOnTap(
+          [this, links, id = *id, genreName, type] { openGenreScreen(this, links, id, genreName, type); });
+    }
+    chips_ << chip;
+    flow->addWidget(chip);
+  }
+}
+
+// ---- MoreInfoButton and its sheet ----
+
+namespace {
+
+class MoreInfoSheet : public QDialog {
+ public:
+  MoreInfoSheet(const MetadataDetails& details, const MetadataLinks& links, bool arabic, QWidget* parent)
+      : QDialog(parent) {
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("MoreInfoSheet"));
+    auto* outer = new QVBoxLayout(this);
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("MoreInfoPanel"));
+    panel->setStyleSheet(
+        QStringLiteral("#MoreInfoPanel { background: rgba(18,18,18,0.97); border-radius: 16px; }"));
+    outer->addWidget(panel);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    panelLayout->addWidget(scroll);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(0);
+    auto* head = new QHBoxLayout;
+    auto* title = new QLabel(details.title());
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 26px; font-weight: bold;"));
+    head->addWidget(title, 1);
+    auto* close = new QPushButton;
+    close->setObjectName(QStringLiteral("MoreInfoClose"));
+    close->setIcon(titleIconSet(TitleIcon::close, 22, Qt::white));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    head->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(head);
+    if (const auto backdrop = details.backdropUrl()) {
+      column->addSpacing(16);
+      auto* image = new NetworkImage(links.services.images);
+      image->setMaximumHeight(360);
+      image->setMinimumHeight(200);
+      image->setRadius(12);
+      image->setUrl(*backdrop);
+      column->addWidget(image);
+    }
+    QStringList facts;
+    if (!details.releaseDate().isEmpty()) facts << details.releaseDate();
+    if (!details.genreNames().isEmpty()) facts << details.genreNames();
+    if (const auto runtime = details.runtimeMinutes())
+      facts << QString::number(*runtime) + QStringLiteral(" min");
+    column->addSpacing(20);
+    auto* factLine = new QLabel(facts.join(QStringLiteral(" • ")));
+    factLine->setWordWrap(true);
+    factLine->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
+    column->addWidget(factLine);
+    column->addSpacing(16);
+    auto* overview = new QLabel(details.overview());
+    overview->setWordWrap(true);
+    overview->setStyleSheet(QStringLiteral("color: white; font-size: 17px;"));
+    column->addWidget(overview);
+    column->addWidget(new MetadataInfoPanel(details, links, QString(), QString(), arabic));
+    column->addSpacing(24);
+    column->addWidget(new MetadataAttribution);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    if (parent) {
+      const QRect area = parent->window()->geometry();
+      const int height = int(area.height() * 0.85);
+      const int width = std::min(area.width() - 40, 980);
+      resize(width, height);
+    }
+  }
+};
+
+}  // namespace
+
+MoreInfoButton::MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
+                               QWidget* parent)
+    : ChipButton(panelText(arabic, "More information", "معلومات إضافية"),
+                 titleIconSet(TitleIcon::info, 18, links.accent), compact, {}, parent) {
+  setObjectName(QStringLiteral("MoreInfoButton"));
+  setIconColor(links.accent);
+  setOnTap([this, details, links, arabic] {
+    auto* sheet = new MoreInfoSheet(details, links, arabic, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    startDetached(
+        [](QDialog* dialog) -> QCoro::Task<> {
+          QCoro::Task<DialogOutcome> shown = openDialog(dialog);
+          co_await shown;
+        }(sheet),
+        "more information");
+  });
+}
+
+// ---- MetadataInfoPanel ----
+
+MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLinks links,
+                                     const QString& directorFallback, const QString& castFallback,
+                                     bool arabic, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("MetadataInfoPanel"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const QStringList lines = metadataFactLines(details, directorFallback, arabic);
+  if (!lines.isEmpty()) {
+    column->addSpacing(16);
+    facts_ = new QLabel(lines.join(QLatin1Char('\n')));
+    facts_->setObjectName(QStringLiteral("MetadataFacts"));
+    facts_->setWordWrap(true);
+    facts_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+    column->addWidget(facts_);
+  }
+  const QList<Json> cast = details.cast();
+  if (cast.isEmpty() && !castFallback.isEmpty()) {
+    column->addSpacing(16);
+    castFallback_ =
+        new QLabel(panelText(arabic, "Cast", "طاقم التمثيل") + QStringLiteral(": ") + castFallback);
+    castFallback_->setWordWrap(true);
+    castFallback_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+    column->addWidget(castFallback_);
+  }
+  ArtworkImageCache* images = links.services.images;
+  if (!cast.isEmpty()) {
+    QList<QWidget*> cards;
+    for (const Json& entry : cast) {
+      auto* content = new QWidget;
+      auto* card = new QVBoxLayout(content);
+      card->setContentsMargins(0, 0, 0, 8);
+      card->setSpacing(0);
+      auto* photo =
+          new NetworkImage(images, iconPlaceholder(TitleIcon::person, 44, QColor(255, 255, 255, 97)));
+      photo->setFixedSize(112, 146);
+      photo->setRadius(10);
+      const QString origin = links.client ? links.client->imageOrigin() : QString();
+      if (const auto url = metadataImageUrl(
+              entry.is_object() && entry.contains("profile_path") ? entry["profile_path"] : Json(), u"w185",
+              origin))
+        photo->setUrl(*url);
+      card->addWidget(photo);
+      card->addSpacing(8);
+      auto* name = new QLabel(jsonText(entry, "name").value_or(QString()));
+      name->setStyleSheet(QStringLiteral("color: white; font-size: 14px; padding: 0 8px;"));
+      card->addWidget(name);
+      card->addSpacing(3);
+      auto* character = new QLabel(jsonText(entry, "character").value_or(QString()));
+      character->setWordWrap(true);
+      character->setMaximumHeight(34);
+      character->setStyleSheet(
+          QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px; padding: 0 8px;"));
+      card->addWidget(character);
+      card->addStretch(1);
+      auto* button = new CardButton(content);
+      button->setObjectName(QStringLiteral("CastCard"));
+      button->setFixedSize(112, 222);
+      if (const auto id = numericId(entry)) {
+        button->setCursor(Qt::PointingHandCursor);
+        Json person = entry;
+        person["id"] = *id;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, links, person] { openCastMemberScreen(this, links, person); });
+      } else {
+        button->setEnabled(false);
+      }
+      castCards_ << button;
+      cards << button;
+    }
+    column->addSpacing(24);
+    column->addWidget(
+        new ScrollRail(cardStrip(cards, 222, 14), stripTitle(panelText(arabic, "Cast", "طاقم التمثيل"))));
+  }
+  const QStringList gallery = details.gallery();
+  if (!gallery.isEmpty()) {
+    QList<QWidget*> cards;
+    for (int i = 0; i < gallery.size(); ++i) {
+      auto* image =
+          new NetworkImage(images, iconPlaceholder(TitleIcon::image, 30, QColor(255, 255, 255, 77)));
+      image->setRadius(16);
+      image->setUrl(gallery[i]);
+      auto* button = new CardButton(image);
+      button->setObjectName(QStringLiteral("PhotoCard"));
+      button->setFixedSize(220, 130);
+      button->setCursor(Qt::PointingHandCursor);
+      connect(button, &QAbstractButton::clicked, this,
+              [this, images, gallery, i] { openImageGallery(this, images, gallery, i); });
+      photoCards_ << button;
+      cards << button;
+    }
+    column->addSpacing(20);
+    column->addWidget(
+        new ScrollRail(cardStrip(cards, 130, 12), stripTitle(panelText(arabic, "Photos", "الصور"))));
+  }
+}
+
+bool MetadataInfoPanel::isEmpty() const {
+  return !facts_ && !castFallback_ && castCards_.isEmpty() && photoCards_.isEmpty();
+}
+
+}  // namespace torvane

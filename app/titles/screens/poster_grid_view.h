@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QListView>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+#include "core/screens/screen_icons.h"
+
+namespace torvane {
+
+class ArtworkImageCache;
+
+// Paints the poster cards: the image (through the artwork cache, requested only for the cards
+// painted, i.e. in view), a dark gradient, the heart, the watched pill, the name and the rating.
+class PosterCardDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  PosterCardDelegate(ArtworkImageCache* images, ScreenIcon placeholderIcon, QObject* parent = nullptr);
+
+  void setAccent(const QColor& accent) { accent_ = accent; }
+  void setCardSize(const QSize& size) { cardSize_ = size; }
+  void setWatchedText(const QString& text) { watchedText_ = text; }
+  QSize cardSize() const { return cardSize_; }
+
+  // The rating line's text: the rating as stored, "--" when empty.
+  static QString ratingText(const QString& rating);
+  // Where a card's heart is, for a card drawn at `card`.
+  static QRect heartRect(const QRect& card);
+  QRect cardRect(const QRect& cell) const;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // Image requests made so far (each address once while it loads).
+  int imageRequests() const { return requests_; }
+
+ private:
+  QImage imageFor(const QString& url, const QModelIndex& index, const QWidget* view) const;
+
+  ArtworkImageCache* images_;
+  ScreenIcon placeholderIcon_;
+  QColor accent_{205, 174, 80};
+  QSize cardSize_{155, 228};
+  QString watchedText_;
+  mutable QSet<QString> loading_;
+  mutable QSet<QString> failed_;
+  mutable int requests_ = 0;
+  mutable QPixmap placeholder_;  // the placeholder's icon in the accent colour, made once per colour
+  mutable QColor placeholderColor_;
+};
+
+// The grid: a list view in icon mode with uniform cells; a click on a card's heart toggles the
+// favourite, a click elsewhere on the card (or Enter) opens it.
+class PosterGridView : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit PosterGridView(PosterCardDelegate* delegate, QWidget* parent = nullptr);
+
+  PosterCardDelegate* cardDelegate() const { return delegate_; }
+  // Cells of (card + spacing) inside the given insets.
+  void applyLayout(const QSize& card, int sideInset, int topInset, int bottomInset);
+  int columnCount() const;
+
+ Q_SIGNALS:
+  void cardOpened(int row);
+  void heartTapped(int row);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  PosterCardDelegate* delegate_;
+  QPersistentModelIndex pressed_;
+};
+
+}  // namespace torvane

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+
+#include "catalogue/sery.h"
+#include "titles/metadata_details.h"
+#include "titles/screens/details_page_sizes.h"
+#include "titles/screens/details_screen_base.h"
+#include "titles/series_details_values.h"
+
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QScrollArea;
+
+namespace torvane {
+
+class ChipButton;
+class DetailsFavouriteButton;
+class NetworkImage;
+class PillButton;
+class TitleLogo;
+
+// The page of one catalogue series: the row at once, then the player API's get_series_info
+// answer (seasons and episodes) and the metadata record, which also enriches the episodes of the
+// selected season; play an episode, continue the last one, favourite.
+class SeriesDetailsScreen : public DetailsScreenBase {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRequestTimeoutMs = 18000;
+
+  SeriesDetailsScreen(Sery series, TitleScreenServices services,
+                      std::shared_ptr<CatalogueDatabase> database = {}, MetadataClient* client = nullptr,
+                      QWidget* parent = nullptr);
+  ~SeriesDetailsScreen() override;
+
+  const Sery& series() const { return series_; }
+  const SeriesDetailsValues& values() const { return values_; }
+  bool isLoading() const { return isLoading_; }
+  bool isFavourite() const { return isFavourite_; }
+  bool isWatched() const { return isWatched_; }
+  const std::optional<MetadataDetails>& metadata() const { return metadata_; }
+  const QList<SeriesSeason>& seasons() const { return seasons_; }
+  const EpisodesBySeason& episodesBySeason() const { return episodes_; }
+  QString selectedSeason() const { return selectedSeason_; }
+  QList<SeriesEpisode> shownEpisodes() const { return episodesOf(episodes_, selectedSeason_); }
+  int seasonRequestCount() const;
+  QString lastEpisodeId() const { return lastEpisodeId_; }
+  qint64 lastEpisodePosition() const { return lastEpisodePosition_; }
+  bool isWideLayout() const { return wide_; }
+
+  PillButton* continueButton() const { return continue_; }
+  DetailsFavouriteButton* favouriteButton() const { return favourite_; }
+  QList<QAbstractButton*> seasonChips() const { return seasonChips_; }
+  QList<QAbstractButton*> episodeCards() const { return episodeCards_; }
+  QString seasonLabel(const SeriesSeason& season) const;
+
+  // The actions, as the widgets run them.
+  void selectSeason(const QString& key);
+  void playEpisodeAt(int index);
+  void continueWatching();
+
+ protected:
+  void retranslate() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  class View;
+
+  QCoro::Task<> loadSeriesDetails();
+  QCoro::Task<> loadSeriesProgress();
+  QCoro::Task<> playEpisode(SeriesEpisode episode, bool resume, bool guardTaken);
+  QCoro::Task<> toggleFavourite();
+  void applyMetadata(const MetadataDetails& record);
+  void applySeasonMetadata(const QString& key, const QMap<int, Json>& index);
+  void refresh();
+  void rebuildInfo();
+  void rebuildEpisodes();
+  void applyLayout();
+
+  Sery series_;
+  SeriesDetailsValues values_;
+  bool isFavourite_ = false;
+  bool isWatched_ = false;
+  bool isLoading_ = true;
+  std::optional<MetadataDetails> metadata_;
+  QList<SeriesSeason> seasons_;
+  EpisodesBySeason episodes_;
+  QString selectedSeason_;
+  QString lastEpisodeId_;
+  qint64 lastEpisodePosition_ = 0;
+  std::shared_ptr<View> view_;
+  bool wide_ = true;
+  DetailsPageSizes sizes_;
+
+  QScrollArea* bodyScroll_;
+  QWidget* bodyContent_;
+  QBoxLayout* bodyLayout_;
+  QScrollArea* posterScroll_;
+  QWidget* posterColumn_;
+  NetworkImage* poster_;
+  PillButton* continue_;
+  DetailsFavouriteButton* favourite_;
+  QBoxLayout* panels_;
+  QFrame* infoPanel_;
+  QWidget* infoContent_ = nullptr;
+  QFrame* episodePanel_;
+  QWidget* episodeContent_ = nullptr;
+  QList<QAbstractButton*> seasonChips_;
+  QList<QAbstractButton*> episodeCards_;
+};
+
+}  // namespace torvane

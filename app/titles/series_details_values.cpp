@@ -1,0 +1,224 @@
+#include "titles/series_details_values.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "titles/metadata_image_url.h"
+#include "titles/movie_details_values.h"
+
+namespace torvane {
+
+namespace {
+
+std::optional<qint64> wholeNumber(const QString& text) {
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+const Json& objectOrEmpty(const Json& value) {
+  static const Json empty = Json::object();
+  return value.is_object() ? value : empty;
+}
+
+const Json& member(const Json& object, const char* key) {
+  static const Json null;
+  if (!object.is_object()) return null;
+  const auto it = object.find(key);
+  return it == object.end() ? null : *it;
+}
+
+QString firstNonEmpty(const Json& object, const char* first, const char* second) {
+  const QString a = trimmedText(object, first);
+  return a.isEmpty() ? trimmedText(object, second) : a;
+}
+
+}  // namespace
+
+bool isUsableImageUrl(const QString& url) {
+  const QString trimmed = url.trimmed();
+  return !trimmed.isEmpty() && trimmed.compare(QStringLiteral("null"), Qt::CaseInsensitive) != 0;
+}
+
+SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
+  const Json& info = objectOrEmpty(member(episode, "info"));
+  SeriesEpisode e;
+  e.seasonKey = seasonKey;
+  e.episodeNumber = firstNonEmpty(episode, "episode_num", "episode");
+  e.id = trimmedText(episode, "id");
+  const QString title = trimmedText(episode, "title");
+  e.title = title.isEmpty() ? QStringLiteral("Episode ") + e.episodeNumber : title;
+  const QString extension = trimmedText(episode, "container_extension");
+  e.containerExtension = extension.isEmpty() ? QStringLiteral("mp4") : extension;
+  e.duration = trimmedText(info, "duration");
+  e.plot = trimmedText(info, "plot");
+  e.airDate = trimmedText(info, "air_date");
+  const std::pair<const Json*, const char*> candidates[] = {
+      {&info, "movie_image"},    {&info, "cover_big"}, {&info, "cover"},
+      {&episode, "movie_image"}, {&episode, "cover"},  {&episode, "stream_icon"}};
+  for (const auto& [object, key] : candidates) {
+    const Json& value = member(*object, key);
+    if (!value.is_string()) continue;  // values that are not texts are passed over
+    const QString url = toQString(value.get<std::string>()).trimmed();
+    if (isUsableImageUrl(url)) {
+      e.imageUrl = url;
+      break;
+    }
+  }
+  return e;
+}
+
+EpisodesBySeason parseSeasonEpisodes(const Json& groups) {
+  EpisodesBySeason result;
+  if (!groups.is_object()) return result;
+  for (auto it = groups.begin(); it != groups.end(); ++it) {
+    if (!it.value().is_array()) continue;
+    const QString key = toQString(it.key());
+    QList<SeriesEpisode> episodes;
+    for (const Json& element : it.value()) {
+      if (!element.is_object()) continue;
+      SeriesEpisode episode = parseEpisode(element, key);
+      if (!episode.id.isEmpty()) episodes.push_back(std::move(episode));
+    }
+    if (episodes.isEmpty()) continue;
+    // A key given twice (possible only in a malformed object) keeps its later list in place.
+    bool replaced = false;
+    for (auto& entry : result) {
+      if (entry.first == key) {
+        entry.second = episodes;
+        replaced = true;
+      }
+    }
+    if (!replaced) result.push_back({key, std::move(episodes)});
+  }
+  return result;
+}
+
+bool compareSeasonNumbers(const QString& a, const QString& b) {
+  const auto x = wholeNumber(a);
+  const auto y = wholeNumber(b);
+  if (x && y) return *x < *y;
+  return a < b;
+}
+
+QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes) {
+  auto hasEpisodes = [&episodes](const QString& key) {
+    for (const auto& [k, list] : episodes)
+      if (k == key && !list.isEmpty()) return true;
+    return false;
+  };
+  QList<SeriesSeason> seasons;
+  if (seasonEntries.is_array()) {
+    for (const Json& entry : seasonEntries) {
+      if (!entry.is_object()) continue;
+      const QString number = firstNonEmpty(entry, "season_number", "season");
+      if (number.isEmpty() || !hasEpisodes(number)) continue;
+      SeriesSeason season{trimmedText(entry, "name"), number};
+      bool replaced = false;
+      for (SeriesSeason& existing : seasons) {
+        if (existing.number == number) {
+          existing = season;
+          replaced = true;
+        }
+      }
+      if (!replaced) seasons.push_back(season);
+    }
+  }
+  for (const auto& [key, list] : episodes) {
+    if (key.isEmpty() || list.isEmpty()) continue;
+    bool known = false;
+    for (const SeriesSeason& season : seasons) known |= season.number == key;
+    if (!known) seasons.push_back({QString(), key});
+  }
+  std::stable_sort(seasons.begin(), seasons.end(), [](const SeriesSeason& a, const SeriesSeason& b) {
+    return compareSeasonNumbers(a.number, b.number);
+  });
+  return seasons;
+}
+
+SeriesDetailsValues seriesInfoValues(const Json& infoIn, const Sery& row) {
+  const Json& info = objectOrEmpty(infoIn);
+  SeriesDetailsValues v;
+  const QString name = trimmedText(info, "name");
+  v.name = name.isEmpty() ? row.name : name;
+  const QString cover = trimmedText(info, "cover");
+  v.coverUrl = cover.isEmpty() ? row.cover : cover;
+  v.plot = trimmedText(info, "plot");
+  v.director = trimmedText(info, "director");
+  const Json& cast = member(info, "cast");
+  v.cast = cast.is_null() ? trimmedText(info, "actors") : trimmedText(info, "cast");
+  v.releaseDate = firstNonEmpty(info, "releaseDate", "releasedate");
+  v.genre = trimmedText(info, "genre");
+  const QString rating = trimmedText(info, "rating");
+  v.rating = rating.isEmpty() ? row.rating : rating;
+  return v;
+}
+
+void applySeriesMetadata(SeriesDetailsValues& values, const MetadataDetails& details) {
+  if (const QString title = details.title(); !title.isEmpty()) values.name = title;
+  if (const auto poster = details.posterUrl()) values.coverUrl = *poster;
+  if (const auto backdrop = details.backdropUrl()) values.backdropUrl = *backdrop;
+  if (const QString overview = details.overview(); !overview.isEmpty()) values.plot = overview;
+  if (const QString date = details.releaseDate(); !date.isEmpty()) values.releaseDate = date;
+  if (const QString genres = details.genreNames(); !genres.isEmpty()) values.genre = genres;
+  if (const auto rating = details.rating(); rating && *rating > 0)
+    values.rating = QString::number(*rating, 'f', 1);
+}
+
+SeriesEpisode mergeEpisodeMetadata(SeriesEpisode episode, const Json& metadata, const QString& imageOrigin) {
+  const Json& name = member(metadata, "name");
+  if (name.is_string() && !name.get<std::string>().empty())
+    episode.title = toQString(name.get<std::string>());
+  const Json& runtime = member(metadata, "runtime");
+  if (runtime.is_number()) episode.duration = jsonText(runtime).value_or(QString()) + QStringLiteral(" min");
+  if (const auto still = metadataImageUrl(member(metadata, "still_path"), u"w500", imageOrigin))
+    episode.stillImageUrl = *still;
+  const Json& overview = member(metadata, "overview");
+  if (overview.is_string() && !overview.get<std::string>().empty())
+    episode.plot = toQString(overview.get<std::string>());
+  const Json& airDate = member(metadata, "air_date");
+  if (!airDate.is_null()) episode.airDate = jsonText(airDate).value_or(episode.airDate);
+  return episode;
+}
+
+QList<SeriesEpisode> applySeasonMetadata(const QList<SeriesEpisode>& episodes, const QMap<int, Json>& index,
+                                         const QString& imageOrigin) {
+  QList<SeriesEpisode> merged;
+  merged.reserve(episodes.size());
+  for (const SeriesEpisode& episode : episodes) {
+    const auto number = wholeNumber(episode.episodeNumber);
+    if (number && *number >= INT_MIN && *number <= INT_MAX && index.contains(int(*number))) {
+      merged.push_back(mergeEpisodeMetadata(episode, index.value(int(*number)), imageOrigin));
+    } else {
+      merged.push_back(episode);
+    }
+  }
+  return merged;
+}
+
+QList<SeriesEpisode> episodesOf(const EpisodesBySeason& episodes, const QString& seasonKey) {
+  for (const auto& [key, list] : episodes)
+    if (key == seasonKey) return list;
+  return {};
+}
+
+std::optional<SeriesEpisode> findEpisodeById(const EpisodesBySeason& episodes, const QString& id) {
+  for (const auto& [key, list] : episodes) {
+    for (const SeriesEpisode& episode : list)
+      if (episode.id == id) return episode;
+  }
+  return std::nullopt;
+}
+
+QList<QPair<QString, QList<EpisodePlaylistEntry>>> buildEpisodePlaylist(const EpisodesBySeason& episodes) {
+  QList<QPair<QString, QList<EpisodePlaylistEntry>>> playlist;
+  for (const auto& [key, list] : episodes) {
+    QList<EpisodePlaylistEntry> entries;
+    for (const SeriesEpisode& e : list) entries.push_back({e.id, e.title, e.seasonKey, e.containerExtension});
+    playlist.push_back({key, entries});
+  }
+  return playlist;
+}
+
+}  // namespace torvane

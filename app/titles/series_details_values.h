@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+#include "catalogue/sery.h"
+#include "platform/json.h"
+#include "player/player_records.h"
+#include "titles/metadata_details.h"
+
+namespace torvane {
+
+// One episode as the page shows it. A changed episode is a new value.
+struct SeriesEpisode {
+  QString id;
+  QString title;
+  QString seasonKey;
+  QString episodeNumber;
+  QString containerExtension;
+  QString duration;
+  QString imageUrl;
+  QString stillImageUrl;
+  QString plot;
+  QString airDate;
+  bool operator==(const SeriesEpisode&) const = default;
+};
+
+struct SeriesSeason {
+  QString name;    // may be empty
+  QString number;  // the season key; never empty
+  bool operator==(const SeriesSeason&) const = default;
+};
+
+// Episodes by season key, in the order of the answer's `episodes` object.
+using EpisodesBySeason = QList<QPair<QString, QList<SeriesEpisode>>>;
+
+// What the series page shows besides the row's flags.
+struct SeriesDetailsValues {
+  QString name;
+  QString coverUrl;
+  QString backdropUrl;
+  QString plot;
+  QString director;
+  QString cast;
+  QString releaseDate;
+  QString genre;
+  QString rating;
+};
+
+// A usable image address: non-empty and not "null" in any letter case.
+bool isUsableImageUrl(const QString& url);
+
+SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey);
+// Every group of `episodes` (an object) in its order; groups left without episodes are dropped.
+EpisodesBySeason parseSeasonEpisodes(const Json& groups);
+// The seasons that have episodes: listed ones first by number, then unnamed ones for the other
+// keys, sorted by compareSeasonNumbers.
+QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes);
+// By value when both numbers are whole numbers, else by text.
+bool compareSeasonNumbers(const QString& a, const QString& b);
+
+// The provider's values of a get_series_info `info` map over the row's.
+SeriesDetailsValues seriesInfoValues(const Json& info, const Sery& row);
+void applySeriesMetadata(SeriesDetailsValues& values, const MetadataDetails& details);
+
+SeriesEpisode mergeEpisodeMetadata(SeriesEpisode episode, const Json& metadata, const QString& imageOrigin);
+// The season's list with each episode found in the index merged.
+QList<SeriesEpisode> applySeasonMetadata(const QList<SeriesEpisode>& episodes, const QMap<int, Json>& index,
+                                         const QString& imageOrigin);
+
+QList<SeriesEpisode> episodesOf(const EpisodesBySeason& episodes, const QString& seasonKey);
+std::optional<SeriesEpisode> findEpisodeById(const EpisodesBySeason& episodes, const QString& id);
+QList<QPair<QString, QList<EpisodePlaylistEntry>>> buildEpisodePlaylist(const EpisodesBySeason& episodes);
+
+}  // namespace torvane

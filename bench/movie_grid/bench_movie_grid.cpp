@@ -1,0 +1,153 @@
+// Times the movies grid on a full-size catalogue (150,000 movies under "All", offscreen): from the
+// screen's opening (with its own fresh database handle) to the rows in its model and to its first
+// painted frame, then every page of a scroll to the end. A second opening gives the warm figures.
+// Posters are left empty: the cards paint their placeholders and nothing is fetched.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "accounts/playback_block_state.h"
+#include "catalogue/catalogue_database.h"
+#include "core/artwork_cache.h"
+#include "core/widgets/artwork_image_cache.h"
+#include "platform/async.h"
+#include "platform/async_mutex.h"
+#include "platform/folders.h"
+#include "platform/preferences_store.h"
+#include "platform/secret_protector.h"
+#include "titles/screens/movies_screen.h"
+#include "titles/screens/poster_grid_view.h"
+
+using namespace torvane;
+
+namespace {
+
+constexpr int kMovies = 150000;
+constexpr int kMovieCategories = 300;
+
+void generate(const QString& path) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  std::vector<MoviesCompanion> movies;
+  movies.reserve(kMovies * 11 / 10);
+  for (int i = 0; i < kMovies; ++i) {
+    MoviesCompanion m;
+    m.streamId = QString::number(200000 + i);
+    m.name = QString("Movie title %1 (%2)").arg(pick(1000000)).arg(1950 + pick(75));
+    m.streamIcon = QString();
+    m.rating = pick(10) == 0 ? QString() : QString::number(pick(100) / 10.0, 'f', 1);
+    m.added = QString::number(1500000000 + pick(230000000));
+    m.categoryId = QString::number(1 + pick(kMovieCategories));
+    movies.push_back(m);
+    if (i % 10 == 0) {  // 10% of the titles in a second category
+      m.categoryId = QString::number(1 + pick(kMovieCategories));
+      movies.push_back(m);
+    }
+  }
+  std::shuffle(movies.begin(), movies.end(), random);
+  CatalogueDatabase db(path);
+  QCoro::waitFor(db.insertAll(std::move(movies)));
+  QCoro::waitFor(db.close());
+}
+
+struct Opening {
+  double modelMs = 0;
+  double paintMs = 0;
+  double scrollMaxMs = 0;
+  int pages = 0;
+  qsizetype rows = 0;
+};
+
+Opening openAndScroll(TitleScreenServices services, bool scroll) {
+  Opening result;
+  QElapsedTimer clock;
+  clock.start();
+  auto screen = std::make_unique<MoviesScreen>(services);
+  screen->resize(1600, 1000);
+  screen->show();
+  PosterGridView* grid = screen->grid();
+  bool painted = false;
+  QObject::connect(screen->model(), &QAbstractItemModel::modelReset, screen.get(), [&] {
+    if (screen->model()->rowCount() == 0 || result.modelMs > 0) return;
+    result.modelMs = double(clock.nsecsElapsed()) / 1e6;
+  });
+  while (!painted) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (result.modelMs > 0 && !screen->isLoading()) {
+      screen->repaint();  // the first frame with cards
+      result.paintMs = double(clock.nsecsElapsed()) / 1e6;
+      painted = true;
+    }
+  }
+  // Rows that arrive after the first frame (a list completed in the background) end here.
+  while (screen->model()->rowCount() < kMovies * 9 / 10 || runningDetachedTasks() > 0)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  result.rows = screen->model()->rowCount();
+  if (scroll) {
+    QScrollBar* bar = grid->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+      QCoreApplication::processEvents();  // the view's batched layout goes on between pages
+      QElapsedTimer page;
+      page.start();
+      bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+      grid->viewport()->repaint();
+      result.scrollMaxMs = std::max(result.scrollMaxMs, double(page.nsecsElapsed()) / 1e6);
+      ++result.pages;
+    }
+  }
+  screen.reset();
+  waitForDetachedTasks(30000);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  QElapsedTimer timer;
+  timer.start();
+  generate(Folders::documents() + "/velmora.sqlite");
+  std::printf("generated %d movie rows in %.0f ms\n", kMovies * 11 / 10, double(timer.nsecsElapsed()) / 1e6);
+
+  PreferencesStore prefs(home.path() + "/preferences.sqlite");
+  SecretProtector secrets(home.path() + "/secret.key");
+  PlaybackBlockState block(prefs);
+  AsyncMutex storeLock;
+  ArtworkCacheSettings artworkSettings;
+  artworkSettings.fileFolder = home.path() + "/artwork";
+  artworkSettings.indexPath = home.path() + "/artwork.json";
+  ArtworkCache artwork(artworkSettings);
+  ArtworkImageCache images(artwork);
+  TitleScreenServices services;
+  services.accounts = {&prefs, &secrets, &block, nullptr, &storeLock};
+  services.images = &images;
+
+  const Opening fresh = openAndScroll(services, true);
+  std::printf(
+      "fresh: %lld rows in the model after %.1f ms, first frame after %.1f ms; %d pages scrolled, slowest "
+      "%.2f ms\n",
+      static_cast<long long>(fresh.rows), fresh.modelMs, fresh.paintMs, fresh.pages, fresh.scrollMaxMs);
+  const Opening warm = openAndScroll(services, false);
+  std::printf("warm: rows in the model after %.1f ms, first frame after %.1f ms\n", warm.modelMs,
+              warm.paintMs);
+  std::printf("targets: first frame <= 150 ms, each scroll page <= 16 ms\n");
+  std::printf(
+      "RESULT model_load_ms=%.1f first_paint_ms=%.1f scroll_paint_max_ms=%.2f warm_model_load_ms=%.1f "
+      "warm_first_paint_ms=%.1f\n",
+      fresh.modelMs, fresh.paintMs, fresh.scrollMaxMs, warm.modelMs, warm.paintMs);
+  return 0;
+}
