@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accounts/account_login_result.h"
 #include "accounts/playback_block_state.h"
+#include "catalogue/catalogue_database.h"
+#include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/navigator.h"
 #include "library/livetv/live_tv_screen_state.h"
@@ -328,7 +331,45 @@ TEST_F(LiveTvScreenTest, AFailedChannelQueryOffersRetryWhichLoads) {
   EXPECT_EQ(state.selectedChannel()->streamId, "41");
 }
 
-TEST_F(LiveTvScreenTest, TheBodyIsDividedByItsSize) {
+TEST_F(LiveTvScreenTest, TheLoaderTakesTheProvidersColoursTheAllowedFormatAndTheActiveHost) {
+  AccountRecord account = *accountStore().loadCurrentAccount();
+  account.serverDetails = Json{{"colors", {{"dark", "#102030"}, {"Theme", "A0B0C0"}}},
+                               {"icon", server.baseUrl().toStdString() + "/logo.png"}};
+  UserInfoResponse info;
+  info.userInfo.auth = QStringLiteral("1");
+  info.userInfo.status = QStringLiteral("Active");
+  info.userInfo.allowedOutputFormats = {QStringLiteral("HLS"), QStringLiteral("ts")};
+  // The stream server is the active host; the player API address is another one.
+  waitForTask(accountStore().saveLoginResult(AccountLoginResult::succeeded(
+      server.baseUrl() + QStringLiteral("/"),
+      QStringLiteral("http://127.0.0.1:%1/player_api.php").arg(server.port()), account, info)));
+  ASSERT_TRUE(prefs().setString(PreferenceKeys::liveStreamType, QStringLiteral("m3u8")));
+  openScreen();
+  const LiveTvScreenState& state = screen->state();
+  EXPECT_EQ(state.darkColour(), 0xFF102030u);
+  EXPECT_EQ(state.themeColour(), 0xFFA0B0C0u);
+  EXPECT_EQ(state.providerLogoUrl(), server.baseUrl() + QStringLiteral("/logo.png"));
+  EXPECT_EQ(state.streamFormat(), "m3u8");
+  EXPECT_EQ(state.serverAddress(), server.baseUrl());
+  ASSERT_TRUE(waitUntil([&] { return streamFiles().contains(QStringLiteral("41.m3u8")); }));
+  ASSERT_TRUE(waitUntil([&] { return shownTitle(state, "41") == "Programme 41"; }));
+}
+
+TEST_F(LiveTvScreenTest, TheBodyIsDividedByItsSizeAndTheGuidePaintsOnlyRowsInView) {
+  {
+    // Many more channels than rows in view.
+    auto database = createScreenDatabase();
+    std::vector<ChannelsCompanion> more;
+    for (int i = 100; i < 400; ++i) {
+      ChannelsCompanion c;
+      c.streamId = QString::number(i);
+      c.name = QStringLiteral("Channel %1").arg(i);
+      c.categoryId = QStringLiteral("2");
+      more.push_back(c);
+    }
+    waitForTask(database->insertAll(more));
+    waitForTask(closeCatalogueDatabase(database));
+  }
   openScreen();
   struct Case {
     int width, height, pane, preview, column, row;
@@ -342,6 +383,10 @@ TEST_F(LiveTvScreenTest, TheBodyIsDividedByItsSize) {
     EXPECT_EQ(screen->previewPane()->x(), c.pane + 14);
     EXPECT_EQ(screen->guide()->channelColumnWidth(), c.column);
     EXPECT_EQ(screen->guide()->rowHeight(), c.row);
+    screen->guide()->viewport()->repaint();
+    const int inView = (screen->guide()->viewport()->height() - 44) / c.row + 2;
+    EXPECT_GT(screen->guide()->lastPaintedRows().second, 0);
+    EXPECT_LE(screen->guide()->lastPaintedRows().second, inView);
   }
 }
 
