@@ -10,6 +10,7 @@
 #include "accounts/account_login_result.h"
 #include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
+#include "core/app_language.h"
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/navigator.h"
@@ -388,6 +389,25 @@ TEST_F(LiveTvScreenTest, TheBodyIsDividedByItsSizeAndTheGuidePaintsOnlyRowsInVie
     EXPECT_GT(screen->guide()->lastPaintedRows().second, 0);
     EXPECT_LE(screen->guide()->lastPaintedRows().second, inView);
   }
+}
+
+TEST_F(LiveTvScreenTest, RightToLeftPutsThePaneAndTheChannelColumnOnTheStartSide) {
+  appLanguage().set(QStringLiteral("ar"));
+  openScreen();
+  ASSERT_TRUE(screen->isRightToLeft());
+  screen->body()->resize(968, 600);
+  EXPECT_EQ(screen->categoryPane()->x(), 968 - 220);
+  EXPECT_EQ(screen->previewPane()->x(), 0);
+  EXPECT_EQ(screen->previewPane()->width(), 968 - 220 - 14);
+  ProgrammeGuideView* guide = screen->guide();
+  ASSERT_TRUE(guide->isRightToLeft());
+  // The timeline takes the left part: the now line lies within it.
+  const std::optional<double> x = guide->nowIndicatorX();
+  ASSERT_TRUE(x);
+  EXPECT_GE(*x, 0);
+  EXPECT_LE(*x, guide->viewport()->width() - guide->channelColumnWidth());
+  EXPECT_EQ(screen->state().buildPlayerRequest(screen->state().channels().first()).title,
+            Translations(QStringLiteral("ar")).allChannels());
 }
 
 }  // namespace

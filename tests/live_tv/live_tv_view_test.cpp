@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "core/app_language.h"
 #include "core/widgets/navigator.h"
 #include "library/livetv/live_tv_screen_state.h"
 #include "library/screens/live_tv_preview_factory.h"
@@ -59,7 +60,7 @@ void runUnderXvfb() {
   xvfb.waitForFinished(10000);
 }
 
-class LiveTvViewTest : public LiveTvTest {
+class LiveTvViewTestBase : public LiveTvTest {
  protected:
   void SetUp() override {
     if (inChild()) LiveTvTest::SetUp();
@@ -69,8 +70,24 @@ class LiveTvViewTest : public LiveTvTest {
   }
 };
 
+class LiveTvViewTest : public LiveTvViewTestBase {
+ protected:
+  // Plays the preview in the real view beside the guide and saves the window as `file`.
+  void playAndShoot(const QString& file);
+};
+
 TEST_F(LiveTvViewTest, ThePreviewPlaysInItsCardBesideTheProgrammes) {
   if (!inChild()) return runUnderXvfb();
+  playAndShoot(QStringLiteral("live_tv_screenshot.png"));
+}
+
+TEST_F(LiveTvViewTest, RightToLeftToo) {
+  if (!inChild()) return runUnderXvfb();
+  appLanguage().set(QStringLiteral("ar"));
+  playAndShoot(QStringLiteral("live_tv_screenshot_rtl.png"));
+}
+
+void LiveTvViewTest::playAndShoot(const QString& file) {
   firstPage = new QWidget;
   startApp(firstPage);
   window->resize(1600, 1000);
@@ -108,7 +125,7 @@ TEST_F(LiveTvViewTest, ThePreviewPlaysInItsCardBesideTheProgrammes) {
       60000))
       << colourful;
   pump(300);
-  const QString path = QStringLiteral(TORVANE_BINARY_DIR) + QStringLiteral("/live_tv_screenshot.png");
+  const QString path = QStringLiteral(TORVANE_BINARY_DIR) + QLatin1Char('/') + file;
   EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
 }
 

@@ -11,7 +11,7 @@ void LiveTvCategoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   const bool selected = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
   const QRectF box = QRectF(option.rect).adjusted(0, 3, 0, -3);
   drawCategoryTile(*painter, box, index.data(Qt::DisplayRole).toString(), int(LiveTvGlyph::folder), selected,
-                   theme_);
+                   theme_, option.direction == Qt::RightToLeft);
 }
 
 QSize LiveTvCategoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

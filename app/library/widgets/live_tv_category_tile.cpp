@@ -24,7 +24,8 @@ void LiveTvCategoryTile::setThemeColour(const QColor& colour) {
 
 void LiveTvCategoryTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  drawCategoryTile(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), text(), glyph_, selected_, theme_);
+  drawCategoryTile(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), text(), glyph_, selected_, theme_,
+                   isRightToLeft());
   if (hasFocus()) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(255, 255, 255, 160), 1.5));

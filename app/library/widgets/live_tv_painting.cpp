@@ -119,14 +119,14 @@ void drawLiveTvGlyph(QPainter& painter, LiveTvGlyph glyph, const QRectF& box, co
 }
 
 void drawCategoryTile(QPainter& painter, const QRectF& box, const QString& label, int glyph, bool selected,
-                      const QColor& theme) {
+                      const QColor& theme, bool rightToLeft) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(selected ? theme : QColor(255, 255, 255, 16));
   painter.drawRoundedRect(box, 14, 14);
   const QColor ink = selected ? QColor(Qt::black) : QColor(255, 255, 255, 220);
-  const QRectF icon(box.left() + 14, box.center().y() - 10, 20, 20);
+  const QRectF icon(rightToLeft ? box.right() - 34 : box.left() + 14, box.center().y() - 10, 20, 20);
   if (glyph < 0)
     painter.drawPixmap(icon.toRect(), screenIconPixmap(ScreenIcon::liveTv, 20, ink));
   else
@@ -136,9 +136,11 @@ void drawCategoryTile(QPainter& painter, const QRectF& box, const QString& label
   labelFont.setBold(selected);
   painter.setFont(labelFont);
   painter.setPen(ink);
-  drawElidedText(painter,
-                 QRectF(icon.right() + 12, box.top() + 4, box.right() - icon.right() - 24, box.height() - 8),
-                 label, 2, Qt::AlignLeft | Qt::AlignVCenter);
+  // The icon on the start side; the painter mirrors the (leading) alignment of the label.
+  const qreal textWidth = std::max<qreal>(0, box.width() - 14 - 20 - 12 - 12);
+  const qreal textLeft = rightToLeft ? box.left() + 12 : icon.right() + 12;
+  drawElidedText(painter, QRectF(textLeft, box.top() + 4, textWidth, box.height() - 8), label, 2,
+                 Qt::AlignLeft | Qt::AlignVCenter);
   painter.restore();
 }
 

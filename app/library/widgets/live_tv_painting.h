@@ -18,7 +18,7 @@ void drawLiveTvGlyph(QPainter& painter, LiveTvGlyph glyph, const QRectF& box, co
 // with the theme colour, icon and label black; else a faint white fill with light icon and label.
 // `glyph` < 0 draws the live-TV icon.
 void drawCategoryTile(QPainter& painter, const QRectF& box, const QString& label, int glyph, bool selected,
-                      const QColor& theme);
+                      const QColor& theme, bool rightToLeft = false);
 
 // Draws plain `text` in `box` on at most `maxLines` lines, the last one ending in "…" when the
 // text does not fit. Returns the height used.

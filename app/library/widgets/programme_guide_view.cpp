@@ -186,16 +186,23 @@ void ProgrammeGuideView::paintEvent(QPaintEvent*) {
 void ProgrammeGuideView::paintRow(QPainter& painter, const QRect& rect, const Channel& channel,
                                   const QDateTime& windowStart) {
   const bool selected = !selectedStreamId_.isEmpty() && channel.streamId == selectedStreamId_;
+  // The channel column sits on the start side; the timeline always reads left to right.
+  const bool rtl = isRightToLeft();
   if (selected) painter.fillRect(rect, withAlpha(theme_, 0.16));
-  painter.fillRect(QRect(rect.left(), rect.top(), 4, rect.height()), selected ? theme_ : Qt::transparent);
+  const int barX = rtl ? rect.right() - 3 : rect.left();
+  painter.fillRect(QRect(barX, rect.top(), 4, rect.height()), selected ? theme_ : Qt::transparent);
   painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), QColor(255, 255, 255, 14));
 
   const int column = std::min(channelColumnWidth_, rect.width());
-  const QRect logo(rect.left() + 16, rect.top() + (rect.height() - kLogo) / 2, kLogo, kLogo);
+  const QRect columnRect(rtl ? rect.right() + 1 - column : rect.left(), rect.top(), column, rect.height());
+  const int logoX = rtl ? columnRect.right() + 1 - 16 - kLogo : columnRect.left() + 16;
+  const QRect logo(logoX, rect.top() + (rect.height() - kLogo) / 2, kLogo, kLogo);
   paintLogo(painter, logo, channel.streamIcon);
 
-  const QRectF texts(logo.right() + 13, rect.top() + 6, std::max(0, column - (logo.right() + 13) - 10),
-                     rect.height() - 12);
+  const int textWidth = std::max(0, column - 16 - kLogo - 13 - 10);
+  const int textX = rtl ? columnRect.left() + 10 : logo.right() + 13;
+  const QRectF texts(textX, rect.top() + 6, textWidth, rect.height() - 12);
+  const Qt::Alignment horizontal = Qt::AlignLeft;  // leading: the painter mirrors it right to left
   QFont nameFont = font();
   nameFont.setPixelSize(15);
   nameFont.setBold(true);
@@ -210,13 +217,17 @@ void ProgrammeGuideView::paintRow(QPainter& painter, const QRect& rect, const Ch
   painter.setClipRect(texts);
   painter.setFont(nameFont);
   painter.setPen(Qt::white);
-  y += drawElidedText(painter, QRectF(texts.left(), y, texts.width(), nameHeight), channel.name, 2) + 2;
+  y += drawElidedText(painter, QRectF(texts.left(), y, texts.width(), nameHeight), channel.name, 2,
+                      horizontal | Qt::AlignTop) +
+       2;
   painter.setFont(categoryFont);
   painter.setPen(QColor(255, 255, 255, 150));
-  drawElidedText(painter, QRectF(texts.left(), y, texts.width(), categoryHeight), category, 2);
+  drawElidedText(painter, QRectF(texts.left(), y, texts.width(), categoryHeight), category, 2,
+                 horizontal | Qt::AlignTop);
   painter.restore();
 
-  const QRect timeline(rect.left() + column, rect.top(), std::max(0, rect.width() - column), rect.height());
+  const QRect timeline(rtl ? rect.left() : rect.left() + column, rect.top(),
+                       std::max(0, rect.width() - column), rect.height());
   // Only the selected row can have programmes (the shown guide holds the selected channel only).
   const QList<ShortEpgEntry> programmes = shownEpg_.value(channel.streamId);
   paintTimeline(painter, timeline, selected ? programmes : QList<ShortEpgEntry>(), windowStart, selected);
@@ -225,7 +236,12 @@ void ProgrammeGuideView::paintRow(QPainter& painter, const QRect& rect, const Ch
 void ProgrammeGuideView::paintTimeline(QPainter& painter, const QRect& rect,
                                        const QList<ShortEpgEntry>& programmes, const QDateTime& windowStart,
                                        bool selected) {
-  painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), QColor(255, 255, 255, 24));
+  // The border between the channel column and the timeline.
+  painter.fillRect(QRect(isRightToLeft() ? rect.right() : rect.left(), rect.top(), 1, rect.height()),
+                   QColor(255, 255, 255, 24));
+  // The time axis reads left to right in every language, its texts too.
+  painter.save();
+  painter.setLayoutDirection(Qt::LeftToRight);
   QList<ShortEpgEntry> visible;
   for (const ShortEpgEntry& entry : programmes) {
     if (isInGuideWindow(entry, windowStart)) visible << entry;
@@ -235,7 +251,9 @@ void ProgrammeGuideView::paintTimeline(QPainter& painter, const QRect& rect,
   painter.setFont(textFont);
   if (visible.isEmpty()) {
     painter.setPen(QColor(255, 255, 255, 90));
+    painter.setLayoutDirection(layoutDirection());
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, texts_.noEpg);
+    painter.restore();
     return;
   }
   painter.save();
@@ -253,6 +271,7 @@ void ProgrammeGuideView::paintTimeline(QPainter& painter, const QRect& rect,
         textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetricsF(textFont).elidedText(entry.title, Qt::ElideRight, std::max<qreal>(0, textBox.width())));
   }
+  painter.restore();
   painter.restore();
 }
 
@@ -311,22 +330,30 @@ void ProgrammeGuideView::paintRuler(QPainter& painter, const QDateTime& windowSt
   const int width = viewport()->width();
   const int column = std::min(channelColumnWidth_, width);
   const qreal cell = (width - column) / 5.0;
+  const int timelineLeft = isRightToLeft() ? 0 : column;
   QFont rulerFont = font();
   rulerFont.setPixelSize(12);
   rulerFont.setBold(true);
+  painter.save();
+  painter.setLayoutDirection(Qt::LeftToRight);  // "2:00 PM" in every language
   painter.setFont(rulerFont);
   painter.setPen(QColor(255, 255, 255, 170));
   for (int i = 0; i < 5; ++i) {
-    const QRectF box(column + i * cell, 0, cell, kRuler);
+    const QRectF box(timelineLeft + i * cell, 0, cell, kRuler);
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
                      formatClock12h(windowStart.addSecs(i * 3600)));
   }
+  painter.restore();
   painter.fillRect(QRect(0, kRuler - 1, width, 1), QColor(255, 255, 255, 20));
 }
 
 std::optional<double> ProgrammeGuideView::nowIndicatorX() const {
-  return guideNowIndicatorX(clock_, ProgrammeGuideGeometry::windowStart(clock_), viewport()->width(),
-                            channelColumnWidth_);
+  const QDateTime windowStart = ProgrammeGuideGeometry::windowStart(clock_);
+  if (!isRightToLeft())
+    return guideNowIndicatorX(clock_, windowStart, viewport()->width(), channelColumnWidth_);
+  // Right to left the timeline starts at the left edge, the channel column is on the right.
+  const int timeline = viewport()->width() - channelColumnWidth_;
+  return guideNowIndicatorX(clock_, windowStart, timeline, 0);
 }
 
 void ProgrammeGuideView::paintNowIndicator(QPainter& painter, const QDateTime& windowStart) {
@@ -343,6 +370,7 @@ void ProgrammeGuideView::paintNowIndicator(QPainter& painter, const QDateTime& w
   const qreal centre = left + pillWidth / 2;
   const QRectF pill(left, (kRuler - 22) / 2.0, pillWidth, 22);
   painter.save();
+  painter.setLayoutDirection(Qt::LeftToRight);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(QRectF(centre - 1, pill.bottom(), 2, viewport()->height() - pill.bottom()), theme_);
   painter.setPen(Qt::NoPen);
