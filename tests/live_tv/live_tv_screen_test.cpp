@@ -14,6 +14,7 @@
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/navigator.h"
+#include "library/livetv/live_tv_layout.h"
 #include "library/livetv/live_tv_screen_state.h"
 #include "library/preview/channel_preview.h"
 #include "library/widgets/live_tv_category_pane.h"
@@ -25,6 +26,7 @@
 #include "platform/folders.h"
 #include "player/video_player.h"
 #include "support/await.h"
+#include "support/fake_clock.h"
 
 namespace torvane::test {
 namespace {
@@ -330,6 +332,38 @@ TEST_F(LiveTvScreenTest, AFailedChannelQueryOffersRetryWhichLoads) {
   EXPECT_FALSE(screen->retryButton()->isVisible());
   EXPECT_TRUE(screen->guide()->isVisible());
   EXPECT_EQ(state.selectedChannel()->streamId, "41");
+}
+
+TEST_F(LiveTvScreenTest, WithoutLiveChannelsTheGuideIsEmptyAndNothingIsAskedOrPlayed) {
+  {
+    auto database = createScreenDatabase();
+    waitForTask(database->rawExecute(QStringLiteral("DELETE FROM channels")));
+    waitForTask(closeCatalogueDatabase(database));
+  }
+  openScreen();
+  const LiveTvScreenState& state = screen->state();
+  EXPECT_FALSE(state.selectedChannel());
+  EXPECT_TRUE(screen->guide()->isVisible());
+  EXPECT_TRUE(screen->guide()->channels().isEmpty());
+  EXPECT_EQ(screen->previewPane()->shownName(), "Select a channel");
+  pump(600);  // past the debounce: still nothing asked for
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(LiveTvScreenTest, TheClockMovesTheGuideWindowWithoutAskingAgain) {
+  FakeClock clock;
+  clock.setUtc(QDateTime(QDate(2026, 12, 17), QTime(14, 59, 30), Qt::UTC));
+  openScreen();
+  LiveTvScreenState& state = screen->state();
+  ASSERT_TRUE(waitUntil([&] { return state.epgCache().contains("41"); }));
+  EXPECT_EQ(ProgrammeGuideGeometry::windowStart(state.clockNow()),
+            QDateTime(QDate(2026, 12, 17), QTime(14, 0)));
+  clock.setUtc(QDateTime(QDate(2026, 12, 17), QTime(15, 0, 30), Qt::UTC));
+  state.tickClock();  // the 60-second tick
+  EXPECT_EQ(ProgrammeGuideGeometry::windowStart(state.clockNow()),
+            QDateTime(QDate(2026, 12, 17), QTime(15, 0)));
+  EXPECT_EQ(formatClock12h(state.clockNow()), "3:00 PM");
+  EXPECT_EQ(epgRequests("41"), 1);
 }
 
 TEST_F(LiveTvScreenTest, TheLoaderTakesTheProvidersColoursTheAllowedFormatAndTheActiveHost) {
