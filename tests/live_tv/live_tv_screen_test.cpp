@@ -68,6 +68,13 @@ TEST_F(LiveTvScreenTest, OpensOnAllChannelsWithTheFirstChannelPreviewedBesideIts
   EXPECT_EQ(screen->previewPane()->shownCategory(), "News");
   EXPECT_TRUE(screen->categoryPane()->allChannelsEntry()->isVisible());
 
+  // The heart marks the selected channel as a favourite.
+  EXPECT_FALSE(state.selectedIsFavourite());
+  test::click(screen->previewPane()->favouriteButton());
+  ASSERT_TRUE(waitUntil([&] { return state.selectedIsFavourite(); }));
+  EXPECT_EQ(
+      countRows(QStringLiteral("SELECT COUNT(*) FROM channels WHERE is_favourite AND stream_id = '41'")), 1);
+
   // The search filters the guide only: upper case and surrounding spaces are ignored.
   inLoop([&] { screen->searchField()->setText(QStringLiteral("  NEWS ")); });
   EXPECT_EQ(streamIds(screen->guide()->channels()), (QStringList{"41", "42"}));
@@ -180,6 +187,14 @@ TEST_F(LiveTvScreenTest, SecondTapHandsTheChannelToTheLivePlayerAndClosingRestar
   inLoop([&] { startDetached(state.selectCategory(std::nullopt), "test all"); });
   ASSERT_TRUE(waitUntil([&] { return !state.isLoading() && !state.favouritesMode(); }));
   EXPECT_EQ(state.buildPlayerRequest(state.channels().first()).title, "All Channels");
+
+  // A click on the preview card hands the selected channel over as well.
+  QPointer<QWidget> card(screen->previewPane()->card());
+  inLoop([card] {
+    if (card) QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+  });
+  ASSERT_TRUE(waitUntil([&] { return players.live.size() == 2; }));
+  EXPECT_EQ(players.live.last().channel.streamId, state.selectedChannel()->streamId);
 }
 
 TEST_F(LiveTvScreenTest, ThePlayersGuideLoaderSharesTheCacheAndOutlivesNothing) {
