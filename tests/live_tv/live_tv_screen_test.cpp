@@ -271,6 +271,19 @@ TEST_F(LiveTvScreenTest, TheBackgroundStopsThePreviewAndKeepsTheGuide) {
     EXPECT_EQ(shownTitle(state, "41"), "Programme 41");
   }
   EXPECT_EQ(epgRequests("41"), 1);
+
+  // A guide request still running when the app leaves is dropped; it is asked again on return.
+  setEpgDelay(QStringLiteral("42"), 20000);
+  tapRow(QStringLiteral("42"));
+  ASSERT_TRUE(waitUntil([&] { return epgRequests("42") == 1; }));
+  LogCapture::clear();
+  screen->applyApplicationState(Qt::ApplicationInactive);
+  EXPECT_TRUE(LogCapture::all().contains(
+      QStringLiteral("Short guide request cancelled: The current channel changed")));
+  setEpgDelay(QStringLiteral("42"), 0);
+  screen->applyApplicationState(Qt::ApplicationActive);
+  ASSERT_TRUE(waitUntil([&] { return shownTitle(state, "42") == "Programme 42"; }));
+  EXPECT_EQ(epgRequests("42"), 2);
 }
 
 TEST_F(LiveTvScreenTest, ABlockedAccountSelectsAndShowsTheGuideButPlaysNothing) {
