@@ -6,6 +6,8 @@
 #include "accounts/screens/settings_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
+#include "library/screens/live_tv_preview_factory.h"
+#include "library/screens/live_tv_screen.h"
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
@@ -95,7 +97,7 @@ QWidget* MainRoad::seriesDetailsScreen(Sery series) {
 // Live TV route.
 
 QWidget* MainRoad::liveTvScreen() {
-  return new PendingRouteScreen(QStringLiteral("Live TV"));
+  return new LiveTvScreen(services_, *this, videoViewPreviewFactory());
 }
 
 // Catch-up and search routes.

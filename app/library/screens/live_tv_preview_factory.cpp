@@ -1,0 +1,12 @@
+#include "library/screens/live_tv_preview_factory.h"
+
+#include "player/widgets/video_view.h"
+
+namespace torvane {
+
+PreviewPlayerFactory videoViewPreviewFactory() {
+  return {[] { return std::make_unique<VideoPlayer>(); },
+          [](VideoPlayer* player) -> QWidget* { return new VideoView(player); }};
+}
+
+}  // namespace torvane

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "catalogue/channel.h"
+#include "player/player_routes.h"
+
+namespace torvane {
+
+class ArtworkImageCache;
+
+// The live TV programme guide: an hour ruler over one row per channel (logo, name, category and a
+// five-hour timeline), with the now indicator across the whole height. Only the rows in view are
+// painted (every row has the same height); only the selected row shows programme blocks, the
+// others read the "no EPG" text. With no channels it shows the empty view. Texts are drawn as
+// plain text. A click on a row emits rowTapped.
+class ProgrammeGuideView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  struct Texts {
+    QString noEpg;
+    QString live;  // category line of a channel without a category name
+    QString emptyTitle;
+    QString emptyLine;
+  };
+
+  explicit ProgrammeGuideView(ArtworkImageCache* images, QWidget* parent = nullptr);
+
+  void setChannels(const QList<Channel>& channels);
+  void setSelectedStreamId(const QString& streamId);
+  void setShownEpg(const ShortEpgByStreamId& epg);
+  void setClock(const QDateTime& now);
+  void setThemeColour(const QColor& colour);
+  void setFavouritesMode(bool favouritesMode);
+  void setTexts(const Texts& texts);
+  void setSizes(int channelColumnWidth, int rowHeight);
+
+  const QList<Channel>& channels() const { return channels_; }
+  int rowHeight() const { return rowHeight_; }
+  int channelColumnWidth() const { return channelColumnWidth_; }
+  // The area of row `index` in viewport coordinates (for clicks in tests), empty when none.
+  QRect rowRect(int index) const;
+  // The rows painted by the last paint (first, count): only those in view.
+  QPair<int, int> lastPaintedRows() const { return lastPainted_; }
+  // The now indicator's centre x and its column's left edge (x − 1); none without a timeline.
+  std::optional<double> nowIndicatorX() const;
+  // Scrolls so that the row of `streamId` is in view.
+  void scrollToStreamId(const QString& streamId);
+
+ Q_SIGNALS:
+  void rowTapped(const torvane::Channel& channel);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void updateScrollRange();
+  int rowAt(const QPoint& viewportPos) const;
+  void paintRow(QPainter& painter, const QRect& rect, const Channel& channel, const QDateTime& windowStart);
+  void paintTimeline(QPainter& painter, const QRect& rect, const QList<ShortEpgEntry>& programmes,
+                     const QDateTime& windowStart, bool selected);
+  void paintLogo(QPainter& painter, const QRect& rect, const QString& url);
+  void paintRuler(QPainter& painter, const QDateTime& windowStart);
+  void paintNowIndicator(QPainter& painter, const QDateTime& windowStart);
+  void paintEmpty(QPainter& painter);
+
+  ArtworkImageCache* images_;
+  QList<Channel> channels_;
+  QString selectedStreamId_;
+  ShortEpgByStreamId shownEpg_;
+  QDateTime clock_;
+  QColor theme_ = QColor(205, 174, 80);
+  bool favouritesMode_ = false;
+  Texts texts_;
+  int channelColumnWidth_ = 280;
+  int rowHeight_ = 64;
+  QHash<QString, QImage> logos_;  // null image: failed
+  QSet<QString> loadingLogos_;
+  QPair<int, int> lastPainted_{0, 0};
+};
+
+}  // namespace torvane
