@@ -6,6 +6,7 @@
 #include "accounts/screens/settings_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
+#include "library/screens/search_screen.h"
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
@@ -96,9 +97,8 @@ QWidget* MainRoad::replayScreen() {
 }
 
 QWidget* MainRoad::searchScreen(QString initialQuery, SearchMediaFilter initialFilter) {
-  Q_UNUSED(initialQuery);
-  Q_UNUSED(initialFilter);
-  return new PendingRouteScreen(QStringLiteral("Search"));
+  return new SearchScreen(std::move(initialQuery), initialFilter,
+                          {services_.accounts(), &services_.artworkImages(), this, this});
 }
 
 }  // namespace torvane
