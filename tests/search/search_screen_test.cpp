@@ -312,7 +312,7 @@ TEST_F(SearchScreenTest, HomeButtonsOpenSearchAndCatchUp) {
   auto* home = new HomeScreen(*services);
   startApp(home);
   ASSERT_TRUE(waitUntil([&] { return home->isLoaded(); }, 20000));
-  for (const char* name : {"HomeSearch"}) {
+  for (const char* name : {"HomeSearch", "HomeCatchUp"}) {
     auto* button = home->findChild<QPushButton*>(QString::fromLatin1(name));
     ASSERT_TRUE(button) << name;
     click(button);

@@ -1,15 +1,20 @@
 #include "library/startup/main_road.h"
 
+#include <QGuiApplication>
+
 #include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/login_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
 #include "accounts/screens/settings_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
+#include "library/screens/replay_screen.h"
 #include "library/screens/search_screen.h"
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
 #include "library/startup/pending_route_screen.h"
+#include "player/video_player.h"
+#include "player/widgets/video_view.h"
 
 namespace torvane {
 
@@ -93,7 +98,16 @@ QWidget* MainRoad::liveTvScreen() {
 // Catch-up and search routes.
 
 QWidget* MainRoad::replayScreen() {
-  return new PendingRouteScreen(QStringLiteral("Catch-up"));
+  ReplayScreenContext context;
+  context.accounts = services_.accounts();
+  context.images = &services_.artworkImages();
+  context.players = this;
+  // A GL view cannot exist on the offscreen platform: the preview plays without a picture there.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    context.previewPlayers = {[] { return std::make_unique<VideoPlayer>(); },
+                              [](VideoPlayer* player) -> QWidget* { return new VideoView(player); }};
+  }
+  return new ReplayScreen(std::move(context));
 }
 
 QWidget* MainRoad::searchScreen(QString initialQuery, SearchMediaFilter initialFilter) {
