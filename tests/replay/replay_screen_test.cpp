@@ -210,7 +210,14 @@ TEST_F(ReplayScreenTest, SecondTapHandsTheChannelToThePlayerAndThePreviewReturns
   EXPECT_TRUE(request.epgByStreamId.isEmpty());
   EXPECT_FALSE(request.epgLoader);
 
+  // Leaving and re-entering the foreground while the player is open restarts nothing.
   streams.clearLog();
+  inLoop([screen] { screen->onLifecycleChange(Qt::ApplicationInactive); });
+  inLoop([screen] { screen->onLifecycleChange(Qt::ApplicationActive); });
+  pump(ReplayScreen::kDebounceMs + 300);
+  EXPECT_FALSE(playing(screen));
+  EXPECT_EQ(streams.requestCount(), 0u);
+
   navigator()->pop();
   ASSERT_TRUE(waitUntil([&] { return !screen->fullScreenOpen() && playing(screen); }, 30000));
   EXPECT_EQ(archiveRequests("1"), 0u);

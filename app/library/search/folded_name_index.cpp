@@ -11,6 +11,8 @@ namespace {
 // Ends every name in the joined text. A query holding it is matched name by name instead, so a
 // match can never run from one name into the next.
 constexpr QChar kSeparator(0x0000);
+// From this length on the needle is searched with QStringMatcher's skip table.
+constexpr qsizetype kMatcherFrom = 6;
 }  // namespace
 
 void FoldedNameIndex::reserve(qsizetype names, qsizetype characters) {
@@ -48,10 +50,23 @@ QList<qsizetype> FoldedNameIndex::firstMatches(const QString& foldedQuery, qsize
     }
     return found;
   }
+  // Short needles: a vectorised scan for the first character, then a comparison; longer ones
+  // skip ahead by the matcher's table.
   const QStringMatcher matcher(foldedQuery);
+  const QStringView text(text_);
+  const QStringView needle(foldedQuery);
+  const bool shortNeedle = needle.size() < kMatcherFrom;
+  const auto next = [&](qsizetype from) -> qsizetype {
+    if (!shortNeedle) return matcher.indexIn(text, from);
+    for (;;) {
+      const qsizetype at = text.indexOf(needle.front(), from);
+      if (at < 0 || text.mid(at).startsWith(needle)) return at;
+      from = at + 1;
+    }
+  };
   qsizetype from = 0;
   while (found.size() < limit) {
-    const qsizetype at = matcher.indexIn(text_, from);
+    const qsizetype at = next(from);
     if (at < 0) break;
     const qsizetype index = nameContaining(at);
     found << index;
