@@ -26,6 +26,8 @@ const char* httpErrorKindName(HttpError::Kind kind) {
       return "sendTimeout";
     case HttpError::Kind::receiveTimeout:
       return "receiveTimeout";
+    case HttpError::Kind::requestTimeout:
+      return "requestTimeout";
     case HttpError::Kind::tls:
       return "tls";
     case HttpError::Kind::cancelled:
@@ -78,12 +80,13 @@ class Exchange : public QObject {
     int connectTimeoutMs;
     int sendTimeoutMs;
     int receiveTimeoutMs;
+    std::optional<int> totalTimeoutMs;
     qint64 maxBytes;
   };
 
   Exchange(Settings settings, std::function<bool(const QByteArray&)> onChunk)
       : settings_(settings), onChunk_(std::move(onChunk)) {
-    for (QTimer* timer : {&connectTimer_, &sendTimer_, &receiveTimer_}) {
+    for (QTimer* timer : {&connectTimer_, &sendTimer_, &receiveTimer_, &totalTimer_}) {
       timer->setParent(this);
       timer->setSingleShot(true);
     }
@@ -98,10 +101,14 @@ class Exchange : public QObject {
     });
     connect(&receiveTimer_, &QTimer::timeout, this,
             [this] { fail(makeError(HttpError::Kind::receiveTimeout, QStringLiteral("no data in time"))); });
+    connect(&totalTimer_, &QTimer::timeout, this, [this] {
+      fail(makeError(HttpError::Kind::requestTimeout, QStringLiteral("request not done in time"), status()));
+    });
   }
 
-  void attach(QNetworkReply* reply, const CancelToken& cancel) {
+  void attach(QNetworkReply* reply, const CancelToken& cancel, const CancelToken& closed) {
     reply_ = reply;
+    if (settings_.totalTimeoutMs) totalTimer_.start(std::max(0, *settings_.totalTimeoutMs));
     // The connect deadline runs until the request is on the wire; Qt reports no separate
     // "connected" moment. The send deadline only matters while a request body is uploaded.
     connectTimer_.start();
@@ -127,6 +134,9 @@ class Exchange : public QObject {
     cancelConnection_ = cancel.onCancel(this, [this](const QString& reason) {
       fail(makeError(HttpError::Kind::cancelled, reason, status()));
     });
+    closeConnection_ = closed.onCancel(this, [this](const QString& reason) {
+      fail(makeError(HttpError::Kind::cancelled, reason, status()));
+    });
   }
 
   // Called once the reply has finished: stops every timer and hook, and drains the rest.
@@ -135,7 +145,9 @@ class Exchange : public QObject {
     connectTimer_.stop();
     sendTimer_.stop();
     receiveTimer_.stop();
+    totalTimer_.stop();
     QObject::disconnect(cancelConnection_);
+    QObject::disconnect(closeConnection_);
     if (reply_) reply_->disconnect(this);
   }
 
@@ -204,6 +216,7 @@ class Exchange : public QObject {
     connectTimer_.stop();
     sendTimer_.stop();
     receiveTimer_.stop();
+    totalTimer_.stop();
     if (reply_ && reply_->isRunning()) reply_->abort();
   }
 
@@ -213,7 +226,9 @@ class Exchange : public QObject {
   QTimer connectTimer_;
   QTimer sendTimer_;
   QTimer receiveTimer_;
+  QTimer totalTimer_;
   QMetaObject::Connection cancelConnection_;
+  QMetaObject::Connection closeConnection_;
   QByteArray body_;
   qint64 received_ = 0;
   bool receiving_ = false;
@@ -283,7 +298,7 @@ QString reasonForNetworkError(QNetworkReply::NetworkError error) {
   }
 }
 
-QCoro::Task<HttpResponse> runRequest(const HttpClientOptions& options, HttpRequest request,
+QCoro::Task<HttpResponse> runRequest(HttpClientOptions options, CancelToken closed, HttpRequest request,
                                      std::function<bool(const QByteArray&)> onChunk) {
   if (!isFetchableUrl(request.url)) {
     throw HttpException(
@@ -292,6 +307,7 @@ QCoro::Task<HttpResponse> runRequest(const HttpClientOptions& options, HttpReque
   if (request.cancel.isCancelled()) {
     throw HttpException(makeError(HttpError::Kind::cancelled, request.cancel.reason()));
   }
+  if (closed.isCancelled()) throw HttpException(makeError(HttpError::Kind::cancelled, closed.reason()));
   const QUrl url = HttpClient::buildUrl(request.url, request.query);
   if (!isFetchableUrl(url)) {
     throw HttpException(
@@ -308,14 +324,14 @@ QCoro::Task<HttpResponse> runRequest(const HttpClientOptions& options, HttpReque
   const Exchange::Settings settings{request.connectTimeoutMs.value_or(options.connectTimeoutMs),
                                     request.sendTimeoutMs.value_or(options.sendTimeoutMs),
                                     request.receiveTimeoutMs.value_or(options.receiveTimeoutMs),
-                                    request.maxBytes.value_or(options.maxBytes)};
+                                    request.totalTimeoutMs, request.maxBytes.value_or(options.maxBytes)};
 
   ExchangeGuard guard;
   guard.exchange = new Exchange(settings, std::move(onChunk));
   guard.reply = HttpClient::threadManager().get(qrequest);
   QNetworkReply* reply = guard.reply;
   Exchange* exchange = guard.exchange;
-  exchange->attach(reply, request.cancel);
+  exchange->attach(reply, request.cancel, closed);
 
   co_await reply;
 
@@ -396,14 +412,18 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(options) {}
 
+void HttpClient::close(const QString& reason) {
+  if (!closed_.isCancelled()) closed_.cancel(reason);
+}
+
 QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request) const {
-  return runRequest(options_, std::move(request), {});
+  return runRequest(options_, closed_, std::move(request), {});
 }
 
 QCoro::Task<HttpResponse> HttpClient::getStream(HttpRequest request,
                                                 std::function<bool(const QByteArray& chunk)> onChunk) const {
   if (!onChunk) onChunk = [](const QByteArray&) { return true; };
-  return runRequest(options_, std::move(request), std::move(onChunk));
+  return runRequest(options_, closed_, std::move(request), std::move(onChunk));
 }
 
 QUrl HttpClient::buildUrl(const QUrl& base, const QList<QPair<QString, QString>>& query) {

@@ -26,8 +26,9 @@ struct HttpError {
     connectTimeout,  // no connection within the connect time-out
     sendTimeout,     // request not sent within the send time-out
     receiveTimeout,  // no (further) bytes within the receive time-out
+    requestTimeout,  // the whole request took longer than its limit
     tls,             // certificate or handshake failure
-    cancelled,       // CancelToken fired; `reason` holds its text
+    cancelled,       // CancelToken fired or the client was closed; `reason` holds its text
     tooLarge,        // body exceeded maxBytes
     network,         // connection dropped mid-way, protocol error, other failures
   };
@@ -55,6 +56,7 @@ struct HttpRequest {
   std::optional<int> connectTimeoutMs;  // overrides the client's
   std::optional<int> sendTimeoutMs;
   std::optional<int> receiveTimeoutMs;
+  std::optional<int> totalTimeoutMs;    // the whole request, answer included; none: no limit
   std::optional<bool> followRedirects;  // overrides the client's
   std::optional<qint64> maxBytes;       // overrides the client's
   CancelToken cancel;
@@ -68,7 +70,7 @@ struct HttpResponse {
 
   bool ok() const { return status >= 200 && status < 300; }
   bool isJsonContentType() const;
-  QString text() const;                             // body as UTF-8
+  QString text() const;  // body as UTF-8
   // The body decoded by the charset the content type names: UTF-8 strictly, US-ASCII strictly,
   // any other name as ISO-8859-1. With no charset named, UTF-8 when the bytes are valid UTF-8,
   // else ISO-8859-1. Empty optional when the bytes do not fit the named charset.
@@ -87,9 +89,15 @@ struct HttpClientOptions {
 
 // GET over one long-lived QNetworkAccessManager per thread. Any HTTP status is an answer
 // (returned as a value); failures without an answer throw HttpException.
+//
+// close() aborts every request of the client still running (each fails as `cancelled` with the
+// reason) and refuses later ones the same way. Copies of a client share that state.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientOptions options = {});
+
+  void close(const QString& reason = QStringLiteral("HTTP client closed"));
+  bool isClosed() const { return closed_.isCancelled(); }
 
   QCoro::Task<HttpResponse> get(HttpRequest request) const;
 
@@ -115,6 +123,7 @@ class HttpClient {
 
  private:
   HttpClientOptions options_;
+  CancelToken closed_;
 };
 
 }  // namespace torvane

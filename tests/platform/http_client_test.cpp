@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <optional>
 
 #include "support/await.h"
 #include "support/http_test_server.h"
@@ -150,6 +151,69 @@ TEST(HttpClientTest, ReceiveTimeoutRestartsOnEveryChunk) {
   request.receiveTimeoutMs = 1200;
   const HttpResponse response = fetch(HttpClient(), request);
   EXPECT_EQ(response.body, "aaaabbbbccccddddeeeeffffgggg");
+}
+
+TEST(HttpClientTest, WholeRequestLimitCoversAnAnswerThatKeepsTrickling) {
+  HttpTestServer server;
+  // Every gap is far within the receive time-out; the whole answer takes well over a second.
+  server.get("/trickle", server.trickle(std::vector<std::string>(40, "abcd"), 100ms));
+  HttpRequest request = requestFor(server.url(QStringLiteral("/trickle")));
+  request.receiveTimeoutMs = 5000;
+  request.totalTimeoutMs = 400;
+  EXPECT_EQ(failureOf(HttpClient(), request).kind, HttpError::Kind::requestTimeout);
+
+  // A quick answer is untouched by the limit.
+  server.get("/quick", HttpTestServer::text("done"));
+  HttpRequest quick = requestFor(server.url(QStringLiteral("/quick")));
+  quick.totalTimeoutMs = 400;
+  EXPECT_EQ(fetch(HttpClient(), quick).body, "done");
+}
+
+TEST(HttpClientTest, ClosingAClientAbortsItsRequestsAndRefusesNewOnes) {
+  HttpTestServer server;
+  server.get("/slow", server.delayed(20s, HttpTestServer::text("late")));
+  server.get("/other", server.delayed(300ms, HttpTestServer::text("other")));
+  HttpClient closing;
+  HttpClient other;
+  std::optional<HttpError> first;
+  std::optional<HttpError> second;
+  std::optional<QByteArray> untouched;
+  const auto failure = [](const HttpClient& client, QUrl url,
+                          std::optional<HttpError>& out) -> QCoro::Task<> {
+    try {
+      QCoro::Task<HttpResponse> getting = client.get(requestFor(url));
+      (void)co_await getting;
+    } catch (const HttpException& e) {
+      out = e.error();
+    }
+  };
+  const auto body = [](const HttpClient& client, QUrl url, std::optional<QByteArray>& out) -> QCoro::Task<> {
+    QCoro::Task<HttpResponse> getting = client.get(requestFor(url));
+    out = (co_await getting).body;
+  };
+  QCoro::Task<> a = failure(closing, server.url(QStringLiteral("/slow")), first);
+  QCoro::Task<> b = failure(closing, server.url(QStringLiteral("/slow")), second);
+  QCoro::Task<> c = body(other, server.url(QStringLiteral("/other")), untouched);
+  ASSERT_TRUE(server.waitForRequests(3, 5s));
+  QElapsedTimer elapsed;
+  elapsed.start();
+  closing.close(QStringLiteral("archive superseded"));
+  torvane::test::waitForTask(std::move(a));
+  torvane::test::waitForTask(std::move(b));
+  torvane::test::waitForTask(std::move(c));
+  EXPECT_LT(elapsed.elapsed(), 10000);  // far below the stall
+  for (const std::optional<HttpError>& error : {first, second}) {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, HttpError::Kind::cancelled);
+    EXPECT_EQ(error->reason, QStringLiteral("archive superseded"));
+  }
+  EXPECT_EQ(untouched, QByteArray("other"));
+
+  EXPECT_TRUE(closing.isClosed());
+  const size_t before = server.requestCount();
+  EXPECT_EQ(failureOf(closing, requestFor(server.url(QStringLiteral("/other")))).kind,
+            HttpError::Kind::cancelled);
+  EXPECT_EQ(server.requestCount(), before);
 }
 
 TEST(HttpClientTest, CancelCarriesItsReason) {

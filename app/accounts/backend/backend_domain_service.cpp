@@ -22,6 +22,7 @@ bool isUnreachable(const HttpError& error) {
     case HttpError::Kind::connectTimeout:
     case HttpError::Kind::sendTimeout:
     case HttpError::Kind::receiveTimeout:
+    case HttpError::Kind::requestTimeout:
     case HttpError::Kind::tls:
     case HttpError::Kind::network:
       return true;

@@ -1,5 +1,7 @@
 #include "library/startup/main_road.h"
 
+#include <QGuiApplication>
+
 #include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/login_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
@@ -18,6 +20,10 @@
 #include "titles/screens/movies_screen.h"
 #include "titles/screens/series_details_screen.h"
 #include "titles/screens/series_screen.h"
+#include "library/screens/replay_screen.h"
+#include "library/screens/search_screen.h"
+#include "player/video_player.h"
+#include "player/widgets/video_view.h"
 
 namespace torvane {
 
@@ -103,13 +109,21 @@ QWidget* MainRoad::liveTvScreen() {
 // Catch-up and search routes.
 
 QWidget* MainRoad::replayScreen() {
-  return new PendingRouteScreen(QStringLiteral("Catch-up"));
+  ReplayScreenContext context;
+  context.accounts = services_.accounts();
+  context.images = &services_.artworkImages();
+  context.players = this;
+  // A GL view cannot exist on the offscreen platform: the preview plays without a picture there.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    context.previewPlayers = {[] { return std::make_unique<VideoPlayer>(); },
+                              [](VideoPlayer* player) -> QWidget* { return new VideoView(player); }};
+  }
+  return new ReplayScreen(std::move(context));
 }
 
 QWidget* MainRoad::searchScreen(QString initialQuery, SearchMediaFilter initialFilter) {
-  Q_UNUSED(initialQuery);
-  Q_UNUSED(initialFilter);
-  return new PendingRouteScreen(QStringLiteral("Search"));
+  return new SearchScreen(std::move(initialQuery), initialFilter,
+                          {services_.accounts(), &services_.artworkImages(), this, this});
 }
 
 }  // namespace torvane

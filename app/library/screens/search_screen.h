@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+
+#include "accounts/account_services.h"
+#include "accounts/account_store.h"
+#include "catalogue/catalogue_database.h"
+#include "core/widgets/screen.h"
+#include "library/screens/library_routes.h"
+#include "library/search/search_catalogue.h"
+#include "player/player_preferences.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace torvane {
+
+class ArtworkImageCache;
+class PlayerRoutes;
+class ProgressSpinner;
+class SearchHeader;
+class SearchNoResultsView;
+class SearchResultCard;
+class SearchResultGroup;
+class SearchStartView;
+class TitleRoutes;
+
+// What the search screen works with; everything outlives the screen (composition root).
+struct SearchScreenContext {
+  AccountServices accounts;
+  ArtworkImageCache* images = nullptr;
+  PlayerRoutes* players = nullptr;
+  TitleRoutes* titles = nullptr;
+};
+
+// The global search over the local catalogue: channels, movies and series are read once when the
+// screen opens and filtered in memory on every change of the query or the filter. A channel tap
+// opens the live player over the channel results, a movie or series tap its details page.
+class SearchScreen : public Screen {
+  Q_OBJECT
+
+ public:
+  SearchScreen(QString initialQuery, SearchMediaFilter initialFilter, SearchScreenContext context,
+               QWidget* parent = nullptr);
+  ~SearchScreen() override;
+
+  void setQuery(const QString& text);
+  void clearQuery();
+  void setFilter(SearchMediaFilter filter);
+  void playChannel(const Channel& channel);
+  void openMovie(const Movy& movie);
+  void openSeries(const Sery& series);
+  void showMissingLogin();
+  // Runs the loader again after a failure.
+  void retry();
+
+  bool isLoading() const { return loading_; }
+  bool loadFailed() const { return failed_; }
+  QString query() const { return query_; }
+  SearchMediaFilter filter() const { return filter_; }
+  const SearchResults& results() const { return results_; }
+  qsizetype resultCount() const { return results_.count(); }
+  const SearchCatalogue& catalogue() const { return catalogue_; }
+  SearchHeader* header() const { return header_; }
+  QWidget* currentContent() const;
+  SearchStartView* startView() const { return startView_; }
+  SearchNoResultsView* noResultsView() const { return noResults_; }
+  QPushButton* retryButton() const { return retry_; }
+  QList<SearchResultGroup*> groups() const;
+
+ Q_SIGNALS:
+  void loaded();
+  void rebuilt();
+
+ protected:
+  void retranslate() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QCoro::Task<> load();
+  QCoro::Task<> runOpenDetails(QWidget* screen, bool movies);
+  QCoro::Task<> runPush(QWidget* screen);
+  void rebuild();
+  void rebuildGroups();
+  void applySizes();
+  SearchResultCard* channelCard(const Channel& channel);
+  SearchResultCard* movieCard(const Movy& movie);
+  SearchResultCard* seriesCard(const Sery& series);
+
+  SearchScreenContext context_;
+  AccountStore store_;
+  PlayerPreferences playerPreferences_;
+  std::shared_ptr<CatalogueDatabase> database_;
+  SearchCatalogue catalogue_;
+  SearchResults results_;
+  QString query_;
+  SearchMediaFilter filter_;
+  bool loading_ = true;
+  bool failed_ = false;
+  bool focused_ = false;
+  quint64 loadRun_ = 0;
+
+  QColor darkColor_ = QColor(21, 21, 37);
+  QColor accent_ = QColor(205, 174, 80);
+  QString logoUrl_;
+  QImage logo_;
+  QString server_;
+  QString userName_;
+  QString password_;
+  QString streamFormat_ = QStringLiteral("ts");
+
+  QVBoxLayout* page_;
+  SearchHeader* header_;
+  QStackedWidget* body_;
+  QWidget* spinnerPage_;
+  ProgressSpinner* spinner_;
+  SearchStartView* startView_;
+  QScrollArea* resultsScroll_;
+  SearchNoResultsView* noResults_;
+  QWidget* failurePage_;
+  QLabel* failureText_;
+  QPushButton* retry_;
+};
+
+}  // namespace torvane

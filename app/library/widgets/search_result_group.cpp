@@ -1,0 +1,106 @@
+#include "library/widgets/search_result_group.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <cmath>
+
+#include "library/widgets/search_result_card.h"
+
+namespace torvane {
+
+namespace {
+constexpr int kHeaderPadding = 16;
+}  // namespace
+
+SearchResultGroup::SearchResultGroup(const QString& title, QList<SearchResultCard*> cards,
+                                     const SearchGridSizes& sizes, QWidget* parent)
+    : QWidget(parent), sizes_(sizes), cards_(std::move(cards)) {
+  setObjectName(QStringLiteral("SearchResultGroup"));
+  title_ = new QLabel(title, this);
+  title_->setObjectName(QStringLiteral("SearchGroupTitle"));
+  title_->setStyleSheet(
+      QStringLiteral("color: white; font-weight: 900; font-size: %1px; background: transparent;")
+          .arg(int(sizes_.groupTitleSize)));
+  count_ = new QLabel(QString::number(cards_.size()), this);
+  count_->setObjectName(QStringLiteral("SearchGroupCount"));
+  count_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-weight: 800; font-size: %1px;"
+                                       " background: transparent;")
+                            .arg(int(sizes_.groupTitleSize * 0.8)));
+  for (SearchResultCard* card : cards_) card->setParent(this);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString SearchResultGroup::title() const {
+  return title_->text();
+}
+
+QString SearchResultGroup::countText() const {
+  return count_->text();
+}
+
+int SearchResultGroup::headerHeight() const {
+  return int(std::ceil(sizes_.groupTitleSize * 1.4)) + 2 * kHeaderPadding - 8;
+}
+
+int SearchResultGroup::columnsFor(int width) const {
+  const double usable = std::max(1, width - sizes_.insets.left() - sizes_.insets.right());
+  return std::max(1, int(std::ceil(usable / (sizes_.maxCardWidth + sizes_.spacing))));
+}
+
+QSizeF SearchResultGroup::cardSize(int width) const {
+  const int columns = columnsFor(width);
+  const double usable = std::max(1, width - sizes_.insets.left() - sizes_.insets.right());
+  const double cardWidth = std::max(1.0, (usable - sizes_.spacing * (columns - 1)) / columns);
+  return {cardWidth, cardWidth / sizes_.aspectRatio};
+}
+
+int SearchResultGroup::heightForWidth(int width) const {
+  const int columns = columnsFor(width);
+  const int rows = int((cards_.size() + columns - 1) / columns);
+  const double cardHeight = cardSize(width).height();
+  const double grid = rows > 0 ? rows * cardHeight + (rows - 1) * sizes_.spacing : 0;
+  return headerHeight() + sizes_.insets.top() + int(std::ceil(grid)) + sizes_.insets.bottom();
+}
+
+QSize SearchResultGroup::sizeHint() const {
+  const int w = std::max(width(), 400);
+  return {w, heightForWidth(w)};
+}
+
+void SearchResultGroup::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width();
+  const int header = headerHeight();
+  const int countWidth = count_->sizeHint().width();
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const QRect titleRect(kHeaderPadding, 0, std::max(0, w - 3 * kHeaderPadding - countWidth), header);
+  const QRect countRect(w - kHeaderPadding - countWidth, 0, countWidth, header);
+  title_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), titleRect));
+  count_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), countRect));
+  title_->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+
+  const int columns = columnsFor(w);
+  const QSizeF card = cardSize(w);
+  for (qsizetype i = 0; i < cards_.size(); ++i) {
+    const int row = int(i / columns);
+    const int column = int(i % columns);
+    const double x = sizes_.insets.left() + column * (card.width() + sizes_.spacing);
+    const double y = header + sizes_.insets.top() + row * (card.height() + sizes_.spacing);
+    const QRect place(int(std::round(x)), int(std::round(y)), int(card.width()), int(card.height()));
+    cards_[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
+  }
+}
+
+void SearchResultGroup::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath panel;
+  panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+  p.fillPath(panel, QColor(255, 255, 255, 14));
+  p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+  p.drawPath(panel);
+}
+
+}  // namespace torvane
