@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "catalogue/catalogue_fixture.h"
+#include "core/app_language.h"
 #include "core/screens/progress_spinner.h"
 #include "home_fixture.h"
 #include "library/widgets/home_action_tile.h"
@@ -93,6 +94,22 @@ TEST_F(HomeTest, AnEmptyCatalogueAsksForARefresh) {
   for (HomeRowSection* section : {home->liveSection(), home->favouritesSection(), home->continueSection(),
                                   home->newSeriesSection(), home->newMoviesSection()})
     EXPECT_FALSE(section->isVisible()) << section->objectName().toStdString();
+}
+
+TEST_F(HomeTest, ArabicUsesTheFixedArabicTexts) {
+  storeAccount(iptvUrl());
+  writeFixtureCatalogue();
+  appLanguage().set(QStringLiteral("ar"));
+  HomeScreen* home = openHome();
+  ASSERT_TRUE(test::waitUntil([&] { return home->isRightToLeft(); }));
+  EXPECT_EQ(home->greetingLabel()->text(), QString::fromUtf8("أهلاً، Living room"));
+  EXPECT_EQ(home->navButtons().first()->text(), QString::fromUtf8("الرئيسية"));
+  EXPECT_EQ(home->favouritesSection()->titleLabel()->text(), QString::fromUtf8("المفضلة"));
+  const Translations ar(QStringLiteral("ar"));
+  EXPECT_EQ(home->liveSection()->titleLabel()->text(), ar.live());
+  EXPECT_EQ(home->newMoviesSection()->seeAllButton()->text(), ar.all());
+  EXPECT_EQ(home->actionTiles().at(1)->text(), ar.refresh());
+  EXPECT_EQ(home->languageTag(), "ar");
 }
 
 TEST_F(HomeTest, AFailedLoadOffersRetryAndKeepsTheRows) {

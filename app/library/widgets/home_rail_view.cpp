@@ -42,23 +42,19 @@ QStringList homeElidedLines(const QString& text, const QFont& font, double width
   if (text.isEmpty() || width <= 0 || maxLines <= 0) return lines;
   QTextLayout layout(text, font);
   layout.beginLayout();
-  int start = 0;
   while (lines.size() < maxLines) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
     const int end = line.textStart() + line.textLength();
     if (lines.size() == maxLines - 1 && end < text.size()) {
-      const QFontMetricsF metrics(font);
-      lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-      start = int(text.size());
+      // The last line takes the rest of the text, elided.
+      lines << QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
       break;
     }
     lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    start = end;
   }
   layout.endLayout();
-  Q_UNUSED(start);
   return lines;
 }
 
