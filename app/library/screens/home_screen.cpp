@@ -573,13 +573,18 @@ void HomeScreen::render() {
     pixmap.setDevicePixelRatio(dpr);
     logo_->setPixmap(pixmap);
   };
-  if (logoUrl_.isEmpty()) {
-    showLogo(QImage());
-  } else {
-    const QString wanted = logoUrl_;
-    services_.images->load(wanted, logo_, [self, wanted, showLogo](const QImage& image) {
-      if (self && self->logoUrl_ == wanted) showLogo(image);
-    });
+  // The logo box: the provider logo, else (and when it fails) the app's own.
+  const QString logoKey = logoUrl_ + QLatin1Char('|') + QString::number(logoSize.width());
+  if (logoKey != shownLogo_) {
+    shownLogo_ = logoKey;
+    if (logoUrl_.isEmpty()) {
+      showLogo(QImage());
+    } else {
+      const QString wanted = logoUrl_;
+      services_.images->load(wanted, logo_, [self, wanted, showLogo](const QImage& image) {
+        if (self && self->logoUrl_ == wanted) showLogo(image);
+      });
+    }
   }
 
   // Navigation row: "Home" is the current page.

@@ -182,6 +182,7 @@ class HomeScreen : public Screen {
   bool isLoading_ = true;
   bool hasError_ = false;
   QString logoUrl_;
+  QString shownLogo_;  // the logo address and box width last shown
   QColor backgroundColor_{12, 12, 12};
   QColor accentColor_{109, 11, 7};
   bool reminderChecked_ = false;
