@@ -16,16 +16,25 @@ std::optional<qint64> autoRefreshPeriodMs(const QString& setting) {
   return std::nullopt;
 }
 
-bool takeAutoRefreshPrompt(PreferencesStore& store, const Clock& now) {
+bool isAutoRefreshDue(const PreferencesStore& store, const Clock& now) {
   const auto period = autoRefreshPeriodMs(
       store.getString(PreferenceKeys::settingsAutoRefresh).value_or(QStringLiteral("disabled")));
   if (!period) return false;
   const qint64 last = store.getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0);
   const qint64 nowMs = now.nowMs();
-  if (last != 0 && nowMs - last < *period) return false;
-  if (!store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, nowMs))
+  const bool stampAhead = last - nowMs > kAutoRefreshStampToleranceMs;
+  return last == 0 || nowMs - last >= *period || stampAhead;
+}
+
+void recordAutoRefreshPrompt(PreferencesStore& store, const Clock& now) {
+  if (!store.setInt(PreferenceKeys::settingsLastRefreshPromptAt, now.nowMs()))
     qWarning().noquote()
         << "Auto-refresh reminder: the prompt time could not be stored: PreferencesWriteError";
+}
+
+bool takeAutoRefreshPrompt(PreferencesStore& store, const Clock& now) {
+  if (!isAutoRefreshDue(store, now)) return false;
+  recordAutoRefreshPrompt(store, now);
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QPushButton>
 
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/widgets/navigator.h"
 #include "library/screens/home_screen.h"
+#include "library/widgets/home_action_tile.h"
 #include "screens_fixture.h"
 
 namespace torvane {
@@ -15,24 +17,30 @@ namespace {
 
 using test::ScreensTest;
 
-// The home screen opens the account pages and is back on top when they close.
-TEST_F(ScreensTest, HomeButtonsOpenTheAccountPages) {
+// The home screen's account and settings tiles open the account pages (the saved playlists
+// from the settings page), and the home is back on top when they close.
+TEST_F(ScreensTest, HomeTilesOpenTheAccountPages) {
   storeAccount(iptvUrl());
   loadCatalogueNow();
-  auto* home = new HomeScreen(*services);
+  auto* home = qobject_cast<HomeScreen*>(services->routes().homeScreen());
   startApp(home);
-  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
+  ASSERT_TRUE(test::waitUntil([&] { return !home->isLoading(); }, 20000));
   const struct {
-    QPushButton* button;
+    QAbstractButton* tile;
     const char* page;
-  } cases[] = {{home->accountButton(), "AccountInfoScreen"},
-               {home->settingsButton(), "SettingsScreen"},
-               {home->playlistsButton(), "SavedPlaylistsScreen"}};
+  } cases[] = {{home->actionTiles().at(3), "AccountInfoScreen"},
+               {home->actionTiles().at(4), "SettingsScreen"}};
   for (const auto& c : cases) {
-    test::click(c.button);
+    test::click(c.tile);
     ASSERT_TRUE(test::waitUntil([&] { return currentScreen()->objectName() == QLatin1String(c.page); }))
         << c.page;
     EXPECT_EQ(navigator()->depth(), 2);
+    if (auto* settings = current<SettingsScreen>()) {
+      test::click(settings->changePlaylistButton());
+      ASSERT_TRUE(waitForScreen<SavedPlaylistsScreen>());
+      EXPECT_EQ(navigator()->depth(), 3);
+      test::inLoop([&] { navigator()->pop(); });
+    }
     test::inLoop([&] { navigator()->pop(); });
     ASSERT_TRUE(test::waitUntil([&] { return current<HomeScreen>() == home; }));
   }

@@ -111,9 +111,11 @@ TEST_F(LoginTest, DirectAddressSignsInSavesAndOpensTheFirstLoad) {
   // The first load ends on the home screen, in place of the loading screen.
   auto* home = waitForScreen<HomeScreen>(30000);
   ASSERT_TRUE(home);
-  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
-  EXPECT_EQ(home->accountLabel()->text(), "Living room");
-  EXPECT_EQ(home->counts(), (CatalogueCounts{24, 40, 12}));
+  ASSERT_TRUE(test::waitUntil([&] { return !home->isLoading(); }, 20000));
+  EXPECT_EQ(home->userName(), "Living room");
+  EXPECT_EQ(home->liveChannels().size(), 20);
+  EXPECT_EQ(home->newMovies().size(), 20);
+  EXPECT_EQ(home->newSeries().size(), 12);
   EXPECT_EQ(navigator()->depth(), 1);
 }
 

@@ -1,6 +1,6 @@
 // Closing the window while work runs, and who owns that work: the screens cancel it, the services
 // wait for it, and nothing it leaves behind is half-done.
-#include <QMessageBox>
+#include <QDialog>
 
 #include "accounts/account_keys.h"
 #include "catalogue/catalogue_database.h"
@@ -139,10 +139,9 @@ TEST_F(ShutdownTest, HomeScreenGoingWhileTheRefreshQuestionIsOpenEndsItsWork) {
   storeAccount(iptvUrl());
   loadCatalogueNow();
   ASSERT_TRUE(prefs().setString(PreferenceKeys::settingsAutoRefresh, QStringLiteral("daily")));
-  auto* home = new HomeScreen(*services);
+  auto* home = qobject_cast<HomeScreen*>(services->routes().homeScreen());
   startApp(home);
-  ASSERT_TRUE(
-      test::waitUntil([&] { return home->findChild<QMessageBox*>("AutoRefreshQuestion") != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return home->findChild<QDialog*>("HomeRefreshDialog") != nullptr; }));
   EXPECT_GT(runningDetachedTasks(), 0) << "the question is awaited";
   closeWindow();  // fails when the awaiting coroutine never ends (LeakSanitizer would report its frame)
 }

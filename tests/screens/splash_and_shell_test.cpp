@@ -265,8 +265,9 @@ TEST_F(ShellTest, ShellOpenedOfflineOverANeverLoadedCatalogueLoadsItOnceAllowed)
   ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>(20000));
   auto* home = waitForScreen<HomeScreen>(30000);
   ASSERT_TRUE(home);
-  ASSERT_TRUE(test::waitUntil([&] { return home->isLoaded(); }, 20000));
-  EXPECT_EQ(home->counts()->live, 24);
+  ASSERT_TRUE(test::waitUntil([&] { return !home->isLoading(); }, 20000));
+  EXPECT_EQ(home->liveChannels().size(), 20);
+  EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM channels")), 24);
 }
 
 TEST_F(ShellTest, AShellPassedByANewerGenerationNoLongerActs) {

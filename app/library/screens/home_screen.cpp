@@ -1,289 +1,405 @@
 #include "library/screens/home_screen.h"
 
-#include <QDebug>
-#include <QGridLayout>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <functional>
+#include <algorithm>
 
 #include "accounts/playback_block_state.h"
+#include "catalogue/catalogue_database.h"
+#include "core/screens/progress_spinner.h"
+#include "core/screens/screen_routes.h"
+#include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/highlight_panel.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/scroll_rail.h"
 #include "core/widgets/snack_bar_host.h"
+#include "core/widgets/themed_background.h"
 #include "library/auto_refresh_reminder.h"
+#include "library/home/home_database_lease.h"
+#include "library/home/home_header.h"
+#include "library/home/home_playback.h"
+#include "library/home/home_rows.h"
 #include "library/startup/app_services.h"
 #include "library/startup/main_road.h"
+#include "library/widgets/home_action_tile.h"
+#include "library/widgets/home_flow_layout.h"
+#include "library/widgets/home_icons.h"
+#include "library/widgets/home_row_artwork.h"
+#include "library/widgets/home_row_section.h"
+#include "library/widgets/trending_row.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "player/player_preferences.h"
+#include "player/player_routes.h"
+#include "titles/metadata_loaders.h"
+#include "titles/screens/title_routes.h"
+#include "titles/trending_catalogue_cache.h"
 
 namespace torvane {
 
 namespace {
-const QColor kPage(0x10, 0x10, 0x10);
+
+constexpr int kContinueCap = 20;
+const QString kAssetLogo = QStringLiteral(":/assets/images/login_logo.png");
+
+// The fixed texts of the home screen: English, or Arabic when the interface language is "ar".
+QString fixedText(bool arabic, const char* english, const char* arabicText) {
+  return arabic ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
+}
+
+QCoro::Task<> closeLease(std::shared_ptr<HomeDatabaseLease> lease) {
+  QCoro::Task<> closing = lease->close();
+  co_await closing;
+}
+
+QPushButton* flatTextButton(const QString& objectName) {
+  auto* button = new QPushButton;
+  button->setObjectName(objectName);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 8px 14px;"
+                     " font-size: 15px; font-weight: 700; } QPushButton:hover { color: #FFD7D2; }"
+                     " QPushButton:focus { border: 1px solid rgba(255,255,255,0.6); border-radius: 8px; }"));
+  return button;
+}
+
 }  // namespace
 
-HomeScreen::HomeScreen(AppServices& services, QWidget* parent)
-    : Screen(parent), services_(services), store_(services.accounts()), database_(createScreenDatabase()) {
+HomeScreenServices HomeScreenServices::of(AppServices& services) {
+  return {services.accounts(), &services.metadata(), &services.trending(), &services.artworkImages()};
+}
+
+HomeRoutes HomeRoutes::of(MainRoad& road) {
+  MainRoad* r = &road;
+  return {r, r, r, r, [r] { return r->accountInfoScreen(); }, [r] { return r->settingsScreen(); }};
+}
+
+double HomeScreen::layoutScale(double windowWidth) {
+  return std::clamp(windowWidth / 1440.0, 1.0, 1.35);
+}
+
+HomeScreen::HomeScreen(HomeScreenServices services, HomeRoutes routes, QWidget* parent)
+    : Screen(parent),
+      services_(services),
+      routes_(std::move(routes)),
+      accountStore_(services.accounts),
+      database_(std::make_shared<HomeDatabaseLease>(createScreenDatabase())) {
   setObjectName(QStringLiteral("HomeScreen"));
-
+  auto* page = new QWidget;
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->setSpacing(0);
+  pageLayout->addWidget(buildHeader());
+  pageLayout->addWidget(buildBody(), 1);
+  background_ = new ThemedBackground(services_.images, page, backgroundColor_);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(48, 40, 48, 40);
-  layout->setSpacing(14);
-  greeting_ = new QLabel;
-  greeting_->setStyleSheet(
-      QStringLiteral("color: #9A9A9A; font-size: 14px; font-weight: 700; letter-spacing: 2px;"));
-  layout->addWidget(greeting_);
-  accountName_ = new QLabel;
-  accountName_->setObjectName(QStringLiteral("HomeAccountName"));
-  accountName_->setStyleSheet(QStringLiteral("color: white; font-size: 40px; font-weight: 800;"));
-  accountName_->setTextInteractionFlags(Qt::NoTextInteraction);
-  layout->addWidget(accountName_);
-  serverLine_ = new QLabel;
-  serverLine_->setStyleSheet(QStringLiteral("color: #B8B8B8; font-size: 15px;"));
-  layout->addWidget(serverLine_);
-  layout->addSpacing(18);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background_);
 
-  auto* tiles = new QGridLayout;
-  tiles->setHorizontalSpacing(18);
-  for (int i = 0; i < 3; ++i) {
-    auto* tile = new QWidget;
-    tile->setObjectName(QStringLiteral("HomeCountTile"));
-    tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setStyleSheet(
-        QStringLiteral("#HomeCountTile { background: rgba(255,255,255,0.06);"
-                       " border: 1px solid rgba(255,255,255,0.10); border-radius: 16px; }"));
-    tile->setMinimumSize(220, 120);
-    auto* tileLayout = new QVBoxLayout(tile);
-    tileLayout->setContentsMargins(22, 18, 22, 18);
-    auto* value = new QLabel(QStringLiteral("–"));
-    value->setStyleSheet(
-        QStringLiteral("color: white; font-size: 36px; font-weight: 800; background: transparent;"));
-    auto* label = new QLabel;
-    label->setStyleSheet(QStringLiteral(
-        "color: #B8B8B8; font-size: 13px; font-weight: 700; letter-spacing: 1px; background: transparent;"));
-    tileLayout->addWidget(value);
-    tileLayout->addWidget(label);
-    tileValues_ << value;
-    tileLabels_ << label;
-    tiles->addWidget(tile, 0, i);
-  }
-  tiles->setColumnStretch(3, 1);
-  layout->addLayout(tiles);
-
-  countsText_ = new QLabel;
-  countsText_->setObjectName(QStringLiteral("HomeCounts"));
-  countsText_->setStyleSheet(QStringLiteral("color: #8E8E8E; font-size: 13px;"));
-  layout->addWidget(countsText_);
-
-  playbackNote_ = new QLabel;
-  playbackNote_->setStyleSheet(QStringLiteral("color: #FFB4AB; font-size: 14px;"));
-  playbackNote_->hide();
-  layout->addWidget(playbackNote_);
-
-  layout->addSpacing(12);
-  refresh_ = new QPushButton;
-  refresh_->setObjectName(QStringLiteral("HomeRefresh"));
-  refresh_->setCursor(Qt::PointingHandCursor);
-  refresh_->setStyleSheet(
-      QStringLiteral("QPushButton { background: #6D0B07; color: white; border: none; border-radius: 12px; "
-                     "padding: 12px 28px;"
-                     " font-size: 15px; font-weight: 700; } QPushButton:hover { background: #85140F; }"
-                     " QPushButton:focus { border: 2px solid white; }"));
-  connect(refresh_, &QPushButton::clicked, this, &HomeScreen::openRefresh);
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(12);
-  actions->addWidget(refresh_);
-  // Until the home screen gets its top bar: the account pages from here.
-  const auto pageButton = [&](const char* name, const char* label, std::function<QWidget*()> make) {
-    auto* button = new QPushButton(QString::fromLatin1(label));
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white; border: none;"
-                       " border-radius: 12px; padding: 12px 24px; font-size: 15px; font-weight: 700; }"
-                       " QPushButton:hover { background: rgba(255,255,255,0.16); }"
-                       " QPushButton:focus { border: 2px solid white; }"));
-    connect(button, &QPushButton::clicked, this,
-            [this, make] { startDetached(runPushed(make()), "library page"); });
-    actions->addWidget(button);
-    return button;
-  };
-  accountButton_ =
-      pageButton("HomeAccount", "Account", [this] { return services_.routes().accountInfoScreen(); });
-  settings_ = pageButton("HomeSettings", "Settings", [this] { return services_.routes().settingsScreen(); });
-  playlists_ =
-      pageButton("HomePlaylists", "Playlists", [this] { return services_.routes().savedPlaylistsScreen(); });
-  actions->addStretch(1);
-  layout->addLayout(actions);
-  // Until the home screen gets its sections: the library screens from here.
-  auto* browse = new QHBoxLayout;
-  browse->setSpacing(12);
-  actions = browse;
-  pageButton("HomeLiveTv", "Live TV", [this] { return services_.routes().liveTvScreen(); });
-  pageButton("HomeMovies", "Movies", [this] { return services_.routes().moviesScreen(); });
-  pageButton("HomeSeries", "Series", [this] { return services_.routes().seriesScreen(); });
-  pageButton("HomeCatchUp", "Catch-up", [this] { return services_.routes().replayScreen(); });
-  pageButton("HomeSearch", "Search",
-             [this] { return services_.routes().searchScreen(QString(), SearchMediaFilter::all); });
-  browse->addStretch(1);
-  layout->addLayout(browse);
-  layout->addStretch(1);
-
-  PlaybackBlockState& state = services_.playbackBlock();
-  connect(&state, &PlaybackBlockState::valueChanged, this, &HomeScreen::applyBlockState);
-  applyBlockState(state.value());
-
+  connect(services_.accounts.playbackBlock, &PlaybackBlockState::valueChanged, this,
+          &HomeScreen::onPlaybackStateChanged);
   retranslate();
-  reload();
+  loadHeader();
+  startDetached(loadRows(), "home rows");
 }
 
 HomeScreen::~HomeScreen() {
-  // The one screen that closes its handle; statements still running finish first.
-  startDetached(closeCatalogueDatabase(std::move(database_)), "home database close");
+  // The one screen that closes its handle: once the row and trending reads it queued have ended.
+  startDetached(closeLease(database_), "home database close");
 }
 
-QCoro::Task<CatalogueCounts> HomeScreen::readCatalogueCounts(CatalogueDatabase& database) {
-  QCoro::Task<QList<QVariantMap>> reading =
-      database.rawSelect(QStringLiteral("SELECT (SELECT COUNT(DISTINCT stream_id) FROM channels) AS live,"
-                                        " (SELECT COUNT(DISTINCT stream_id) FROM movies) AS movies,"
-                                        " (SELECT COUNT(DISTINCT series_id) FROM series) AS series"));
-  const QList<QVariantMap> rows = co_await reading;
-  CatalogueCounts counts;
-  if (!rows.isEmpty()) {
-    counts.live = rows.first().value(QStringLiteral("live")).toLongLong();
-    counts.movies = rows.first().value(QStringLiteral("movies")).toLongLong();
-    counts.series = rows.first().value(QStringLiteral("series")).toLongLong();
+std::shared_ptr<CatalogueDatabase> HomeScreen::database() const {
+  return database_->database();
+}
+
+QWidget* HomeScreen::buildHeader() {
+  auto* header = new QWidget;
+  header->setObjectName(QStringLiteral("HomeHeader"));
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(32, 14, 32, 6);
+  row->setSpacing(18);
+  logo_ = new QLabel;
+  logo_->setObjectName(QStringLiteral("HomeLogo"));
+  logo_->setAlignment(Qt::AlignCenter);
+  logo_->setStyleSheet(QStringLiteral("background: transparent;"));
+  row->addWidget(logo_, 0, Qt::AlignVCenter);
+
+  auto* navContent = new QWidget;
+  navContent->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* navRow = new QHBoxLayout(navContent);
+  navRow->setContentsMargins(0, 0, 0, 0);
+  navRow->setSpacing(10);
+  const struct {
+    const char* name;
+    HomeIcon icon;
+  } navs[] = {{"HomeNavHome", HomeIcon::home},
+              {"HomeNavLive", HomeIcon::liveTv},
+              {"HomeNavMovies", HomeIcon::movie},
+              {"HomeNavSeries", HomeIcon::videoCollection}};
+  for (const auto& nav : navs) {
+    auto* button = new QPushButton;
+    button->setObjectName(QString::fromLatin1(nav.name));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(20, 20));
+    button->setProperty("homeIcon", int(nav.icon));
+    auto* panel = new HighlightPanel(button, 14);
+    navButtons_ << button;
+    navPanels_ << panel;
+    navRow->addWidget(panel);
   }
-  co_return counts;
+  navRow->addStretch(1);
+  // The current page: tapping it does nothing.
+  connect(navButtons_[1], &QPushButton::clicked, this, [this] { open(routes_.library->liveTvScreen()); });
+  connect(navButtons_[2], &QPushButton::clicked, this, [this] { open(routes_.titles->moviesScreen()); });
+  connect(navButtons_[3], &QPushButton::clicked, this, [this] { open(routes_.titles->seriesScreen()); });
+  auto* navArea = new QScrollArea;
+  navArea->setFrameShape(QFrame::NoFrame);
+  navArea->setWidgetResizable(true);
+  navArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  navArea->viewport()->setAutoFillBackground(false);
+  navArea->setWidget(navContent);
+  navRail_ = new ScrollRail(navArea);
+  row->addWidget(navRail_, 1, Qt::AlignVCenter);
+  return header;
 }
 
-void HomeScreen::reload() {
-  startDetached(runReload(++reloadRequest_), "home reload");
-}
+QWidget* HomeScreen::buildBody() {
+  body_ = new QScrollArea;
+  body_->setObjectName(QStringLiteral("HomeBody"));
+  body_->setFrameShape(QFrame::NoFrame);
+  body_->setWidgetResizable(true);
+  body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  body_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  body_->viewport()->setAutoFillBackground(false);
+  bodyContent_ = new QWidget;
+  bodyContent_->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* column = new QVBoxLayout(bodyContent_);
+  column->setContentsMargins(32, 12, 32, 32);
+  column->setSpacing(0);
 
-QCoro::Task<> HomeScreen::runReload(quint64 request) {
+  greeting_ = new QLabel;
+  greeting_->setObjectName(QStringLiteral("HomeGreeting"));
+  greeting_->setStyleSheet(QStringLiteral("color: #A0A0A0; font-size: 15px;"));
+  column->addWidget(greeting_);
+  titleText_ = new QLabel;
+  titleText_->setObjectName(QStringLiteral("HomeTitle"));
+  titleText_->setStyleSheet(QStringLiteral("color: white;"));
+  column->addWidget(titleText_);
+  column->addSpacing(18);
+
+  auto* tiles = new QWidget;
+  auto* flow = new HomeFlowLayout(14, tiles);
+  const HomeIcon icons[] = {HomeIcon::search, HomeIcon::sync, HomeIcon::replay, HomeIcon::person,
+                            HomeIcon::settings};
+  const char* names[] = {"HomeTileSearch", "HomeTileRefresh", "HomeTileReplay", "HomeTileAccount",
+                         "HomeTileSettings"};
+  for (int i = 0; i < 5; ++i) {
+    auto* tile = new HomeActionTile(icons[i]);
+    tile->setObjectName(QString::fromLatin1(names[i]));
+    flow->addWidget(tile);
+    tiles_ << tile;
+  }
+  connect(tiles_[0], &QAbstractButton::clicked, this,
+          [this] { open(routes_.library->searchScreen(QString(), SearchMediaFilter::all)); });
+  connect(tiles_[1], &QAbstractButton::clicked, this,
+          [this] { startDetached(confirmRefresh(false), "home catalogue refresh"); });
+  connect(tiles_[2], &QAbstractButton::clicked, this, [this] { open(routes_.library->replayScreen()); });
+  connect(tiles_[3], &QAbstractButton::clicked, this, [this] { open(routes_.accountInfoScreen()); });
+  connect(tiles_[4], &QAbstractButton::clicked, this, [this] { open(routes_.settingsScreen()); });
+  column->addWidget(tiles);
+  column->addSpacing(28);
+
+  spinner_ = new ProgressSpinner(36, 3, accentColor_);
+  spinner_->setObjectName(QStringLiteral("HomeSpinner"));
+  column->addWidget(spinner_, 0, Qt::AlignHCenter);
+  retry_ = flatTextButton(QStringLiteral("HomeRetry"));
+  connect(retry_, &QPushButton::clicked, this, [this] { startDetached(loadRows(), "home rows"); });
+  column->addWidget(retry_, 0, Qt::AlignHCenter);
+
   QPointer<HomeScreen> self(this);
-  const std::shared_ptr<CatalogueDatabase> database = database_;
-  account_ = store_.loadCurrentAccount();
-  render();
-  std::optional<CatalogueCounts> counts;
-  bool failed = false;
-  try {
-    QCoro::Task<CatalogueCounts> counting = readCatalogueCounts(*database);
-    counts = co_await counting;
-  } catch (...) {
-    qWarning().noquote() << "Home: the catalogue could not be read:" << currentExceptionTypeName();
-    failed = true;
+  auto languageTag = [self] { return self ? self->locale().bcp47Name() : QString(); };
+  MetadataClient* client = services_.metadata;
+  auto startLookup = [client](std::shared_ptr<HomeRowArtwork> artwork) {
+    startDetached(loadCardMetadata(std::move(artwork), *client), "home card metadata");
+  };
+  for (int i = 0; i < 5; ++i) {
+    auto* section = new HomeRowSection(i == 0, *services_.images, languageTag, startLookup);
+    sections_ << section;
+    column->addWidget(section);
   }
-  if (!self || request != reloadRequest_) co_return;
-  // An unreadable catalogue must not look empty: the counts keep their "–" and the user is told.
-  if (failed) showSnackBar(this, texts().failedToLoadData());
-  counts_ = counts;
-  loaded_ = true;
-  render();
-  Q_EMIT reloaded();
+  sections_[0]->setObjectName(QStringLiteral("HomeLiveSection"));
+  sections_[1]->setObjectName(QStringLiteral("HomeFavouritesSection"));
+  sections_[2]->setObjectName(QStringLiteral("HomeContinueSection"));
+  sections_[3]->setObjectName(QStringLiteral("HomeNewSeriesSection"));
+  sections_[4]->setObjectName(QStringLiteral("HomeNewMoviesSection"));
+
+  auto openTrending = [self](const TrendingEntry& entry) {
+    if (self) startDetached(self->openTrendingItem(entry), "home trending item");
+  };
+  trendingMovies_ = new TrendingRow(*services_.images, openTrending);
+  trendingMovies_->setObjectName(QStringLiteral("HomeTrendingMovies"));
+  column->addWidget(trendingMovies_);
+  trendingSeries_ = new TrendingRow(*services_.images, openTrending);
+  trendingSeries_->setObjectName(QStringLiteral("HomeTrendingSeries"));
+  column->addWidget(trendingSeries_);
+
+  placeholder_ = new QWidget;
+  placeholder_->setObjectName(QStringLiteral("HomeTrendingSeriesPlaceholder"));
+  auto* placeholderColumn = new QVBoxLayout(placeholder_);
+  placeholderColumn->setContentsMargins(0, 0, 0, 28);
+  placeholderColumn->setSpacing(12);
+  placeholderTitle_ = new QLabel;
+  placeholderTitle_->setStyleSheet(QStringLiteral("color: white;"));
+  placeholderColumn->addWidget(placeholderTitle_);
+  auto* inner = new QWidget;
+  auto* innerColumn = new QVBoxLayout(inner);
+  innerColumn->setContentsMargins(20, 20, 20, 20);
+  placeholderProgress_ = new QProgressBar;
+  placeholderProgress_->setRange(0, 0);
+  placeholderProgress_->setTextVisible(false);
+  placeholderProgress_->setFixedHeight(4);
+  innerColumn->addWidget(placeholderProgress_);
+  placeholderMessage_ = new QLabel;
+  placeholderMessage_->setStyleSheet(QStringLiteral("color: #D0D0D0; font-size: 15px;"));
+  innerColumn->addWidget(placeholderMessage_);
+  placeholderRetry_ = flatTextButton(QStringLiteral("HomeTrendingRetry"));
+  connect(placeholderRetry_, &QPushButton::clicked, this,
+          [this] { startDetached(loadTrending(true), "home trending"); });
+  innerColumn->addWidget(placeholderRetry_, 0, Qt::AlignLeading);
+  placeholderColumn->addWidget(new HighlightPanel(inner, 16));
+  column->addWidget(placeholder_);
+
+  emptyNote_ = new QLabel;
+  emptyNote_->setObjectName(QStringLiteral("HomeEmptyNote"));
+  emptyNote_->setAlignment(Qt::AlignCenter);
+  emptyNote_->setStyleSheet(QStringLiteral("color: #C8C8C8; font-size: 16px; padding: 24px;"));
+  column->addWidget(emptyNote_);
+  column->addStretch(1);
+  body_->setWidget(bodyContent_);
+  return body_;
 }
 
 void HomeScreen::retranslate() {
-  const Translations t = texts();
-  greeting_->setText(t.account());
-  tileLabels_[0]->setText(t.liveTv());
-  tileLabels_[1]->setText(t.movies());
-  tileLabels_[2]->setText(t.series());
-  refresh_->setText(t.refresh());
   render();
-}
-
-void HomeScreen::render() {
-  const Translations t = texts();
-  if (account_) {
-    accountName_->setText(account_->name.isEmpty() ? account_->userName : account_->name);
-    QStringList parts;
-    if (!account_->serverName.isEmpty()) parts << account_->serverName;
-    parts << t.username() + QStringLiteral(": ") + account_->userName;
-    serverLine_->setText(parts.join(QStringLiteral("  ·  ")));
-  } else {
-    accountName_->setText(QStringLiteral("–"));
-    serverLine_->clear();
-  }
-  if (counts_) {
-    const QLocale locale = this->locale();
-    tileValues_[0]->setText(locale.toString(counts_->live));
-    tileValues_[1]->setText(locale.toString(counts_->movies));
-    tileValues_[2]->setText(locale.toString(counts_->series));
-    countsText_->setText(QStringList{t.channels() + QStringLiteral(": ") + locale.toString(counts_->live),
-                                     t.moviesCount(counts_->movies), t.seriesCount(counts_->series)}
-                             .join(QStringLiteral("  ·  ")));
-  } else {
-    for (QLabel* value : tileValues_) value->setText(QStringLiteral("–"));
-    countsText_->clear();
-  }
-}
-
-void HomeScreen::applyBlockState(const AccountPlaybackState& value) {
-  playbackNote_->setVisible(value.blocked);
-  if (value.blocked) playbackNote_->setText(PlaybackBlockState::blockedNoticeText(isArabic()));
-}
-
-void HomeScreen::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), kPage);
+  onDependenciesChanged();
 }
 
 void HomeScreen::showEvent(QShowEvent* event) {
   Screen::showEvent(event);
-  if (opened_) return;
-  opened_ = true;
+  applyScale();
+  if (shown_) return;
+  shown_ = true;
+  onDependenciesChanged();
   QTimer::singleShot(0, this, &HomeScreen::checkAutoRefresh);
 }
 
-void HomeScreen::checkAutoRefresh() {
-  if (!takeAutoRefreshPrompt(services_.preferences(), Clock::current())) return;
-  startDetached(runAutoRefresh(), "auto-refresh reminder");
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+  Screen::resizeEvent(event);
+  applyScale();
 }
 
-QCoro::Task<> HomeScreen::runAutoRefresh() {
+void HomeScreen::onDependenciesChanged() {
+  // The locale is the routed area's once the screen shows; before that there is none to ask with.
+  if (!shown_) return;
+  const QString tag = locale().bcp47Name();
+  if (languageTag_ == tag) return;
+  languageTag_ = tag;
+  startDetached(loadTrending(false), "home trending");
+}
+
+void HomeScreen::onPlaybackStateChanged(const AccountPlaybackState&) {
+  loadHeader();
+}
+
+void HomeScreen::loadHeader() {
+  const HomeHeader header = readHomeHeader(accountStore_.loadCurrentAccount());
+  userName_ = header.userName;
+  title_ = header.title;
+  if (header.darkColor) backgroundColor_ = QColor::fromRgba(*header.darkColor);
+  if (header.themeColor) accentColor_ = QColor::fromRgba(*header.themeColor);
+  logoUrl_ = header.logoUrl;
+  render();
+  Q_EMIT headerApplied();
+}
+
+QCoro::Task<> HomeScreen::loadRows() {
   QPointer<HomeScreen> self(this);
-  const Translations t = texts();
-  auto* box = new QMessageBox(QMessageBox::Question, t.refreshDataQuestion(), t.refreshDataMessage(),
-                              QMessageBox::NoButton, this);
-  box->setObjectName(QStringLiteral("AutoRefreshQuestion"));
-  QPushButton* yes = box->addButton(t.refresh(), QMessageBox::AcceptRole);
-  box->addButton(t.cancel(), QMessageBox::RejectRole);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  QCoro::Task<DialogOutcome> asking = openDialog(box);
-  const DialogOutcome outcome = co_await asking;
-  if (!self || outcome.dismissed || outcome.clicked != yes) co_return;
-  QCoro::Task<> refreshing = runRefresh();
-  co_await refreshing;
-}
-
-void HomeScreen::openRefresh() {
-  if (refreshing_) return;
-  startDetached(runRefresh(), "catalogue refresh");
-}
-
-QCoro::Task<> HomeScreen::runRefresh() {
-  QPointer<HomeScreen> self(this);
-  Navigator* navigator = Navigator::of(this);
-  if (!navigator) co_return;
-  refreshing_ = true;
-  QCoro::Task<QVariant> pushing =
-      navigator->push(services_.routes().catalogueLoadingScreen(CatalogueLoadingOptions::homeRefresh()));
-  const QVariant result = co_await pushing;
+  HomeDatabaseLease::Use use = database_->use();
+  std::optional<HomeRows> rows;
+  try {
+    QCoro::Task<HomeRows> loading = loadHomeRows(use.database());
+    rows = co_await loading;
+  } catch (...) {
+    // Shown as the retry button; the rows of the last good load stay.
+  }
   if (!self) co_return;
-  refreshing_ = false;
-  qInfo().noquote() << "Catalogue refresh returned:" << (result.toBool() ? "true" : "false");
-  // Whatever the result: the catalogue or the account may have changed.
-  reload();
+  if (!rows) {
+    isLoading_ = false;
+    hasError_ = true;
+    render();
+    Q_EMIT rowsApplied();
+    co_return;
+  }
+  applyRows(*rows);
+  startDetached(loadTrending(false), "home trending");
 }
 
-QCoro::Task<> HomeScreen::runPushed(QWidget* screen) {
+void HomeScreen::applyRows(const HomeRows& rows) {
+  newMovies_ = rows.newMovies;
+  newSeries_ = rows.newSeries;
+  liveChannels_ = rows.liveChannels;
+  favouriteMovies_ = rows.favouriteMovies;
+  favouriteSeries_ = rows.favouriteSeries;
+  favouriteChannels_ = rows.favouriteChannels;
+  continueMovies_ = rows.watchedMovies.mid(0, kContinueCap);
+  continueSeries_ = rows.watchedSeries.mid(0, kContinueCap);
+  isLoading_ = false;
+  hasError_ = false;
+  render();
+  Q_EMIT rowsApplied();
+}
+
+QCoro::Task<> HomeScreen::loadTrending(bool force) {
+  if (!languageTag_) co_return;
+  QPointer<HomeScreen> self(this);
+  const qint64 generation = ++trendingGeneration_;
+  const QString language = *languageTag_;
+  const QString scope = homeTrendingScope(accountStore_.loadCurrentAccount(), accountStore_.loadActiveHost());
+  if (scope.isEmpty()) {
+    trending_ = TrendingCatalogue();
+    render();
+    Q_EMIT trendingApplied();
+    co_return;
+  }
+  TrendingCatalogueCache* cache = services_.trending;
+  trending_ = cache->readStored(scope, language);
+  showingStoredTrending_ = true;
+  render();
+  Q_EMIT trendingApplied();
+  HomeDatabaseLease::Use use = database_->use();
+  QCoro::Task<TrendingCatalogue> loading = cache->load(scope, use.database(), force, language);
+  TrendingCatalogue fresh = co_await loading;
+  if (!self || generation != trendingGeneration_) co_return;
+  trending_ = std::move(fresh);
+  showingStoredTrending_ = false;
+  render();
+  Q_EMIT trendingApplied();
+}
+
+void HomeScreen::open(QWidget* screen) {
+  startDetached(pushAndRefresh(screen), "home navigation");
+}
+
+QCoro::Task<> HomeScreen::pushAndRefresh(QWidget* screen) {
   QPointer<HomeScreen> self(this);
   Navigator* navigator = Navigator::of(this);
   if (!navigator) {
@@ -293,7 +409,300 @@ QCoro::Task<> HomeScreen::runPushed(QWidget* screen) {
   QCoro::Task<QVariant> pushing = navigator->push(screen);
   (void)co_await pushing;
   if (!self) co_return;
-  reload();
+  loadHeader();
+  QCoro::Task<> reloading = loadRows();
+  co_await reloading;
+}
+
+QCoro::Task<> HomeScreen::playChannel(Channel channel) {
+  QPointer<HomeScreen> self(this);
+  const PlaybackBlockState& block = *services_.accounts.playbackBlock;
+  if (!block.ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
+        if (self) showSnackBar(self, text);
+      }))
+    co_return;
+  const std::optional<AccountRecord> account = accountStore_.loadCurrentAccount();
+  const std::optional<QString> server = homeStreamServer(accountStore_);
+  const QString format = PlayerPreferences(*services_.accounts.prefs).readLiveStreamFormat();
+  if (!account || !server) co_return;
+  const HomeChannelStart start = homeChannelStart(channel, liveChannels_);
+  LivePlayerRequest request;
+  request.channel = channel;
+  request.server = *server;
+  request.username = account->userName;
+  request.password = account->password;
+  request.channelList = start.channels;
+  request.startIndex = start.index;
+  request.title = QStringLiteral("Current Category");
+  request.streamFormat = format;
+  QCoro::Task<> pushing = pushAndRefresh(routes_.players->livePlayer(std::move(request)));
+  co_await pushing;
+}
+
+QCoro::Task<> HomeScreen::openTrendingItem(TrendingEntry entry) {
+  QPointer<HomeScreen> self(this);
+  const bool movie = entry.item.type == MetadataType::movie;
+  if (entry.localId) {
+    std::optional<Movy> movieRow;
+    std::optional<Sery> seriesRow;
+    {
+      HomeDatabaseLease::Use use = database_->use();
+      try {
+        if (movie) {
+          QCoro::Task<std::optional<Movy>> finding = use.database()->getMovieByStreamId(*entry.localId);
+          movieRow = co_await finding;
+        } else {
+          QCoro::Task<std::optional<Sery>> finding = use.database()->getSeriesBySeriesId(*entry.localId);
+          seriesRow = co_await finding;
+        }
+      } catch (...) {
+        // A failed lookup opens the search like a missing row.
+      }
+    }
+    if (!self) co_return;
+    if (movieRow || seriesRow) {
+      QWidget* details = movieRow ? routes_.titles->movieDetailsScreen(*movieRow)
+                                  : routes_.titles->seriesDetailsScreen(*seriesRow);
+      QCoro::Task<> pushing = pushAndRefresh(details);
+      co_await pushing;
+      co_return;
+    }
+  }
+  QCoro::Task<> searching = pushAndRefresh(routes_.library->searchScreen(
+      entry.item.title, movie ? SearchMediaFilter::movies : SearchMediaFilter::series));
+  co_await searching;
+}
+
+QDialog* HomeScreen::buildRefreshDialog() {
+  const Translations t = texts();
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("HomeRefreshDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(t.refreshDataQuestion());
+  dialog->setLayoutDirection(layoutDirection());
+  dialog->setStyleSheet(QStringLiteral("QDialog { background: #1C1C1C; } QLabel { color: white; }"));
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(24, 22, 24, 18);
+  column->setSpacing(14);
+  auto* title = new QLabel(t.refreshDataQuestion());
+  title->setObjectName(QStringLiteral("HomeRefreshTitle"));
+  title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 800;"));
+  column->addWidget(title);
+  auto* message = new QLabel(t.refreshDataMessage());
+  message->setObjectName(QStringLiteral("HomeRefreshMessage"));
+  message->setWordWrap(true);
+  message->setMinimumWidth(380);
+  message->setStyleSheet(QStringLiteral("font-size: 14px; color: #D8D8D8;"));
+  column->addWidget(message);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  QPushButton* cancel = flatTextButton(QStringLiteral("HomeRefreshCancel"));
+  cancel->setText(t.cancel());
+  auto* confirm = new QPushButton(t.confirm());
+  confirm->setObjectName(QStringLiteral("HomeRefreshConfirm"));
+  confirm->setCursor(Qt::PointingHandCursor);
+  confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+                                        " border-radius: 18px; padding: 8px 22px; font-size: 15px;"
+                                        " font-weight: 800; } QPushButton:focus { border: 2px solid white; }")
+                             .arg(accentColor_.name(QColor::HexArgb)));
+  confirm->setDefault(true);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  actions->addWidget(cancel);
+  actions->addWidget(confirm);
+  column->addLayout(actions);
+  return dialog;
+}
+
+QCoro::Task<> HomeScreen::confirmRefresh(bool isReminder) {
+  QPointer<HomeScreen> self(this);
+  // A reminder counts as done whatever the answer: the stamp comes before the dialog.
+  if (isReminder) recordAutoRefreshPrompt(*services_.accounts.prefs, Clock::current());
+  QCoro::Task<DialogOutcome> asking = openDialog(buildRefreshDialog());
+  const DialogOutcome outcome = co_await asking;
+  if (!self || outcome.dismissed || outcome.result != QDialog::Accepted) co_return;
+  Navigator* navigator = Navigator::of(this);
+  if (!navigator) co_return;
+  QCoro::Task<QVariant> refreshing =
+      navigator->push(routes_.screens->catalogueLoadingScreen(CatalogueLoadingOptions::homeRefresh()));
+  (void)co_await refreshing;
+  if (!self) co_return;
+  // Whatever the loading screen returned: the catalogue or the account may have changed.
+  loadHeader();
+  QCoro::Task<> reloading = loadRows();
+  co_await reloading;
+}
+
+void HomeScreen::checkAutoRefresh() {
+  if (reminderChecked_) return;
+  reminderChecked_ = true;
+  if (!isAutoRefreshDue(*services_.accounts.prefs, Clock::current())) return;
+  startDetached(confirmRefresh(true), "auto-refresh reminder");
+}
+
+void HomeScreen::applyScale() {
+  const double windowWidth = window() ? window()->width() : width();
+  const double scale = layoutScale(windowWidth);
+  for (HomeRowSection* section : std::as_const(sections_)) section->setScale(scale);
+  trendingMovies_->setWindowWidth(windowWidth, scale);
+  trendingSeries_->setWindowWidth(windowWidth, scale);
+  if (qFuzzyCompare(scale, scale_) && logo_->width() > 0) return;
+  scale_ = scale;
+  logo_->setFixedSize(qRound(84 * scale), qRound(46 * scale));
+  for (HomeActionTile* tile : std::as_const(tiles_)) tile->setScale(scale);
+  const int margin = qRound(32 * scale);
+  bodyContent_->layout()->setContentsMargins(margin, 12, margin, 32);
+  render();
+}
+
+void HomeScreen::render() {
+  if (!background_) return;  // still building
+  const Translations t = texts();
+  const bool arabic = fixedArabic();
+  QPointer<HomeScreen> self(this);
+
+  background_->setThemeColor(backgroundColor_);
+  background_->setLogoUrl(logoUrl_);
+  const QSize logoSize(qRound(84 * scale_), qRound(46 * scale_));
+  const double dpr = devicePixelRatioF();
+  auto showLogo = [this, logoSize, dpr](const QImage& image) {
+    QImage shown = image.isNull() ? QImage(kAssetLogo) : image;
+    if (shown.isNull()) return;
+    QPixmap pixmap =
+        QPixmap::fromImage(shown.scaled(logoSize * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(dpr);
+    logo_->setPixmap(pixmap);
+  };
+  // The logo box: the provider logo, else (and when it fails) the app's own.
+  const QString logoKey = logoUrl_ + QLatin1Char('|') + QString::number(logoSize.width());
+  if (logoKey != shownLogo_) {
+    shownLogo_ = logoKey;
+    if (logoUrl_.isEmpty()) {
+      showLogo(QImage());
+    } else {
+      const QString wanted = logoUrl_;
+      services_.images->load(wanted, logo_, [self, wanted, showLogo](const QImage& image) {
+        if (self && self->logoUrl_ == wanted) showLogo(image);
+      });
+    }
+  }
+
+  // Navigation row: "Home" is the current page.
+  const QString navLabels[] = {fixedText(arabic, "Home", "الرئيسية"), t.live(), t.movies(), t.series()};
+  for (int i = 0; i < navButtons_.size(); ++i) {
+    QPushButton* button = navButtons_[i];
+    const bool current = i == 0;
+    button->setText(navLabels[i]);
+    const QColor ink = current ? QColor(Qt::white) : QColor(255, 255, 255, 179);
+    button->setIcon(QIcon(homeIconPixmap(HomeIcon(button->property("homeIcon").toInt()), 20, ink, dpr)));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                         " padding: 8px 14px; font-size: %2px; font-weight: 700; }")
+                              .arg(ink.name(QColor::HexArgb))
+                              .arg(qRound(16 * scale_)));
+    navPanels_[i]->setAccentColor(accentColor_);
+    navPanels_[i]->setHighlighted(current);
+  }
+
+  greeting_->setText(fixedText(arabic, "Hi, ", "أهلاً، ") + userName_);
+  QFont titleFont = titleText_->font();
+  titleFont.setPixelSize(qRound(30 * scale_));
+  titleFont.setBold(true);
+  titleText_->setFont(titleFont);
+  titleText_->setText(title_);
+
+  const QString tileLabels[] = {t.search(), t.refresh(), t.replay(), t.account(), t.settings()};
+  for (int i = 0; i < tiles_.size(); ++i) {
+    tiles_[i]->setText(tileLabels[i]);
+    tiles_[i]->setAccentColor(accentColor_);
+  }
+
+  spinner_->setColor(accentColor_);
+  spinner_->setVisible(isLoading_);
+  retry_->setText(fixedText(arabic, "Unable to load content. Retry", "تعذّر تحميل المحتوى. إعادة المحاولة"));
+  retry_->setVisible(hasError_);
+
+  // Sections.
+  auto channelItem = [self](const Channel& c) {
+    return HomeRowItem{c.name, c.streamIcon,
+                       [self, c] {
+                         if (self) startDetached(self->playChannel(c), "home channel");
+                       },
+                       true, MetadataType::movie};
+  };
+  auto movieItem = [self](const Movy& m) {
+    return HomeRowItem{m.name, m.streamIcon,
+                       [self, m] {
+                         if (self) self->open(self->routes_.titles->movieDetailsScreen(m));
+                       },
+                       false, MetadataType::movie};
+  };
+  auto seriesItem = [self](const Sery& s) {
+    return HomeRowItem{s.name, s.cover,
+                       [self, s] {
+                         if (self) self->open(self->routes_.titles->seriesDetailsScreen(s));
+                       },
+                       false, MetadataType::series};
+  };
+  QList<HomeRowItem> live, favourites, continuing, series, movies;
+  for (const Channel& c : liveChannels_) live << channelItem(c);
+  for (const Channel& c : favouriteChannels_) favourites << channelItem(c);
+  for (const Movy& m : favouriteMovies_) favourites << movieItem(m);
+  for (const Sery& s : favouriteSeries_) favourites << seriesItem(s);
+  for (const Movy& m : continueMovies_) continuing << movieItem(m);
+  for (const Sery& s : continueSeries_) continuing << seriesItem(s);
+  for (const Sery& s : newSeries_) series << seriesItem(s);
+  for (const Movy& m : newMovies_) movies << movieItem(m);
+  const QString titles[] = {t.live(), fixedText(arabic, "Favorites", "المفضلة"), t.continueWatching(),
+                            t.newSeries(), t.newMovies()};
+  QList<HomeRowItem>* lists[] = {&live, &favourites, &continuing, &series, &movies};
+  for (int i = 0; i < sections_.size(); ++i) {
+    HomeRowSection* section = sections_[i];
+    section->setTitle(titles[i]);
+    section->setAccentColor(accentColor_);
+    section->setVisible(!lists[i]->isEmpty());
+    section->setItems(std::move(*lists[i]));
+  }
+  auto seeAll = [self](std::function<QWidget*(HomeScreen&)> make) {
+    return [self, make] {
+      if (self) self->open(make(*self));
+    };
+  };
+  sections_[0]->setSeeAll(t.all(), seeAll([](HomeScreen& h) { return h.routes_.library->liveTvScreen(); }));
+  sections_[1]->setSeeAll(t.all(), {});
+  sections_[2]->setSeeAll(t.all(), {});
+  sections_[3]->setSeeAll(t.all(), seeAll([](HomeScreen& h) { return h.routes_.titles->seriesScreen(); }));
+  sections_[4]->setSeeAll(t.all(), seeAll([](HomeScreen& h) { return h.routes_.titles->moviesScreen(); }));
+
+  // Trending.
+  const QString trendingSeriesTitle = fixedText(arabic, "Trending Series", "المسلسلات الرائجة");
+  trendingMovies_->setTitle(fixedText(arabic, "Trending Movies", "الأفلام الرائجة"));
+  trendingMovies_->setAccentColor(accentColor_);
+  trendingMovies_->setEntries(trending_.movies);
+  trendingMovies_->setVisible(!trending_.movies.isEmpty());
+  trendingSeries_->setTitle(trendingSeriesTitle);
+  trendingSeries_->setAccentColor(accentColor_);
+  trendingSeries_->setEntries(trending_.series);
+  trendingSeries_->setVisible(!trending_.series.isEmpty());
+  placeholder_->setVisible(trending_.series.isEmpty() && !trending_.movies.isEmpty());
+  QFont placeholderFont = placeholderTitle_->font();
+  placeholderFont.setPixelSize(qRound(21 * scale_));
+  placeholderFont.setBold(true);
+  placeholderTitle_->setFont(placeholderFont);
+  placeholderTitle_->setText(trendingSeriesTitle);
+  placeholderProgress_->setVisible(showingStoredTrending_);
+  placeholderProgress_->setStyleSheet(
+      QStringLiteral("QProgressBar { background: rgba(255,255,255,0.10); border: none; border-radius: 2px; }"
+                     " QProgressBar::chunk { background: %1; border-radius: 2px; }")
+          .arg(accentColor_.name(QColor::HexArgb)));
+  placeholderMessage_->setText(
+      fixedText(arabic, "Unable to load trending series", "تعذّر تحميل المسلسلات الرائجة"));
+  placeholderMessage_->setVisible(!showingStoredTrending_);
+  placeholderRetry_->setText(fixedText(arabic, "Retry", "إعادة المحاولة"));
+  placeholderRetry_->setVisible(!showingStoredTrending_);
+
+  emptyNote_->setText(fixedText(arabic, "Refresh content to load your library", "حدّث المحتوى لعرض مكتبتك"));
+  emptyNote_->setVisible(!isLoading_ && !hasError_ && liveChannels_.isEmpty() && newMovies_.isEmpty() &&
+                         newSeries_.isEmpty());
 }
 
 }  // namespace torvane

@@ -32,7 +32,7 @@ QWidget* MainRoad::splashScreen() {
 }
 
 QWidget* MainRoad::homeScreen() {
-  return new HomeScreen(services_);
+  return new HomeScreen(HomeScreenServices::of(services_), HomeRoutes::of(*this));
 }
 
 QWidget* MainRoad::loginScreen() {
