@@ -108,12 +108,11 @@ TEST_F(ShortEpgClientTest, ReadsAnswersOfEveryShape) {
        200,
        {{"News", start, kEpoch}},
        false},
-      // 13 digits are not read as milliseconds: the date reader fails on them and gives the epoch.
-      {"thirteen digits",
+      {"thirteen digits are milliseconds",
        listing(R"({"title":"News","start_timestamp":"1700000000000","stop_timestamp":1700003600})"),
        json,
        200,
-       {{"News", kEpoch, end}},
+       {{"News", start, end}},
        false},
       {"null timestamp falls back to a local date text",
        listing(

@@ -54,6 +54,9 @@ QDateTime parseShortEpgTime(const std::optional<Json>& value) {
   bool isInteger = false;
   const qint64 seconds = text.toLongLong(&isInteger);
   if (isInteger && text.size() <= 10) return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+  // Some servers send milliseconds: 13 digits would otherwise fall through to the date reader
+  // and leave the programme undrawn.
+  if (isInteger && text.size() == 13) return QDateTime::fromMSecsSinceEpoch(seconds).toLocalTime();
 
   // Date, optionally a time after "T" or a space, optionally a fraction and a zone.
   static const QRegularExpression iso(QStringLiteral(

@@ -29,8 +29,9 @@ Json extractEpgListings(const ShortEpgBody& body);
 // `start_timestamp` else `start`, end from `stop_timestamp` else `end` (null counts as missing).
 ShortEpgEntry parseShortEpgEntry(const Json& object);
 
-// Unix seconds (number or text of at most 10 characters) or an ISO 8601 date and time (without a
-// zone: local time), as local time; the epoch for none, empty or unreadable values.
+// Unix seconds (number or text of at most 10 characters), Unix milliseconds (13 characters) or an
+// ISO 8601 date and time (without a zone: local time), as local time; the epoch for none, empty or
+// unreadable values.
 QDateTime parseShortEpgTime(const std::optional<Json>& value);
 
 // The text form decoded as Base64 holding strict UTF-8; the text form unchanged when it is not.
