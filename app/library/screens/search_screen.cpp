@@ -88,7 +88,8 @@ SearchScreen::SearchScreen(QString initialQuery, SearchMediaFilter initialFilter
   resultsScroll_->setWidgetResizable(true);
   resultsScroll_->setFrameShape(QFrame::NoFrame);
   resultsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  resultsScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  resultsScroll_->setStyleSheet(
+      QStringLiteral("QScrollArea, #SearchResultsContent { background: transparent; }"));
   resultsScroll_->viewport()->setAutoFillBackground(false);
   body_->addWidget(resultsScroll_);
   noResults_ = new SearchNoResultsView;
@@ -182,6 +183,7 @@ QCoro::Task<> SearchScreen::load() {
   header_->setAccent(accent_);
   spinner_->setColor(accent_);
   retranslate();
+  update();  // the background follows the provider's colours
   Q_EMIT loaded();
 }
 
@@ -287,7 +289,6 @@ void SearchScreen::rebuildGroups() {
   const Translations t = texts();
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("SearchResultsContent"));
-  content->setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kGroupGap);

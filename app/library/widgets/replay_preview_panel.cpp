@@ -17,9 +17,7 @@ namespace torvane {
 // mark, or the live-TV icon without a channel. The whole card is its click target.
 class ReplayVideoOverlay : public QWidget {
  public:
-  explicit ReplayVideoOverlay(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
+  explicit ReplayVideoOverlay(QWidget* parent) : QWidget(parent) {}
 
   std::function<void()> onClick;
   bool hasChannel = false;

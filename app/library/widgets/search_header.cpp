@@ -49,7 +49,6 @@ SearchHeader::SearchHeader(QWidget* parent) : QWidget(parent) {
 
   chipRow_ = new QWidget;
   chipRow_->setObjectName(QStringLiteral("SearchChipRow"));
-  chipRow_->setAttribute(Qt::WA_TranslucentBackground);
   auto* row = new QHBoxLayout(chipRow_);
   row->setContentsMargins(kChipGap, 0, 0, 0);
   row->setSpacing(kChipGap);
@@ -117,9 +116,12 @@ void SearchHeader::setResultCount(qsizetype count) {
 }
 
 void SearchHeader::restyle() {
-  title_->setStyleSheet(QStringLiteral("color: white; font-weight: 900; font-style: italic; font-size: %1px;")
-                            .arg(int(titleSize_)));
-  count_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-weight: 700; font-size: 14px;"));
+  title_->setStyleSheet(
+      QStringLiteral(
+          "background: transparent; color: white; font-weight: 900; font-style: italic; font-size: %1px;")
+          .arg(int(titleSize_)));
+  count_->setStyleSheet(QStringLiteral(
+      "background: transparent; color: rgba(255,255,255,0.75); font-weight: 700; font-size: 14px;"));
   field_->setStyleSheet(
       QStringLiteral(
           "QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid transparent;"
@@ -170,10 +172,12 @@ void SearchHeader::placeChips(bool wide) {
   if (wide) {
     chipScroll_->takeWidget();
     chipRow_->setParent(this);
+    chipRow_->setAutoFillBackground(false);  // the scroll area turned it on
     chipRow_->show();
     rail_->hide();
   } else {
     chipScroll_->setWidget(chipRow_);
+    chipRow_->setAutoFillBackground(false);
     chipRow_->show();
     rail_->show();
   }
