@@ -230,8 +230,10 @@ TEST_F(EpisodePlayerTest, PanelListsSeasonsMarksThePlayingEpisodeAndSwitches) {
   EXPECT_FALSE(screen->episodesPanelOpen());  // an open closes the panel
   EXPECT_EQ(screen->topBar()->subtitleText(), QStringLiteral("Episode c"));
   EXPECT_EQ(screen->topBar()->titleText(), QStringLiteral("Harbour Lights"));
+  EXPECT_EQ(screen->openRequestId(), 2);
+  // c's open runs to its end (the episode before it may or may not have reached the engine).
   ASSERT_TRUE(
-      waitUntil([&] { return screen->engineOpenCount() >= 2 && !screen->resumeGuardActive(); }, 30000));
+      waitUntil([&] { return screen->engineOpenCount() >= 1 && !screen->resumeGuardActive(); }, 30000));
 }
 
 TEST_F(EpisodePlayerTest, EmptyPlaylistShowsTheCardAtOnce) {

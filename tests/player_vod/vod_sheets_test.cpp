@@ -129,7 +129,8 @@ TEST_F(VodSheetsTest, SubtitlesTurnedOffInAMovieStayOffWhenItOpensAgain) {
                                  const QString& choiceId) {
     auto* screen = openMovie(row, false);
     EXPECT_TRUE(waitUntil([&] { return screen->engine()->tracks().subtitle.size() == 3; }, 30000));
-    // The restore passes run 150 ms apart from the open on: a second of playing has seen them.
+    EXPECT_TRUE(waitUntil([&] { return screen->engine()->selectedTracks().subtitle == expectedAtOpen; }));
+    // The restore passes run 150 ms apart once the film is listed: a second of playing has seen them.
     EXPECT_TRUE(waitUntil([&] { return screen->engine()->position() >= 1.0; }, 30000));
     EXPECT_EQ(screen->engine()->selectedTracks().subtitle, expectedAtOpen);
     if (!choice.isEmpty()) {

@@ -28,7 +28,7 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
   }
   rewind_ = new vod::PlayerRoundButton(VodIcon::replay10, actions.rewind, 48, 26, this);
   row->addWidget(rewind_);
-  row->addSpacing(episodes ? 14 : 14);
+  row->addSpacing(14);
   playPause_ = new vod::PlayerRoundButton(VodIcon::pause, actions.playPause, 68, 40, this);
   row->addWidget(playPause_);
   row->addSpacing(14);

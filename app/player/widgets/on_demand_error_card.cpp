@@ -16,7 +16,8 @@ OnDemandErrorCard::OnDemandErrorCard(MessageOf message, std::function<void()> on
       "#onDemandErrorCard{background:rgba(0,0,0,199);border:1px solid "
       "rgba(255,255,255,31);border-radius:18px;}"
       "#onDemandErrorCard QLabel{color:white;background:transparent;}"
-      "#onDemandErrorCard QPushButton{color:black;background:white;border-radius:18px;padding:8px 18px;"
+      "#onDemandErrorCard "
+      "QPushButton{color:black;background:white;border:none;border-radius:18px;padding:8px 18px;"
       "font-weight:700;}"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
