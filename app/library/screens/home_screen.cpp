@@ -307,6 +307,11 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
   applyScale();
 }
 
+void HomeScreen::changeEvent(QEvent* event) {
+  Screen::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) render();
+}
+
 void HomeScreen::onDependenciesChanged() {
   // The locale is the routed area's once the screen shows; before that there is none to ask with.
   if (!shown_) return;
@@ -603,6 +608,11 @@ void HomeScreen::render() {
     navPanels_[i]->setHighlighted(current);
   }
 
+  // Latin names in a right-to-left page still start at its start edge.
+  const Qt::Alignment start =
+      (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+  for (QLabel* label : {greeting_, titleText_, placeholderTitle_, placeholderMessage_})
+    label->setAlignment(start);
   greeting_->setText(fixedText(arabic, "Hi, ", "أهلاً، ") + userName_);
   QFont titleFont = titleText_->font();
   titleFont.setPixelSize(qRound(30 * scale_));
