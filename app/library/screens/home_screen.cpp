@@ -507,7 +507,7 @@ QDialog* HomeScreen::buildRefreshDialog() {
   confirm->setObjectName(QStringLiteral("HomeRefreshConfirm"));
   confirm->setCursor(Qt::PointingHandCursor);
   confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                        " border-radius: 18px; padding: 8px 22px; font-size: 15px;"
+                                        " border-radius: 16px; min-height: 32px; padding: 0 22px; font-size: 15px;"
                                         " font-weight: 800; } QPushButton:focus { border: 2px solid white; }")
                              .arg(accentColor_.name(QColor::HexArgb)));
   confirm->setDefault(true);
