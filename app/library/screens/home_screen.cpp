@@ -506,10 +506,11 @@ QDialog* HomeScreen::buildRefreshDialog() {
   auto* confirm = new QPushButton(t.confirm());
   confirm->setObjectName(QStringLiteral("HomeRefreshConfirm"));
   confirm->setCursor(Qt::PointingHandCursor);
-  confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                        " border-radius: 16px; min-height: 32px; padding: 0 22px; font-size: 15px;"
-                                        " font-weight: 800; } QPushButton:focus { border: 2px solid white; }")
-                             .arg(accentColor_.name(QColor::HexArgb)));
+  confirm->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+                     " border-radius: 16px; min-height: 32px; padding: 0 22px; font-size: 15px;"
+                     " font-weight: 800; } QPushButton:focus { border: 2px solid white; }")
+          .arg(accentColor_.name(QColor::HexArgb)));
   confirm->setDefault(true);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
