@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "home_fixture.h"
+#include "library/widgets/home_card_images.h"
 #include "library/widgets/home_rail_view.h"
 #include "library/widgets/home_row_artwork.h"
 #include "library/widgets/home_row_model.h"
@@ -130,6 +131,25 @@ TEST_F(HomeCardsTest, SizesFollowTheWindow) {
   EXPECT_DOUBLE_EQ(home->trendingMoviesRow()->cardWidth(), 336);
   home->trendingMoviesRow()->setWindowWidth(300, 1.0);
   EXPECT_DOUBLE_EQ(home->trendingMoviesRow()->cardWidth(), 260);
+}
+
+// Images are decoded for the width they are drawn at (never wider than they are).
+TEST_F(HomeCardsTest, ImagesAreDecodedAtTheDrawnWidth) {
+  images->get("/wide.png", test::HttpTestServer::bytes(test::pngBytes(600, 900), "image/png"));
+  HomeCardImages cards(services->artworkImages());
+  const struct {
+    const char* path;
+    int pixelWidth;
+    int width;
+  } cases[] = {{"/wide.png", 154, 154}, {"/wide.png", 208, 208}, {"/own.png", 154, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixelWidth);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return cards.image(image(c.path), c.pixelWidth).status == HomeCardImages::Status::ready; }));
+    EXPECT_EQ(cards.image(image(c.path), c.pixelWidth).image.width(), c.width);
+  }
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return cards.image(image("/gone.png"), 154).status == HomeCardImages::Status::failed; }));
 }
 
 TEST(HomeRatingBadge, OneDecimalAboveZero) {

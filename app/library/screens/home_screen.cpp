@@ -307,6 +307,11 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
   applyScale();
 }
 
+void HomeScreen::changeEvent(QEvent* event) {
+  Screen::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) render();
+}
+
 void HomeScreen::onDependenciesChanged() {
   // The locale is the routed area's once the screen shows; before that there is none to ask with.
   if (!shown_) return;
@@ -501,10 +506,11 @@ QDialog* HomeScreen::buildRefreshDialog() {
   auto* confirm = new QPushButton(t.confirm());
   confirm->setObjectName(QStringLiteral("HomeRefreshConfirm"));
   confirm->setCursor(Qt::PointingHandCursor);
-  confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                        " border-radius: 18px; padding: 8px 22px; font-size: 15px;"
-                                        " font-weight: 800; } QPushButton:focus { border: 2px solid white; }")
-                             .arg(accentColor_.name(QColor::HexArgb)));
+  confirm->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: black; border: none;"
+                     " border-radius: 16px; min-height: 32px; padding: 0 22px; font-size: 15px;"
+                     " font-weight: 800; } QPushButton:focus { border: 2px solid white; }")
+          .arg(accentColor_.name(QColor::HexArgb)));
   confirm->setDefault(true);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -603,6 +609,11 @@ void HomeScreen::render() {
     navPanels_[i]->setHighlighted(current);
   }
 
+  // Latin names in a right-to-left page still start at its start edge.
+  const Qt::Alignment start =
+      (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+  for (QLabel* label : {greeting_, titleText_, placeholderTitle_, placeholderMessage_})
+    label->setAlignment(start);
   greeting_->setText(fixedText(arabic, "Hi, ", "أهلاً، ") + userName_);
   QFont titleFont = titleText_->font();
   titleFont.setPixelSize(qRound(30 * scale_));

@@ -147,6 +147,7 @@ class HomeScreen : public Screen {
   void retranslate() override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void onDependenciesChanged();

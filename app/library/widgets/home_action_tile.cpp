@@ -61,7 +61,7 @@ void HomeActionTile::paintEvent(QPaintEvent*) {
   p.setPen(Qt::white);
   for (const QString& line : lines) {
     p.drawText(QRectF(textX, y, textWidth, lineHeight),
-               (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, line);
+               (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, line);
     y += lineHeight;
   }
 }

@@ -61,7 +61,7 @@ class HomeRowDelegate : public QStyledItemDelegate {
     for (int i = 0; i < lines.size(); ++i) {
       painter->drawText(
           QRectF(titleArea.left(), titleArea.top() + i * lineHeight, titleArea.width(), lineHeight),
-          (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, lines.at(i));
+          (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, lines.at(i));
     }
 
     QColor ink = section_->accentColor();

@@ -101,7 +101,7 @@ class TrendingCardDelegate : public QStyledItemDelegate {
     const double ratingLine = rating.isEmpty() ? 0 : 7 + QFontMetricsF(ratingFont).height();
     double y = card.bottom() - 16 - ratingLine - titleLine * lines.size();
     const double x = rtl ? card.right() - 18 - blockWidth : card.left() + 18;
-    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     painter->setFont(titleFont);
     for (const QString& line : lines) {
       painter->drawText(QRectF(x, y, blockWidth, titleLine), align, line);
