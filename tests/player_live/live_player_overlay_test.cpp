@@ -9,6 +9,7 @@
 #include "player/widgets/aspect_mode_sheet.h"
 #include "player/widgets/player_chips.h"
 #include "player/widgets/player_info_sheet.h"
+#include "player/widgets/player_video_surface.h"
 #include "player/widgets/sheet_choice_row.h"
 #include "player/widgets/sheet_value_row.h"
 #include "player/widgets/shortcuts_help_sheet.h"
@@ -55,6 +56,29 @@ TEST_F(LivePlayerTest, TheChannelListOpensFromItsChipFollowsTheControlsAndZapsOn
   EXPECT_FALSE(player->channelListShown());
   EXPECT_TRUE(
       panel->model()->data(panel->model()->index(2, 0), LiveChannelListModel::IsCurrentRole).toBool());
+}
+
+TEST_F(LivePlayerTest, ATapTogglesTheControlsADoubleTapPausesAndMovementShowsThem) {
+  LivePlayerScreen* player = start(request(0));
+  ASSERT_TRUE(waitForPlaying());
+  player->toggleChannelList();
+  QWidget* video = player->surface();
+  // Over the video, clear of the controls: whatever overlay layer lies there passes the tap on.
+  const QPoint middle = video->mapTo(player, video->rect().center() + QPoint(0, -80));
+  QWidget* under = player->childAt(middle);
+  ASSERT_NE(under, nullptr);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(player, middle));
+  ASSERT_TRUE(waitFor([&] { return !player->state().controlsVisible; }, 5000));
+  EXPECT_FALSE(player->state().channelListOpen);  // a tap closes the list too
+
+  under = player->childAt(middle);
+  QTest::mouseMove(under, under->mapFrom(player, middle) + QPoint(5, 5));
+  EXPECT_TRUE(waitFor([&] { return player->state().controlsVisible; }, 5000));
+
+  under = player->childAt(middle);
+  QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(player, middle));
+  EXPECT_TRUE(waitFor([&] { return player->engine()->isPaused(); }));
+  EXPECT_TRUE(player->state().controlsVisible);  // the double tap is no single tap
 }
 
 TEST_F(LivePlayerTest, AFiftyThousandChannelListOpensAndZapsByPosition) {
