@@ -1,5 +1,7 @@
 #include "player/play_first_candidate.h"
 
+#include "player/precise_delay.h"
+
 #include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -54,7 +56,7 @@ QCoro::Task<bool> tryOpenCandidate(StreamCandidate candidate, QMap<QString, QStr
     qCInfo(lcOpen) << "stop before the open failed:" << currentExceptionTypeName();
     co_return false;
   }
-  co_await delayMs(kSettleMs);
+  co_await preciseDelayMs(kSettleMs);
   if (!stillWanted()) co_return false;
 
   OpenAttempt attempt;

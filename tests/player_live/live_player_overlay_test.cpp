@@ -9,8 +9,11 @@
 #include "player/widgets/aspect_mode_sheet.h"
 #include "player/widgets/player_chips.h"
 #include "player/widgets/player_info_sheet.h"
+#include "player/widgets/player_video_surface.h"
 #include "player/widgets/sheet_choice_row.h"
+#include "player/widgets/sheet_value_row.h"
 #include "player/widgets/shortcuts_help_sheet.h"
+#include "player/widgets/subtitle_style_sheet.h"
 #include "support/fake_clock.h"
 
 namespace torvane {
@@ -55,6 +58,29 @@ TEST_F(LivePlayerTest, TheChannelListOpensFromItsChipFollowsTheControlsAndZapsOn
       panel->model()->data(panel->model()->index(2, 0), LiveChannelListModel::IsCurrentRole).toBool());
 }
 
+TEST_F(LivePlayerTest, ATapTogglesTheControlsADoubleTapPausesAndMovementShowsThem) {
+  LivePlayerScreen* player = start(request(0));
+  ASSERT_TRUE(waitForPlaying());
+  player->toggleChannelList();
+  QWidget* video = player->surface();
+  // Over the video, clear of the controls: whatever overlay layer lies there passes the tap on.
+  const QPoint middle = video->mapTo(player, video->rect().center() + QPoint(0, -80));
+  QWidget* under = player->childAt(middle);
+  ASSERT_NE(under, nullptr);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(player, middle));
+  ASSERT_TRUE(waitFor([&] { return !player->state().controlsVisible; }, 5000));
+  EXPECT_FALSE(player->state().channelListOpen);  // a tap closes the list too
+
+  under = player->childAt(middle);
+  QTest::mouseMove(under, under->mapFrom(player, middle) + QPoint(5, 5));
+  EXPECT_TRUE(waitFor([&] { return player->state().controlsVisible; }, 5000));
+
+  under = player->childAt(middle);
+  QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(player, middle));
+  EXPECT_TRUE(waitFor([&] { return player->engine()->isPaused(); }));
+  EXPECT_TRUE(player->state().controlsVisible);  // the double tap is no single tap
+}
+
 TEST_F(LivePlayerTest, AFiftyThousandChannelListOpensAndZapsByPosition) {
   timings.openDebounceMs = 50;
   LivePlayerRequest r = request(0);
@@ -95,6 +121,35 @@ TEST_F(LivePlayerTest, TheChosenAspectModeIsStoredAndTheNextPlayerStartsWithIt) 
   delete player;
   LivePlayerScreen second(request(1), services());
   EXPECT_EQ(second.state().aspectMode, PlayerAspectMode::zoom);
+}
+
+TEST_F(LivePlayerTest, SubtitleTimingAtTheLeftEndIsStoredAndReachesTheEngineOnlyAfterConfirm) {
+  LivePlayerScreen* player = start(request(0));
+  ASSERT_TRUE(waitForPlaying());
+  for (bool confirm : {false, true}) {
+    QTest::mouseClick(player->overlay()->subtitleSettingsChip(), Qt::LeftButton);
+    SubtitleStyleSheet* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = player->findChild<SubtitleStyleSheet*>()) != nullptr; }, 5000));
+    sheet->timingSlider()->setValue(sheet->timingSlider()->minimum());
+    EXPECT_EQ(sheet->timingRow()->valueText(), QStringLiteral("-5.0 s"));
+    QTest::mouseClick(confirm ? sheet->confirmButton() : sheet->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return player->findChild<SubtitleStyleSheet*>() == nullptr; }, 5000));
+    if (!confirm) {
+      QTest::qWait(100);
+      EXPECT_EQ(player->state().subtitleStyle.delayMs, 0);
+      EXPECT_FALSE(prefs.getInt(QStringLiteral("player_subtitle_delay_ms")).has_value());
+      EXPECT_EQ(
+          QCoro::waitFor(player->engine()->propertyText(QStringLiteral("sub-delay"))).value_or("").toDouble(),
+          0.0);
+    }
+  }
+  EXPECT_EQ(player->state().subtitleStyle.delayMs, -5000);
+  EXPECT_EQ(prefs.getInt(QStringLiteral("player_subtitle_delay_ms")), -5000);
+  EXPECT_TRUE(waitFor([&] {
+    return QCoro::waitFor(player->engine()->propertyText(QStringLiteral("sub-delay")))
+               .value_or("")
+               .toDouble() == -5.0;
+  }));
 }
 
 TEST_F(LivePlayerTest, StreamInfoCountsTheEntriesOfEachList) {

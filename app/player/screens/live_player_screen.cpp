@@ -20,6 +20,7 @@
 #include "player/player_controls_visibility.h"
 #include "player/player_kind.h"
 #include "player/player_preferences.h"
+#include "player/precise_delay.h"
 #include "player/restore_saved_tracks.h"
 #include "player/screens/live_channel_list_panel.h"
 #include "player/screens/live_player_error_card.h"
@@ -228,7 +229,7 @@ QCoro::Task<> LivePlayerScreen::requestLiveOpen(bool debounce) {
   const Channel channel = state_.currentChannel;
   state_.isOpening = true;
   if (debounce) {
-    co_await delayMs(services_.timings.openDebounceMs);
+    co_await preciseDelayMs(services_.timings.openDebounceMs);
     if (!self || state_.openRequestId != id) co_return;
   }
   Completion<bool> previous = openChain_;
