@@ -375,8 +375,9 @@ void TitleGridScreenBase::updateGridBackdrop() {
         backdrop.fill(background_);
         const QRect inBackground(viewport->mapTo(background_widget_, QPoint()), viewport->size());
         background_widget_->render(&backdrop, QPoint(), QRegion(inBackground), QWidget::DrawWindowBackground);
-        const QRect inPane(viewport->mapTo(pane_, QPoint()), viewport->size());
-        pane_->render(&backdrop, QPoint(), QRegion(inPane), QWidget::DrawWindowBackground);
+        // The pane's own fill over it (the panel style: white at 0.06).
+        QPainter tint(&backdrop);
+        tint.fillRect(QRect(QPoint(), viewport->size()), QColor(255, 255, 255, 15));
         grid_->setBackdrop(backdrop);
       },
       Qt::QueuedConnection);
