@@ -61,6 +61,9 @@ struct Opening {
   double modelMs = 0;
   double paintMs = 0;
   double scrollMaxMs = 0;
+  double scrollMedianMs = 0;
+  double scrollP99Ms = 0;
+  int slowPages = 0;  // over 16 ms
   int pages = 0;
   qsizetype rows = 0;
 };
@@ -91,6 +94,7 @@ Opening openAndScroll(TitleScreenServices services, bool scroll) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   result.rows = screen->model()->rowCount();
   if (scroll) {
+    std::vector<double> times;
     QScrollBar* bar = grid->verticalScrollBar();
     while (bar->value() < bar->maximum()) {
       QCoreApplication::processEvents();  // the view's batched layout goes on between pages
@@ -98,8 +102,15 @@ Opening openAndScroll(TitleScreenServices services, bool scroll) {
       page.start();
       bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
       grid->viewport()->repaint();
-      result.scrollMaxMs = std::max(result.scrollMaxMs, double(page.nsecsElapsed()) / 1e6);
+      times.push_back(double(page.nsecsElapsed()) / 1e6);
       ++result.pages;
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+      result.scrollMaxMs = times.back();
+      result.scrollMedianMs = times[times.size() / 2];
+      result.scrollP99Ms = times[times.size() * 99 / 100];
+      result.slowPages = int(std::count_if(times.begin(), times.end(), [](double t) { return t > 16; }));
     }
   }
   screen.reset();
@@ -136,12 +147,30 @@ int main(int argc, char** argv) {
   services.accounts = {&prefs, &secrets, &block, nullptr, &storeLock};
   services.images = &images;
 
+  if (qEnvironmentVariableIsSet("BENCH_PAINT_ONLY")) {
+    // Profiling aid: time bare repaints of one page, without scrolling.
+    auto screen = std::make_unique<MoviesScreen>(services);
+    screen->resize(1600, 1000);
+    screen->show();
+    while (screen->model()->rowCount() < kMovies * 9 / 10 || runningDetachedTasks() > 0)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 200; ++i) screen->grid()->viewport()->repaint();
+    std::printf("bare page repaint: %.2f ms\n", double(t.nsecsElapsed()) / 1e6 / 200);
+    screen.reset();
+    waitForDetachedTasks(30000);
+    return 0;
+  }
   const Opening fresh = openAndScroll(services, true);
   std::printf(
       "fresh: %lld rows in the model after %.1f ms, first frame after %.1f ms; %d pages scrolled, slowest "
       "%.2f ms\n",
       static_cast<long long>(fresh.rows), fresh.modelMs, fresh.paintMs, fresh.pages, fresh.scrollMaxMs);
   const Opening warm = openAndScroll(services, false);
+  std::printf("scroll pages: median %.2f ms, 99th percentile %.2f ms, %d of %d over 16 ms\n",
+              fresh.scrollMedianMs, fresh.scrollP99Ms, fresh.slowPages, fresh.pages);
   std::printf("warm: rows in the model after %.1f ms, first frame after %.1f ms\n", warm.modelMs,
               warm.paintMs);
   std::printf("targets: first frame <= 150 ms, each scroll page <= 16 ms\n");

@@ -37,6 +37,19 @@ QSize FlowLayout::minimumSize() const {
   return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+QSize FlowLayout::sizeHint() const {
+  int width = 0;
+  int height = 0;
+  for (const QLayoutItem* item : items_) {
+    if (item->widget() && item->widget()->isHidden()) continue;
+    const QSize hint = item->sizeHint();
+    width += (width > 0 ? hSpace_ : 0) + hint.width();
+    height = std::max(height, hint.height());
+  }
+  const QMargins m = contentsMargins();
+  return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
 void FlowLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   doLayout(rect, false);

@@ -19,7 +19,8 @@ class FlowLayout : public QLayout {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
   QSize minimumSize() const override;
-  QSize sizeHint() const override { return minimumSize(); }
+  // All items on one line.
+  QSize sizeHint() const override;
   void setGeometry(const QRect& rect) override;
   // Removes and deletes every item and its widget.
   void clear();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -522,11 +523,17 @@ void MetadataBrowseScreen::retranslate() {
 
 void MetadataBrowseScreen::resizeEvent(QResizeEvent* event) {
   Screen::resizeEvent(event);
-  const int columns = columnsForWidth(scroll_->viewport()->width());
+  const int columns = columnsForWidth(bodyWidth());
   if (columns != columns_) {
     columns_ = columns;
     rebuildGrid();
   }
+}
+
+int MetadataBrowseScreen::bodyWidth() const {
+  // The screen's width less a vertical scroll bar: the scroll area's viewport is laid out only
+  // after this screen's resize event.
+  return std::max(0, width() - scroll_->verticalScrollBar()->sizeHint().width());
 }
 
 QPushButton* MetadataBrowseScreen::chip(std::optional<MetadataType> type) const {
@@ -535,10 +542,14 @@ QPushButton* MetadataBrowseScreen::chip(std::optional<MetadataType> type) const 
 }
 
 void MetadataBrowseScreen::rebuildGrid() {
-  for (QAbstractButton* card : cards_) card->deleteLater();
+  for (QAbstractButton* card : cards_) {
+    grid_->removeWidget(card);
+    card->hide();
+    card->deleteLater();
+  }
   cards_.clear();
   const QList<CatalogueMatch> shown = shownResults();
-  const int width = scroll_->viewport()->width();
+  const int width = bodyWidth();
   const int cellWidth = std::max(80, (width - 48 - 16 * (columns_ - 1)) / columns_);
   for (int i = 0; i < shown.size(); ++i) {
     auto* card = new ResultCard(links_.services.images, shown[i]);

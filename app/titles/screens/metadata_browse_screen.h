@@ -92,6 +92,7 @@ class MetadataBrowseScreen : public Screen {
   bool isPersonMode() const { return options_.person.has_value(); }
   void refresh();
   void rebuildGrid();
+  int bodyWidth() const;
 
   Options options_;
   MetadataLinks links_;

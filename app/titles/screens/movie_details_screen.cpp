@@ -305,13 +305,15 @@ void MovieDetailsScreen::applyLayout() {
   poster_->setFixedSize(posterWidth, int(posterWidth / 0.67));
   play_->setPillHeight(int(sizes_.buttonHeight), 0.52);
   posterColumn_->setFixedWidth(posterWidth);
-  posterScroll_->setFixedWidth(posterWidth + (wide_ ? 2 : 0));
+  posterScroll_->setFixedWidth(posterWidth);
   bodyLayout_->setSpacing(int(sizes_.gap));
   if (wide_) {
     bodyLayout_->setDirection(QBoxLayout::LeftToRight);
     bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     posterScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
-    posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    posterScroll_->setMinimumHeight(0);
+    bodyLayout_->setAlignment(posterScroll_, Qt::Alignment());
+    posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infoPanel_->setMinimumHeight(0);
     infoPanel_->setMaximumHeight(QWIDGETSIZE_MAX);
     bodyContent_->setFixedHeight(std::max(0, bodyScroll_->viewport()->height()));
@@ -320,6 +322,7 @@ void MovieDetailsScreen::applyLayout() {
     bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     posterScroll_->setFixedHeight(posterColumn_->sizeHint().height());
+    bodyLayout_->setAlignment(posterScroll_, Qt::AlignHCenter);
     infoPanel_->setFixedHeight(int(sizes_.narrowPanelHeight));
     bodyContent_->setMinimumHeight(0);
     bodyContent_->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -344,7 +347,12 @@ void MovieDetailsScreen::refresh() {
 void MovieDetailsScreen::rebuildInfo() {
   const Translations t = texts();
   const bool arabic = isArabic();
-  if (infoContent_) infoContent_->deleteLater();
+  if (infoContent_) {
+    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
+    infoPanel_->layout()->removeWidget(infoContent_);
+    infoContent_->hide();
+    infoContent_->deleteLater();
+  }
   chips_.clear();
   metadataPanel_ = nullptr;
   infoContent_ = new QWidget;

@@ -1,7 +1,9 @@
 #include "titles/screens/poster_grid_view.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -35,6 +37,15 @@ void drawHeart(QPainter& p, const QRectF& box, bool filled, const QColor& color)
     p.setBrush(Qt::NoBrush);
   }
   p.drawPath(path);
+}
+
+void drawImageInto(QPainter& p, const QRect& area, const QImage& image) {
+  const QSize scaled = image.size().scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+  const double sx = double(image.width()) / std::max(1, scaled.width());
+  const double sy = double(image.height()) / std::max(1, scaled.height());
+  const QRectF source((scaled.width() - area.width()) / 2.0 * sx,
+                      (scaled.height() - area.height()) / 2.0 * sy, area.width() * sx, area.height() * sy);
+  p.drawImage(QRectF(area), image, source);
 }
 
 }  // namespace
@@ -77,56 +88,126 @@ QImage PosterCardDelegate::imageFor(const QString& url, const QModelIndex& index
   return {};
 }
 
+QPixmap PosterCardDelegate::chrome(const QSize& size, bool placeholder) const {
+  // The parts every card shares, drawn once per size and colour: the rounded card, the image
+  // area's placeholder (tint and icon) or nothing, and the dark gradient over the image area.
+  if (chromeSize_ != size || chromeAccent_ != accent_) {
+    chromeSize_ = size;
+    chromeAccent_ = accent_;
+    chrome_[0] = QPixmap();
+    chrome_[1] = QPixmap();
+  }
+  QPixmap& cached = chrome_[placeholder ? 1 : 0];
+  if (!cached.isNull()) return cached;
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRect rect(QPoint(0, 0), size);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect), kRadius, kRadius);
+  p.setClipPath(shape);
+  const QRect imageArea(0, 0, size.width(), std::max(0, size.height() - kTextHeight));
+  if (placeholder) {
+    p.fillRect(rect, QColor(255, 255, 255, 18));
+    QColor tint = accent_;
+    tint.setAlphaF(0.14);
+    p.fillRect(imageArea, tint);
+    p.drawPixmap(imageArea.center() - QPoint(22, 22), screenIconPixmap(placeholderIcon_, 44, accent_));
+  } else {
+    // Only the text area: the image fills the rest.
+    p.fillRect(QRect(0, imageArea.bottom() + 1, size.width(), kTextHeight), QColor(255, 255, 255, 18));
+  }
+  QLinearGradient shade(imageArea.topLeft(), imageArea.bottomLeft());
+  shade.setColorAt(0, QColor(0, 0, 0, 30));
+  shade.setColorAt(0.6, QColor(0, 0, 0, 40));
+  shade.setColorAt(1, QColor(0, 0, 0, 170));
+  p.fillRect(imageArea, shade);
+  p.end();
+  cached = pixmap;
+  return cached;
+}
+
+QPixmap PosterCardDelegate::heartPixmap(bool favourite) const {
+  QPixmap& cached = heart_[favourite ? 1 : 0];
+  if (!cached.isNull() && heartAccent_ == accent_) return cached;
+  if (heartAccent_ != accent_) {
+    heart_[0] = QPixmap();
+    heart_[1] = QPixmap();
+    heartAccent_ = accent_;
+  }
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(QSize(34, 34) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(favourite ? accent_ : QColor(0, 0, 0, 150));
+  p.drawEllipse(QRect(0, 0, 34, 34));
+  drawHeart(p, QRectF(9, 10, 16, 16), favourite, favourite ? Qt::black : Qt::white);
+  p.end();
+  heart_[favourite ? 1 : 0] = pixmap;
+  return pixmap;
+}
+
+std::pair<QString, QString> PosterCardDelegate::nameLines(const QString& name, const QFont& font,
+                                                          int width) const {
+  const QString key = name + QChar(0x1f) + QString::number(width);
+  if (const auto found = lines_.constFind(key); found != lines_.constEnd()) return *found;
+  if (lines_.size() > 4000) lines_.clear();
+  const QFontMetrics metrics(font);
+  std::pair<QString, QString> lines{name, QString()};
+  if (metrics.horizontalAdvance(name) > width) {
+    // Break at the last space that fits the first line; elide the rest on the second.
+    const QString first = metrics.elidedText(name, Qt::ElideNone, width);
+    int cut = int(first.size());
+    while (cut > 0 && metrics.horizontalAdvance(name.left(cut)) > width) --cut;
+    const int space = name.lastIndexOf(QLatin1Char(' '), cut);
+    if (space > 0) cut = space;
+    lines = {name.left(cut), metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
+  }
+  lines_.insert(key, lines);
+  return lines;
+}
+
+const QStaticText& PosterCardDelegate::staticText(const QString& text) const {
+  if (texts_.size() > 4000) texts_.clear();
+  auto found = texts_.find(text);
+  if (found == texts_.end()) {
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    found = texts_.insert(text, laid);
+  }
+  return *found;
+}
+
 void PosterCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
   const auto* model = qobject_cast<const TitleGridModelBase*>(index.model());
   if (!model) return;
   const PosterCardData card = model->cardAt(index.row());
   const QRect rect = cardRect(option.rect);
-  p->save();
-  p->setRenderHint(QPainter::Antialiasing);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(rect), kRadius, kRadius);
-  p->setClipPath(clip);
-  p->fillRect(rect, QColor(255, 255, 255, 18));
-
   const QRect imageArea(rect.left(), rect.top(), rect.width(), std::max(0, rect.height() - kTextHeight));
   const QImage image = imageFor(card.imageUrl, index, option.widget);
+  p->save();
   if (!image.isNull()) {
-    const QSize scaled = image.size().scaled(imageArea.size(), Qt::KeepAspectRatioByExpanding);
-    const QRect source(
-        (scaled.width() - imageArea.width()) / 2 * image.width() / std::max(1, scaled.width()),
-        (scaled.height() - imageArea.height()) / 2 * image.height() / std::max(1, scaled.height()),
-        imageArea.width() * image.width() / std::max(1, scaled.width()),
-        imageArea.height() * image.height() / std::max(1, scaled.height()));
+    p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::SmoothPixmapTransform);
-    p->drawImage(imageArea, image, source);
-  } else {
-    QColor tint = accent_;
-    tint.setAlphaF(0.14);
-    p->fillRect(imageArea, tint);
-    if (placeholder_.isNull() || placeholderColor_ != accent_) {
-      placeholder_ = screenIconPixmap(placeholderIcon_, 44, accent_);
-      placeholderColor_ = accent_;
-    }
-    p->drawPixmap(imageArea.center() - QPoint(22, 22), placeholder_);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect), kRadius, kRadius);
+    p->setClipPath(clip);
+    drawImageInto(*p, imageArea, image);
+    p->setClipping(false);
   }
-  QLinearGradient shade(imageArea.topLeft(), imageArea.bottomLeft());
-  shade.setColorAt(0, QColor(0, 0, 0, 30));
-  shade.setColorAt(0.6, QColor(0, 0, 0, 40));
-  shade.setColorAt(1, QColor(0, 0, 0, 170));
-  p->fillRect(imageArea, shade);
+  p->drawPixmap(rect.topLeft(), chrome(rect.size(), image.isNull()));
+  p->drawPixmap(heartRect(rect).topLeft(), heartPixmap(card.isFavourite));
 
-  // Heart.
-  const QRect heart = heartRect(rect);
-  p->setPen(Qt::NoPen);
-  p->setBrush(card.isFavourite ? accent_ : QColor(0, 0, 0, 150));
-  p->drawEllipse(heart);
-  drawHeart(*p, QRectF(heart).adjusted(9, 10, -9, -8), card.isFavourite,
-            card.isFavourite ? Qt::black : Qt::white);
-
-  // Watched pill.
   if (card.isWatched) {
+    p->setRenderHint(QPainter::Antialiasing);
     QFont pillFont = option.font;
     pillFont.setPixelSize(11);
     pillFont.setBold(true);
@@ -149,32 +230,18 @@ void PosterCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   nameFont.setBold(true);
   p->setFont(nameFont);
   p->setPen(Qt::white);
-  const QFontMetrics metrics(nameFont);
-  QString first = card.name;
-  QString second;
-  // Break at the last space that fits the first line; elide the rest on the second.
-  if (metrics.horizontalAdvance(card.name) > text.width()) {
-    int cut = card.name.size();
-    while (cut > 0 && metrics.horizontalAdvance(card.name.left(cut)) > text.width()) --cut;
-    const int space = card.name.lastIndexOf(QLatin1Char(' '), cut);
-    if (space > 0) cut = space;
-    first = card.name.left(cut);
-    second = metrics.elidedText(card.name.mid(cut).trimmed(), Qt::ElideRight, text.width());
-  }
-  p->drawText(QRect(text.left(), text.top(), text.width(), metrics.height()), Qt::AlignLeft, first);
-  if (!second.isEmpty()) {
-    p->drawText(QRect(text.left(), text.top() + metrics.height(), text.width(), metrics.height()),
-                Qt::AlignLeft, second);
-  }
+  const int lineHeight = QFontMetrics(nameFont).height();
+  const auto [first, second] = nameLines(card.name, nameFont, text.width());
+  p->drawStaticText(QPoint(text.left(), text.top()), staticText(first));
+  if (!second.isEmpty()) p->drawStaticText(QPoint(text.left(), text.top() + lineHeight), staticText(second));
   QFont ratingFont = option.font;
   ratingFont.setPixelSize(12);
   p->setFont(ratingFont);
-  const int ratingTop = text.top() + 2 * metrics.height() + 2;
+  const int ratingTop = text.top() + 2 * lineHeight + 2;
   p->setPen(accent_);
-  p->drawText(QRect(text.left(), ratingTop, 16, 16), Qt::AlignCenter, QStringLiteral("\u2605"));
+  p->drawStaticText(QPoint(text.left() + 2, ratingTop), staticText(QStringLiteral("\u2605")));
   p->setPen(QColor(255, 255, 255, 200));
-  p->drawText(QRect(text.left() + 18, ratingTop, text.width() - 18, 16), Qt::AlignVCenter | Qt::AlignLeft,
-              ratingText(card.rating));
+  p->drawStaticText(QPoint(text.left() + 18, ratingTop), staticText(ratingText(card.rating)));
   p->restore();
 }
 
@@ -205,6 +272,22 @@ void PosterGridView::applyLayout(const QSize& card, int sideInset, int topInset,
   setViewportMargins(sideInset, topInset, 0, bottomInset);
   setGridSize(card + QSize(int(kGridColumnSpacing), int(kGridRowSpacing)));
   doItemsLayout();
+}
+
+void PosterGridView::setBackdrop(const QPixmap& backdrop) {
+  backdrop_ = backdrop;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
+  viewport()->update();
+}
+
+void PosterGridView::paintEvent(QPaintEvent* event) {
+  if (!backdrop_.isNull()) {
+    QPainter p(viewport());
+    p.drawPixmap(event->rect(), backdrop_,
+                 QRectF(QPointF(event->rect().topLeft()) * backdrop_.devicePixelRatio(),
+                        QSizeF(event->rect().size()) * backdrop_.devicePixelRatio()));
+  }
+  QListView::paintEvent(event);
 }
 
 int PosterGridView::columnCount() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QListView>
 #include <QSet>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include "core/screens/screen_icons.h"
@@ -39,6 +41,11 @@ class PosterCardDelegate : public QStyledItemDelegate {
 
  private:
   QImage imageFor(const QString& url, const QModelIndex& index, const QWidget* view) const;
+  QPixmap chrome(const QSize& size, bool placeholder) const;
+  QPixmap heartPixmap(bool favourite) const;
+  std::pair<QString, QString> nameLines(const QString& name, const QFont& font, int width) const;
+  // Laid-out text kept between paints (shaping each text on every paint costs most of a page).
+  const QStaticText& staticText(const QString& text) const;
 
   ArtworkImageCache* images_;
   ScreenIcon placeholderIcon_;
@@ -48,8 +55,14 @@ class PosterCardDelegate : public QStyledItemDelegate {
   mutable QSet<QString> loading_;
   mutable QSet<QString> failed_;
   mutable int requests_ = 0;
-  mutable QPixmap placeholder_;  // the placeholder's icon in the accent colour, made once per colour
-  mutable QColor placeholderColor_;
+  // Drawn once per card size and colour (see chrome()).
+  mutable QPixmap chrome_[2];
+  mutable QSize chromeSize_;
+  mutable QColor chromeAccent_;
+  mutable QPixmap heart_[2];
+  mutable QColor heartAccent_;
+  mutable QHash<QString, std::pair<QString, QString>> lines_;
+  mutable QHash<QString, QStaticText> texts_;  // a name's two lines, by name and width
 };
 
 // The grid: a list view in icon mode with uniform cells; a click on a card's heart toggles the
@@ -64,6 +77,9 @@ class PosterGridView : public QListView {
   // Cells of (card + spacing) inside the given insets.
   void applyLayout(const QSize& card, int sideInset, int topInset, int bottomInset);
   int columnCount() const;
+  // What lies under the viewport (the page background and the pane), drawn once per size and
+  // theme: the viewport paints it instead of having every ancestor repaint under each scroll.
+  void setBackdrop(const QPixmap& backdrop);
 
  Q_SIGNALS:
   void cardOpened(int row);
@@ -72,10 +88,12 @@ class PosterGridView : public QListView {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   PosterCardDelegate* delegate_;
   QPersistentModelIndex pressed_;
+  QPixmap backdrop_;
 };
 
 }  // namespace torvane

@@ -424,7 +424,7 @@ void SeriesDetailsScreen::applyLayout() {
   poster_->setFixedSize(posterWidth, int(posterWidth / 0.67));
   continue_->setPillHeight(int(sizes_.buttonHeight), 0.44);
   posterColumn_->setFixedWidth(posterWidth);
-  posterScroll_->setFixedWidth(posterWidth + (wide_ ? 2 : 0));
+  posterScroll_->setFixedWidth(posterWidth);
   bodyLayout_->setSpacing(int(sizes_.gap));
   if (wide_) {
     bodyLayout_->setDirection(QBoxLayout::LeftToRight);
@@ -432,6 +432,8 @@ void SeriesDetailsScreen::applyLayout() {
     panels_->setSpacing(int(0.75 * sizes_.gap));
     bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     posterScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
+    posterScroll_->setMinimumHeight(0);
+    bodyLayout_->setAlignment(posterScroll_, Qt::Alignment());
     posterScroll_->setMinimumHeight(0);
     infoPanel_->setMinimumHeight(0);
     infoPanel_->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -444,6 +446,7 @@ void SeriesDetailsScreen::applyLayout() {
     panels_->setSpacing(int(sizes_.gap));
     bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     posterScroll_->setFixedHeight(posterColumn_->sizeHint().height());
+    bodyLayout_->setAlignment(posterScroll_, Qt::AlignHCenter);
     infoPanel_->setFixedHeight(int(sizes_.narrowPanelHeight));
     episodePanel_->setFixedHeight(int(0.72 * h));
     bodyContent_->setMinimumHeight(0);
@@ -470,7 +473,12 @@ void SeriesDetailsScreen::refresh() {
 void SeriesDetailsScreen::rebuildInfo() {
   const Translations t = texts();
   const bool arabic = isArabic();
-  if (infoContent_) infoContent_->deleteLater();
+  if (infoContent_) {
+    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
+    infoPanel_->layout()->removeWidget(infoContent_);
+    infoContent_->hide();
+    infoContent_->deleteLater();
+  }
   infoContent_ = new QWidget;
   infoContent_->setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(infoContent_);
@@ -545,7 +553,12 @@ void SeriesDetailsScreen::rebuildInfo() {
 
 void SeriesDetailsScreen::rebuildEpisodes() {
   const Translations t = texts();
-  if (episodeContent_) episodeContent_->deleteLater();
+  if (episodeContent_) {
+    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
+    episodePanel_->layout()->removeWidget(episodeContent_);
+    episodeContent_->hide();
+    episodeContent_->deleteLater();
+  }
   seasonChips_.clear();
   episodeCards_.clear();
   episodeContent_ = new QWidget;

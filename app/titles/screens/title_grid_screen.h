@@ -8,9 +8,9 @@
 #include "catalogue/catalogue_database.h"
 #include "core/widgets/navigator.h"
 #include "platform/async.h"
+#include "titles/screens/poster_grid_view.h"
 #include "titles/screens/provider_theme.h"
 #include "titles/screens/title_grid_model.h"
-#include "titles/screens/poster_grid_view.h"
 #include "titles/screens/title_grid_screen_base.h"
 
 namespace torvane {

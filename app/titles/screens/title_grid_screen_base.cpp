@@ -243,7 +243,8 @@ void TitleGridScreenBase::buildSortMenu() {
   // The actions are made once and updated in place: one may be emitting `triggered` when the
   // state it changes is shown.
   const Translations t = texts();
-  const QStringList names = {t.newestFirst(), t.oldestFirst(), t.aToZ(), t.zToA(), t.ratingHigh(), t.ratingLow()};
+  const QStringList names = {t.newestFirst(), t.oldestFirst(), t.aToZ(),
+                             t.zToA(),        t.ratingHigh(),  t.ratingLow()};
   if (sortMenu_->actions().isEmpty()) {
     for (int i = 0; i < names.size(); ++i) {
       QAction* action = sortMenu_->addAction(names[i]);
@@ -287,7 +288,13 @@ void TitleGridScreenBase::refresh() {
                      " font-size: 14px; selection-background-color: %1; }"
                      " QLineEdit:focus { border: 1px solid %1; }")
           .arg(accent_.name()));
-  grid_->viewport()->update();
+  sortButton_->setIcon(titleIconSet(TitleIcon::sort, 18, accent_));
+  sortButton_->setStyleSheet(
+      QStringLiteral("QToolButton { background: rgba(255,255,255,0.08); color: white;"
+                     " border: none; border-radius: 14px; padding: 0 14px;"
+                     " font-weight: bold; }"
+                     " QToolButton::menu-indicator { image: none; width: 0; }"));
+  updateGridBackdrop();
   buildSortMenu();
 }
 
@@ -352,6 +359,28 @@ void TitleGridScreenBase::applySizes() {
   cardWidth = std::max(cardWidth, 40);
   const int cardHeight = int(cardWidth / sizes_.aspectRatio);
   grid_->applyLayout(QSize(cardWidth, cardHeight), side, int(sizes_.topInset), int(sizes_.bottomInset));
+  updateGridBackdrop();
+}
+
+void TitleGridScreenBase::updateGridBackdrop() {
+  QWidget* viewport = grid_->viewport();
+  // The viewport's geometry follows once the layouts have run: drawn from the next event.
+  QMetaObject::invokeMethod(
+      this,
+      [this, viewport] {
+        if (viewport->width() <= 0 || viewport->height() <= 0) return;
+        const qreal ratio = devicePixelRatioF();
+        QPixmap backdrop(viewport->size() * ratio);
+        backdrop.setDevicePixelRatio(ratio);
+        backdrop.fill(background_);
+        const QRect inBackground(viewport->mapTo(background_widget_, QPoint()), viewport->size());
+        background_widget_->render(&backdrop, QPoint(), QRegion(inBackground), QWidget::DrawWindowBackground);
+        // The pane's own fill over it (the panel style: white at 0.06).
+        QPainter tint(&backdrop);
+        tint.fillRect(QRect(QPoint(), viewport->size()), QColor(255, 255, 255, 15));
+        grid_->setBackdrop(backdrop);
+      },
+      Qt::QueuedConnection);
 }
 
 void TitleGridScreenBase::resizeEvent(QResizeEvent* event) {

@@ -126,6 +126,7 @@ class TitleGridScreenBase : public Screen {
  private:
   void buildSortMenu();
   void applySizes();
+  void updateGridBackdrop();
 
   ScreenIcon icon_;
   TitleGridSizes sizes_;
