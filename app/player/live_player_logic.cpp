@@ -72,7 +72,7 @@ std::optional<ShortEpgEntry> nextProgramme(const QList<ShortEpgEntry>& entries, 
 }
 
 QString formatClock12h(const QDateTime& time) {
-  const QTime t = time.time();
+  const QTime t = time.toLocalTime().time();
   const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
   return QStringLiteral("%1:%2 %3")
       .arg(hour)

@@ -22,7 +22,7 @@ std::optional<ShortEpgEntry> currentProgramme(const QList<ShortEpgEntry>& entrie
 // The earliest entry starting after `clock`.
 std::optional<ShortEpgEntry> nextProgramme(const QList<ShortEpgEntry>& entries, const QDateTime& clock);
 
-// "9:05 AM", "12:30 PM" (the hour modulo 12, 0 shown as 12).
+// "9:05 AM", "12:30 PM" in local time (the hour modulo 12, 0 shown as 12).
 QString formatClock12h(const QDateTime& time);
 // "10:00 AM–10:30 AM" (an en dash, no blanks).
 QString programmeTimeRange(const ShortEpgEntry& entry);

@@ -26,12 +26,14 @@ QCoro::Task<> restoreSavedTracks(std::function<bool()> isStillWanted, VideoPlaye
       if (!guard || (isStillWanted && !isStillWanted())) co_return;
       for (Want& want : wants) {
         if (want.done || !guard->tracks().contains(want.kind, *want.id)) continue;
-        co_await guard->selectTrack(want.kind, *want.id);
+        QCoro::Task<bool> selecting = guard->selectTrack(want.kind, *want.id);
+        co_await selecting;
         if (!guard) co_return;
         want.done = true;
       }
       if (std::all_of(wants.begin(), wants.end(), [](const Want& w) { return w.done; })) co_return;
-      co_await delayMs(150);
+      QCoro::Task<> waiting = delayMs(150);
+      co_await waiting;
     }
   } catch (const std::exception&) {
     // A player that cannot select keeps the engine's choice.
@@ -46,7 +48,8 @@ QCoro::Task<> applySubtitleDelay(VideoPlayer* player, int delayMs) {
   QPointer<VideoPlayer> guard(player);
   if (!guard) co_return;
   try {
-    co_await guard->setProperty(QStringLiteral("sub-delay"), subtitleDelayText(delayMs));
+    QCoro::Task<> setting = guard->setProperty(QStringLiteral("sub-delay"), subtitleDelayText(delayMs));
+    co_await setting;
   } catch (const std::exception&) {
     // The delay is cosmetic: a refusal never fails the caller.
   }

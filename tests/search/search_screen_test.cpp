@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -305,18 +306,17 @@ TEST_F(SearchScreenTest, AFailedLoadOffersRetry) {
   EXPECT_EQ(titles(screen->groups().first()), QStringList{QStringLiteral("Sport 1")});
 }
 
-// The first home body's buttons open both screens through the app's own routes.
-TEST_F(SearchScreenTest, HomeButtonsOpenSearchAndCatchUp) {
+// The home's tiles open both screens through the app's own routes.
+TEST_F(SearchScreenTest, HomeTilesOpenSearchAndCatchUp) {
   storeAccount(iptvUrl());
   writeCatalogue({channelRow(1, QStringLiteral("One"))});
-  auto* home = new HomeScreen(*services);
+  QWidget* home = services->routes().homeScreen();
   startApp(home);
-  ASSERT_TRUE(waitUntil([&] { return home->isLoaded(); }, 20000));
-  for (const char* name : {"HomeSearch", "HomeCatchUp"}) {
-    auto* button = home->findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_TRUE(button) << name;
-    click(button);
-    const char* page = QByteArray(name) == "HomeSearch" ? "SearchScreen" : "ReplayScreen";
+  for (const char* name : {"HomeTileSearch", "HomeTileReplay"}) {
+    auto* tile = home->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(tile) << name;
+    click(tile);
+    const char* page = QByteArray(name) == "HomeTileSearch" ? "SearchScreen" : "ReplayScreen";
     ASSERT_TRUE(waitUntil([&] { return currentScreen()->objectName() == QLatin1String(page); })) << page;
     if (auto* search = qobject_cast<SearchScreen*>(currentScreen())) {
       ASSERT_TRUE(waitUntil([search] { return !search->isLoading(); }));

@@ -29,15 +29,6 @@ QDateTime ProgrammeGuideGeometry::windowStart(const QDateTime& clock) {
   return QDateTime(local.date(), QTime(local.time().hour(), 0));
 }
 
-QString formatClock12h(const QDateTime& time) {
-  const QTime t = time.toLocalTime().time();
-  const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-  return QStringLiteral("%1:%2 %3")
-      .arg(hour12)
-      .arg(t.minute(), 2, 10, QLatin1Char('0'))
-      .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
-
 double guideOffset(const QDateTime& time, const QDateTime& windowStart, double width) {
   const qint64 minutes = windowStart.secsTo(time) / 60;  // truncated towards zero
   const double fraction = std::clamp(double(minutes) / ProgrammeGuideGeometry::kWindowMinutes, 0.0, 1.0);

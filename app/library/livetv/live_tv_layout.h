@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "player/live_player_logic.h"  // formatClock12h
 #include "player/player_records.h"
 
 namespace torvane {
@@ -34,9 +35,6 @@ struct ProgrammeGuideGeometry {
     return windowStart.addSecs(kWindowMinutes * 60);
   }
 };
-
-// "12:05 AM", "12:30 PM", "1:07 PM": the same text in every interface language.
-QString formatClock12h(const QDateTime& time);
 
 // x of `time` on a timeline of `width` that starts at `windowStart`: the whole minutes since the
 // start (truncated towards zero) over the window's 300 minutes, clamped to the timeline.

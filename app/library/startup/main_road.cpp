@@ -12,7 +12,6 @@
 #include "library/screens/live_tv_screen.h"
 #include "library/screens/splash_screen.h"
 #include "library/startup/app_services.h"
-#include "library/startup/pending_route_screen.h"
 #include "player/screens/live_player_screen.h"
 #include "player/screens/episode_player_screen.h"
 #include "player/screens/movie_player_screen.h"
