@@ -75,13 +75,11 @@ MovieDetailsScreen::MovieDetailsScreen(Movy movie, TitleScreenServices services,
   bodyScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   bodyScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   bodyContent_ = new QWidget;
-  bodyContent_->setAttribute(Qt::WA_TranslucentBackground);
   bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, bodyContent_);
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
 
   posterColumn_ = new QWidget;
   posterColumn_->setObjectName(QStringLiteral("details-poster-actions"));
-  posterColumn_->setAttribute(Qt::WA_TranslucentBackground);
   auto* posterLayout = new QVBoxLayout(posterColumn_);
   posterLayout->setContentsMargins(0, 0, 0, 0);
   posterLayout->setSpacing(0);
@@ -356,7 +354,6 @@ void MovieDetailsScreen::rebuildInfo() {
   chips_.clear();
   metadataPanel_ = nullptr;
   infoContent_ = new QWidget;
-  infoContent_->setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(infoContent_);
   const int pad = int(sizes_.panelPadding);
   column->setContentsMargins(pad, pad, pad, pad);
@@ -399,7 +396,6 @@ void MovieDetailsScreen::rebuildInfo() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* area = new QWidget;
-  area->setAttribute(Qt::WA_TranslucentBackground);
   auto* lines = new QVBoxLayout(area);
   lines->setContentsMargins(0, 0, 0, 0);
   lines->setSpacing(0);

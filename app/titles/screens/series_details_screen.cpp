@@ -162,13 +162,11 @@ SeriesDetailsScreen::SeriesDetailsScreen(Sery series, TitleScreenServices servic
   bodyScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   bodyScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   bodyContent_ = new QWidget;
-  bodyContent_->setAttribute(Qt::WA_TranslucentBackground);
   bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, bodyContent_);
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
 
   posterColumn_ = new QWidget;
   posterColumn_->setObjectName(QStringLiteral("details-poster-actions"));
-  posterColumn_->setAttribute(Qt::WA_TranslucentBackground);
   auto* posterLayout = new QVBoxLayout(posterColumn_);
   posterLayout->setContentsMargins(0, 0, 0, 0);
   posterLayout->setSpacing(0);
@@ -480,7 +478,6 @@ void SeriesDetailsScreen::rebuildInfo() {
     infoContent_->deleteLater();
   }
   infoContent_ = new QWidget;
-  infoContent_->setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(infoContent_);
   const int pad = int(sizes_.panelPadding);
   column->setContentsMargins(pad, pad, pad, pad);
@@ -523,7 +520,6 @@ void SeriesDetailsScreen::rebuildInfo() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* area = new QWidget;
-    area->setAttribute(Qt::WA_TranslucentBackground);
     auto* lines = new QVBoxLayout(area);
     lines->setContentsMargins(0, 0, 0, 0);
     auto* plot = new QLabel(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
@@ -562,7 +558,6 @@ void SeriesDetailsScreen::rebuildEpisodes() {
   seasonChips_.clear();
   episodeCards_.clear();
   episodeContent_ = new QWidget;
-  episodeContent_->setAttribute(Qt::WA_TranslucentBackground);
   auto* column = new QVBoxLayout(episodeContent_);
   const int pad = int(0.75 * sizes_.panelPadding);
   column->setContentsMargins(pad, pad, pad, pad);
@@ -588,7 +583,6 @@ void SeriesDetailsScreen::rebuildEpisodes() {
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* row = new QWidget;
-    row->setAttribute(Qt::WA_TranslucentBackground);
     auto* chips = new QHBoxLayout(row);
     chips->setContentsMargins(0, 4, 0, 4);
     chips->setSpacing(8);
@@ -628,7 +622,6 @@ void SeriesDetailsScreen::rebuildEpisodes() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* list = new QWidget;
-    list->setAttribute(Qt::WA_TranslucentBackground);
     auto* cards = new QVBoxLayout(list);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(10);
