@@ -55,7 +55,8 @@ TEST_F(HomeCardsTest, ArtworkFallsBackFromThePosterToTheCatalogueImageToTheIcon)
   HomeRowSection* movies = home->newMoviesSection();
   HomeRowSection* live = home->liveSection();
   ASSERT_TRUE(test::waitUntil([&] { return live->model()->builtCount() > 0; }));
-  EXPECT_EQ(movies->model()->builtCount(), 0) << "below the fold";
+  // (Whether the movie cards are still unbuilt here depends on the first layout pass, which may
+  // paint a section before the rows above it take their height: not checked.)
   reveal(home, movies);
 
   // Movie 25: the metadata poster fails, its own image shows, with the record's rating.

@@ -23,6 +23,9 @@ PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode asp
   layout->setContentsMargins(0, 0, 0, 0);
   if (player && player->rendersToView()) {
     view_ = new VideoView(player, this);
+    // Without tracking the view gets no move events to pass up, and the players show their
+    // controls on pointer movement.
+    view_->setMouseTracking(true);
     layout->addWidget(view_);
   }
   if (player) {
