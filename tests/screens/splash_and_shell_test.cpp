@@ -230,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, ShellRecheckTest,
 TEST_F(ShellTest, RetryPressedTwiceQuicklyStartsOneRecheck) {
   const AccountRecord account = storeAccount(iptvUrl());
   loadCatalogueNow();
-  service().setDelay("", std::chrono::milliseconds(400));
+  // Long enough that the first check is still running when the second press and the direct call
+  // arrive, even on a loaded machine.
+  service().setDelay("", std::chrono::milliseconds(3000));
   LibraryShell* shell = openShell(account);
   shell->banner()->show();
   test::click(shell->retryButton());
