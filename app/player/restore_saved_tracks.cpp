@@ -22,16 +22,21 @@ QCoro::Task<> restoreSavedTracks(std::function<bool()> isStillWanted, VideoPlaye
       Want{TrackKind::subtitle, selection.subtitleTrackId, !selection.subtitleTrackId},
       Want{TrackKind::video, selection.videoTrackId, !selection.videoTrackId}};
   try {
-    for (int pass = 0; pass < 20; ++pass) {
+    // 20 passes once the file is loaded; a slow open (a loaded machine, a slow server) is waited
+    // for, up to a minute, instead of using up the passes before any track is listed.
+    for (int pass = 0, waits = 0; pass < 20 && waits < 400; ++waits) {
       if (!guard || (isStillWanted && !isStillWanted())) co_return;
-      for (Want& want : wants) {
-        if (want.done || !guard->tracks().contains(want.kind, *want.id)) continue;
-        QCoro::Task<bool> selecting = guard->selectTrack(want.kind, *want.id);
-        co_await selecting;
-        if (!guard) co_return;
-        want.done = true;
+      if (guard->isFileLoaded()) {
+        ++pass;
+        for (Want& want : wants) {
+          if (want.done || !guard->tracks().contains(want.kind, *want.id)) continue;
+          QCoro::Task<bool> selecting = guard->selectTrack(want.kind, *want.id);
+          co_await selecting;
+          if (!guard) co_return;
+          want.done = true;
+        }
+        if (std::all_of(wants.begin(), wants.end(), [](const Want& w) { return w.done; })) co_return;
       }
-      if (std::all_of(wants.begin(), wants.end(), [](const Want& w) { return w.done; })) co_return;
       QCoro::Task<> waiting = delayMs(150);
       co_await waiting;
     }

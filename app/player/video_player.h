@@ -82,6 +82,8 @@ class VideoPlayer : public QObject {
   bool isPlaying() const { return playing_; }
   bool isBuffering() const { return buffering_; }
   bool isPaused() const { return paused_; }
+  // The current open's file is loaded (its track lists are known).
+  bool isFileLoaded() const { return loaded_; }
   double position() const { return position_; }
   double duration() const { return duration_; }
   double volume() const { return volume_; }
