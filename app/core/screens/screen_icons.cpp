@@ -64,6 +64,14 @@ void paintIcon(QPainter& p, ScreenIcon icon, const QColor& color) {
 }  // namespace
 
 QPixmap screenIconPixmap(ScreenIcon icon, int extent, const QColor& color) {
+  return paintedIconPixmap(extent, [&](QPainter& p) { paintIcon(p, icon, color); });
+}
+
+QIcon screenIconSet(ScreenIcon icon, int extent, const QColor& color) {
+  return QIcon(screenIconPixmap(icon, extent, color));
+}
+
+QPixmap paintedIconPixmap(int extent, const std::function<void(QPainter&)>& paint) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double ratio = screen ? screen->devicePixelRatio() : 1.0;
   QPixmap pixmap(QSize(extent, extent) * ratio);
@@ -72,12 +80,8 @@ QPixmap screenIconPixmap(ScreenIcon icon, int extent, const QColor& color) {
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(extent / 24.0, extent / 24.0);
-  paintIcon(p, icon, color);
+  paint(p);
   return pixmap;
-}
-
-QIcon screenIconSet(ScreenIcon icon, int extent, const QColor& color) {
-  return QIcon(screenIconPixmap(icon, extent, color));
 }
 
 }  // namespace torvane

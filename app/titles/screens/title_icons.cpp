@@ -1,5 +1,7 @@
 #include "titles/screens/title_icons.h"
 
+#include "core/screens/screen_icons.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,16 +139,7 @@ void paintIcon(QPainter& p, TitleIcon icon, const QColor& color) {
 }  // namespace
 
 QPixmap titleIconPixmap(TitleIcon icon, int extent, const QColor& color) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-  QPixmap pixmap(QSize(extent, extent) * ratio);
-  pixmap.setDevicePixelRatio(ratio);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(extent / 24.0, extent / 24.0);
-  paintIcon(p, icon, color);
-  return pixmap;
+  return paintedIconPixmap(extent, [&](QPainter& p) { paintIcon(p, icon, color); });
 }
 
 QIcon titleIconSet(TitleIcon icon, int extent, const QColor& color) {
