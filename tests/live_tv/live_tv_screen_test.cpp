@@ -241,6 +241,27 @@ TEST_F(LiveTvScreenTest, ThePlayersGuideLoaderSharesTheCacheAndOutlivesNothing) 
   EXPECT_EQ(epgRequests("45"), 0);
 }
 
+TEST_F(LiveTvScreenTest, DisposalClosesTheGuideClient) {
+  openScreen();
+  LiveTvScreenState& state = screen->state();
+  ASSERT_TRUE(waitUntil([&] { return state.epgCache().contains("41"); }));
+  setEpgDelay(QStringLiteral("43"), 20000);
+  std::optional<QList<ShortEpgEntry>> slow;
+  startDetached(
+      [](LiveTvScreenState* s, std::optional<QList<ShortEpgEntry>>* out) -> QCoro::Task<> {
+        QCoro::Task<QList<ShortEpgEntry>> loading = s->loadPlayerShortEpg(QStringLiteral("43"));
+        *out = co_await loading;
+      }(&state, &slow),
+      "test slow guide");
+  ASSERT_TRUE(waitUntil([&] { return epgRequests("43") == 1; }));
+  inLoop([&] { state.dispose(); });
+  // The open request ends at once, and the closed client sends nothing more.
+  ASSERT_TRUE(waitUntil([&] { return slow.has_value(); }, 10000));
+  EXPECT_TRUE(slow->isEmpty());
+  EXPECT_TRUE(waitForTask(state.loadPlayerShortEpg(QStringLiteral("45"))).isEmpty());
+  EXPECT_EQ(epgRequests("45"), 0);
+}
+
 TEST_F(LiveTvScreenTest, TheBackgroundStopsThePreviewAndKeepsTheGuide) {
   const qsizetype opened = openedCount();
   openScreen();
