@@ -288,6 +288,25 @@ TEST_F(ReplayScreenTest, LeavingTheForegroundAbandonsTheArchiveAndStopsThePrevie
   ASSERT_TRUE(waitUntil([&] { return playing(screen); }, 30000));
 }
 
+TEST_F(ReplayScreenTest, AMinimisedWindowPausesThePreviewUntilItIsRestored) {
+  writeChannels({{"Alpha", 1}});
+  ReplayScreen* screen = open();
+  ASSERT_TRUE(waitUntil([&] { return playing(screen); }, 30000));
+  const auto liveRequests = [this] {
+    size_t count = 0;
+    for (const auto& request : streams.requests()) count += request.path.rfind("/live/", 0) == 0;
+    return count;
+  };
+  const size_t opened = liveRequests();
+  inLoop([this] { window->setWindowState(Qt::WindowMinimized); });
+  EXPECT_TRUE(screen->appPaused());
+  ASSERT_TRUE(waitUntil([&] { return !playing(screen); }));
+  inLoop([this] { window->setWindowState(Qt::WindowNoState); });
+  EXPECT_FALSE(screen->appPaused());
+  ASSERT_TRUE(waitUntil([&] { return playing(screen); }, 30000));
+  EXPECT_GT(liveRequests(), opened);  // opened again, not merely unpaused
+}
+
 TEST_F(ReplayScreenTest, WithoutArchiveChannelsOrMatchesTheEmptyViewShows) {
   writeChannels({{"Alpha", 0}, {"Beta", 2}});
   ReplayScreen* screen = open();
