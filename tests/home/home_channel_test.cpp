@@ -1,5 +1,7 @@
 #include "accounts/playback_block_state.h"
 #include "core/preference_keys.h"
+#include "core/widgets/app_root.h"
+#include "core/widgets/snack_bar_host.h"
 #include "home_fixture.h"
 #include "library/home/home_playback.h"
 #include "library/widgets/home_row_model.h"
@@ -75,7 +77,13 @@ TEST_F(HomeTest, ABlockedAccountGetsTheNoticeAndNoPlayer) {
   writeFixtureCatalogue();
   HomeScreen* home = openHome();
   test::waitForTask(services->playbackBlock().markAccountBlocked(account));
+  // The notice waits behind a bar already on screen instead of replacing it.
+  SnackBarHost* host = root()->snackBarHost();
+  host->show(QStringLiteral("Added to favourites"));
   test::inLoop([&] { home->liveSection()->tap(0); });
+  ASSERT_TRUE(test::waitUntil([&] { return host->waitingCount() == 1; }));
+  EXPECT_EQ(snackText(), "Added to favourites");
+  host->hideCurrent();
   EXPECT_TRUE(waitForSnack(
       QStringLiteral("Your subscription is inactive. Playback is blocked; saved content is retained.")));
   EXPECT_TRUE(routes.livePlayers.isEmpty());

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "accounts/account_keys.h"
 #include "accounts/server_address.h"
@@ -127,6 +128,37 @@ TEST_F(HomeTrendingTest, ALanguageChangeDropsTheLateAnswerOfTheOldOne) {
   EXPECT_EQ(titles(home->trending().movies), (QStringList{"Deutsch 1", "Deutsch 2"}));
   EXPECT_EQ(titles(home->trending().series), QStringList{"Serie"});
   EXPECT_EQ(home->trendingMoviesRow()->titleLabel()->text(), "Trending Movies");
+}
+
+TEST_F(HomeTrendingTest, CardsShowTheBackdropElseThePoster) {
+  const struct {
+    std::optional<QString> backdrop;
+    const char* poster;
+    const char* shown;
+  } cases[] = {{QString(), "/p1.png", "/p1.png"},  // present but empty: the poster
+               {QStringLiteral("/b2.png"), "/p2.png", "/b2.png"},
+               {std::nullopt, "/p3.png", "/p3.png"}};
+  QList<TrendingEntry> entries;
+  for (const auto& c : cases) {
+    TrendingEntry e = entry(MetadataType::movie, entries.size() + 1, QStringLiteral("Film"));
+    if (c.backdrop) e.item.backdropUrl = c.backdrop->isEmpty() ? QString() : images->baseUrl() + *c.backdrop;
+    e.item.posterUrl = images->baseUrl() + QString::fromLatin1(c.poster);
+    images->get(c.shown, test::HttpTestServer::bytes(test::pngBytes(30, 20), "image/png"));
+    entries << e;
+  }
+  storeTrending(QStringLiteral("en"), entries, {});
+  metadata->hold();
+  HomeScreen* home = openHome();
+  ASSERT_TRUE(test::waitUntil([&] { return home->trending().movies.size() == 3; }));
+  ASSERT_EQ(home->trending().movies.first().item.backdropUrl, std::optional<QString>(QString()));
+  test::inLoop([&] {
+    home->findChild<QScrollArea*>(QStringLiteral("HomeBody"))->ensureWidgetVisible(home->trendingMoviesRow());
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_TRUE(test::waitUntil([&] { return !images->requestsTo(c.shown).empty(); }));
+  }
+  EXPECT_TRUE(images->requestsTo("/p2.png").empty());
 }
 
 TEST_F(HomeTrendingTest, AnEntryWhoseLocalRowIsGoneOpensTheSearch) {

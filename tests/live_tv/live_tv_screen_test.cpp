@@ -2,6 +2,7 @@
 // 127.0.0.1 (short guide and streams), the real engine headless and a recording player route.
 #include <QAbstractButton>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -240,6 +241,27 @@ TEST_F(LiveTvScreenTest, ThePlayersGuideLoaderSharesTheCacheAndOutlivesNothing) 
   EXPECT_EQ(epgRequests("45"), 0);
 }
 
+TEST_F(LiveTvScreenTest, DisposalClosesTheGuideClient) {
+  openScreen();
+  LiveTvScreenState& state = screen->state();
+  ASSERT_TRUE(waitUntil([&] { return state.epgCache().contains("41"); }));
+  setEpgDelay(QStringLiteral("43"), 20000);
+  std::optional<QList<ShortEpgEntry>> slow;
+  startDetached(
+      [](LiveTvScreenState* s, std::optional<QList<ShortEpgEntry>>* out) -> QCoro::Task<> {
+        QCoro::Task<QList<ShortEpgEntry>> loading = s->loadPlayerShortEpg(QStringLiteral("43"));
+        *out = co_await loading;
+      }(&state, &slow),
+      "test slow guide");
+  ASSERT_TRUE(waitUntil([&] { return epgRequests("43") == 1; }));
+  inLoop([&] { state.dispose(); });
+  // The open request ends at once, and the closed client sends nothing more.
+  ASSERT_TRUE(waitUntil([&] { return slow.has_value(); }, 10000));
+  EXPECT_TRUE(slow->isEmpty());
+  EXPECT_TRUE(waitForTask(state.loadPlayerShortEpg(QStringLiteral("45"))).isEmpty());
+  EXPECT_EQ(epgRequests("45"), 0);
+}
+
 TEST_F(LiveTvScreenTest, TheBackgroundStopsThePreviewAndKeepsTheGuide) {
   const qsizetype opened = openedCount();
   openScreen();
@@ -470,6 +492,72 @@ TEST_F(LiveTvScreenTest, RightToLeftPutsThePaneAndTheChannelColumnOnTheStartSide
   EXPECT_LE(*x, guide->viewport()->width() - guide->channelColumnWidth());
   EXPECT_EQ(screen->state().buildPlayerRequest(screen->state().channels().first()).title,
             Translations(QStringLiteral("ar")).allChannels());
+}
+
+// The now pill and line as painted: rendered at 5:19 PM (19 of the window's 300 minutes) into an
+// image, in both directions; the timeline is left of the channel column right to left.
+TEST(ProgrammeGuidePainting, TheNowLineIsPaintedInTheTimelineAtTheClockTime) {
+  const QColor theme(0, 200, 255);
+  const auto isTheme = [&](QRgb pixel) {
+    return qAbs(qRed(pixel) - theme.red()) + qAbs(qGreen(pixel) - theme.green()) +
+               qAbs(qBlue(pixel) - theme.blue()) <
+           24;
+  };
+  const int width = 1000;
+  const int column = 280;
+  const double timeline = width - column;
+  struct Case {
+    Qt::LayoutDirection direction;
+    double timelineLeft;
+  };
+  for (const Case& c : {Case{Qt::LeftToRight, double(column)}, Case{Qt::RightToLeft, 0.0}}) {
+    SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
+    QWidget top;
+    top.setLayoutDirection(c.direction);
+    auto* guide = new ProgrammeGuideView(nullptr, &top);
+    QList<Channel> channels;
+    for (const char* name : {"One", "Two", "Three"}) {
+      Channel channel;
+      channel.id = channels.size() + 1;
+      channel.streamId = QString::number(channel.id);
+      channel.name = QString::fromLatin1(name);
+      channels << channel;
+    }
+    guide->setChannels(channels);
+    guide->setSizes(column, 64);
+    guide->setThemeColour(theme);
+    guide->setClock(QDateTime(QDate(2026, 12, 17), QTime(17, 19)));
+    guide->setGeometry(0, 0, width, 400);
+    top.resize(width, 400);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_EQ(guide->viewport()->width(), width);
+
+    QImage image(guide->viewport()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    guide->viewport()->render(&image);
+    const auto themeXs = [&](int y) {
+      QList<int> xs;
+      for (int x = 0; x < image.width(); ++x)
+        if (isTheme(image.pixel(x, y))) xs << x;
+      return xs;
+    };
+    // The pill (half-way down the 44 px ruler) starts at the column's left edge.
+    const double left = c.timelineLeft + 19.0 / 300.0 * timeline - 1;
+    const QList<int> pill = themeXs(LiveTvLayout::kHourRulerHeight / 2);
+    ASSERT_FALSE(pill.isEmpty());
+    EXPECT_NEAR(pill.first(), left, 2);
+    // The line crosses every row within the pill's span, never over the channel column; above
+    // the logos, nothing else in a row is painted in the theme colour.
+    for (int row = 0; row < 3; ++row) {
+      const QList<int> line = themeXs(guide->rowRect(row).top() + 4);
+      ASSERT_FALSE(line.isEmpty()) << row;
+      EXPECT_GE(line.first(), pill.first()) << row;
+      EXPECT_LE(line.last(), pill.last()) << row;
+      EXPECT_GE(line.first(), c.timelineLeft) << row;
+      EXPECT_LT(line.last(), c.timelineLeft + timeline) << row;
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -288,6 +289,25 @@ TEST_F(ReplayScreenTest, LeavingTheForegroundAbandonsTheArchiveAndStopsThePrevie
   ASSERT_TRUE(waitUntil([&] { return playing(screen); }, 30000));
 }
 
+TEST_F(ReplayScreenTest, AMinimisedWindowPausesThePreviewUntilItIsRestored) {
+  writeChannels({{"Alpha", 1}});
+  ReplayScreen* screen = open();
+  ASSERT_TRUE(waitUntil([&] { return playing(screen); }, 30000));
+  const auto liveRequests = [this] {
+    size_t count = 0;
+    for (const auto& request : streams.requests()) count += request.path.rfind("/live/", 0) == 0;
+    return count;
+  };
+  const size_t opened = liveRequests();
+  inLoop([this] { window->setWindowState(Qt::WindowMinimized); });
+  EXPECT_TRUE(screen->appPaused());
+  ASSERT_TRUE(waitUntil([&] { return !playing(screen); }));
+  inLoop([this] { window->setWindowState(Qt::WindowNoState); });
+  EXPECT_FALSE(screen->appPaused());
+  ASSERT_TRUE(waitUntil([&] { return playing(screen); }, 30000));
+  EXPECT_GT(liveRequests(), opened);  // opened again, not merely unpaused
+}
+
 TEST_F(ReplayScreenTest, WithoutArchiveChannelsOrMatchesTheEmptyViewShows) {
   writeChannels({{"Alpha", 0}, {"Beta", 2}});
   ReplayScreen* screen = open();
@@ -324,6 +344,33 @@ TEST_F(ReplayScreenTest, AFailedLoadOffersRetry) {
   inLoop([screen] { QTest::mouseClick(screen->retryButton(), Qt::LeftButton); });
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading() && !screen->loadFailed(); }));
   EXPECT_EQ(names(screen->archiveChannels()), QStringList{QStringLiteral("Alpha")});
+}
+
+TEST(ReplayPreviewPanelTest, TheChannelNameNeverRunsUnderTheHistoryMark) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    ReplayPreviewPanel panel(nullptr);
+    panel.setLayoutDirection(direction);
+    ReplayPreviewContent content;
+    Channel channel;
+    channel.streamId = QStringLiteral("1");
+    channel.name = QStringLiteral("Electric Garden Extended International Channel With A Long Name");
+    content.channel = channel;
+    content.theme = QColor(205, 174, 80);
+    panel.setContent(
+        content, Translations(direction == Qt::RightToLeft ? QStringLiteral("ar") : QStringLiteral("en")));
+    panel.resize(900, 220);
+    panel.setSizes(220, 360);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto* name = panel.findChild<QLabel*>(QStringLiteral("ReplayInfoName"));
+    auto* mark = panel.findChild<QLabel*>(QStringLiteral("ReplayHistoryMark"));
+    ASSERT_TRUE(name && mark);
+    const QRect text(name->mapTo(&panel, name->contentsRect().topLeft()), name->contentsRect().size());
+    const QRect markArea(mark->mapTo(&panel, QPoint(0, 0)), mark->size());
+    EXPECT_FALSE(text.intersects(markArea)) << text.x() << "+" << text.width() << " / " << markArea.x();
+    EXPECT_GT(text.width(), 300);
+  }
 }
 
 }  // namespace

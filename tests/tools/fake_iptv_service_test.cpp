@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
+#include "support/temp_home.h"
 #include "support/test_media.h"
 
 using nlohmann::json;
@@ -236,6 +243,131 @@ TEST(FakeIptvServiceTest, StreamUrlsServeMediaWithRanges) {
   EXPECT_EQ(client.Get("/movie/demo/wrong/200003.mkv")->status, 401);
   EXPECT_EQ(client.Get("/movie/banned/banned/200003.mkv")->status, 401);
   EXPECT_EQ(client.Get("/movie/demo/demo/..%2F..%2Fetc%2Fpasswd")->status, 404);
+}
+
+// The tool itself, started as the README starts it (any free port instead of 8080). Its
+// standard output tells the port; standard error is kept for the checks.
+class ServiceProcess {
+ public:
+  explicit ServiceProcess(QStringList arguments) {
+    process_.setProgram(QStringLiteral(FAKE_IPTV_SERVICE_PATH));
+    process_.setArguments(QStringList{"--port", "0"} + arguments);
+    process_.start();
+  }
+  ~ServiceProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  // The port once it listens; 0 when it ended or took longer than `timeoutMs`.
+  int waitForPort(int timeoutMs) {
+    const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      output_ += process_.readAllStandardOutput();
+      if (const auto match = listening.match(QString::fromUtf8(output_)); match.hasMatch())
+        return match.captured(1).toInt();
+      if (process_.state() == QProcess::NotRunning) return 0;
+      process_.waitForReadyRead(100);
+    }
+    return 0;
+  }
+  QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+};
+
+const QStringList kReadmeCatalogue{"--live", "2000", "--movies", "5000", "--series", "1000"};
+
+TEST(FakeIptvServiceToolTest, TheReadmesCommandMakesMediaOnFirstRunAndPlaysIt) {
+  QString firstErrors;
+  {
+    ServiceProcess tool(kReadmeCatalogue);
+    const int port = tool.waitForPort(180000);  // ffmpeg makes two minutes of media first
+    ASSERT_GT(port, 0) << tool.errors().toStdString();
+    httplib::Client client("127.0.0.1", port);
+    const auto live = client.Get("/live/demo/demo/1.ts");
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->status, 200);
+    ASSERT_GT(live->body.size(), 1'000'000u);
+    EXPECT_EQ(live->body[0], '\x47');  // MPEG-TS sync byte
+    const auto playlist = client.Get("/live/demo/demo/1.m3u8");
+    ASSERT_TRUE(playlist);
+    EXPECT_NE(playlist->body.find("segment000.ts"), std::string::npos);
+    EXPECT_EQ(client.Get("/live/demo/demo/segment000.ts")->status, 200);
+    const auto movie = client.Get("/movie/demo/demo/200001.mp4", {{"Range", "bytes=0-15"}});
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->status, 206);
+    EXPECT_EQ(movie->body.substr(4, 4), "ftyp");
+    tool.process().terminate();
+    ASSERT_TRUE(tool.process().waitForFinished(10000));
+    firstErrors = tool.errors();
+  }
+  EXPECT_TRUE(firstErrors.contains(QStringLiteral("making the demo media"))) << firstErrors.toStdString();
+  EXPECT_FALSE(QDir(torvane::test::testHome() + "/.cache/torvane-fake-iptv-service")
+                   .entryList({QStringLiteral("*.part-*")}, QDir::Dirs)
+                   .size());
+
+  // The next run serves what the first one made.
+  ServiceProcess again({"--live", "5", "--movies", "5", "--series", "2"});
+  const int port = again.waitForPort(60000);
+  ASSERT_GT(port, 0);
+  httplib::Client client("127.0.0.1", port);
+  EXPECT_EQ(client.Get("/live/demo/demo/2.ts")->status, 200);
+  again.process().terminate();
+  ASSERT_TRUE(again.process().waitForFinished(10000));
+  EXPECT_FALSE(again.errors().contains(QStringLiteral("making the demo media")));
+}
+
+TEST(FakeIptvServiceToolTest, SigtermEndsTheToolWhileAClientIsStreaming) {
+  // A stream far longer than the test: sparse, so it costs no disk.
+  const torvane::test::TempDir media;
+  {
+    QFile stream(media.filePath(QStringLiteral("stream.ts")));
+    ASSERT_TRUE(stream.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(stream.resize(qint64(4) << 30));
+  }
+  const struct {
+    const char* name;
+    bool stalls;  // stops reading after the first bytes, as a paused player does
+  } cases[] = {{"reading", false}, {"stalled", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServiceProcess tool({"--live", "5", "--movies", "5", "--series", "2", "--media-dir", media.path()});
+    const int port = tool.waitForPort(60000);
+    ASSERT_GT(port, 0) << tool.errors().toStdString();
+
+    std::atomic<size_t> received{0};
+    std::atomic<bool> released{false};
+    std::thread reader([&] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(30, 0);
+      client.Get("/live/demo/demo/1.ts", [&](const char*, size_t length) {
+        received += length;
+        while (c.stalls && !released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a player reads as it plays
+        return true;
+      });
+    });
+    const size_t streaming = c.stalls ? 1 : 4'000'000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (received < streaming && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(received.load(), streaming);
+
+    tool.process().terminate();  // SIGTERM
+    const bool ended = tool.process().waitForFinished(5000);
+    if (!ended) tool.process().kill();
+    released = true;
+    reader.join();
+    ASSERT_TRUE(ended) << "still serving after SIGTERM";
+    EXPECT_EQ(tool.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.process().exitCode(), 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace torvane::fake {
@@ -18,26 +19,18 @@ void serveFile(httplib::Response& res, const std::string& path, const std::strin
     return;
   }
   res.set_header("Accept-Ranges", "bytes");
-  res.set_content_provider(
-      static_cast<size_t>(size), type, [path](size_t offset, size_t length, httplib::DataSink& sink) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        std::fseek(f, static_cast<long>(offset), SEEK_SET);
-        std::vector<char> buffer(std::min<size_t>(length, 64 * 1024));
-        size_t left = length;
-        bool ok = true;
-        while (left > 0 && ok) {
-          const size_t n = std::fread(buffer.data(), 1, std::min(left, buffer.size()), f);
-          if (n == 0) {
-            ok = false;
-            break;
-          }
-          ok = sink.write(buffer.data(), n);
-          left -= n;
-        }
-        std::fclose(f);
-        return ok;
-      });
+  // One chunk per call: between calls cpp-httplib checks whether the server is stopping, so a
+  // client streaming a long file cannot hold up stop(). The file stays open between chunks.
+  auto file = std::make_shared<std::unique_ptr<std::FILE, int (*)(std::FILE*)>>(nullptr, &std::fclose);
+  res.set_content_provider(static_cast<size_t>(size), type,
+                           [path, file](size_t offset, size_t length, httplib::DataSink& sink) {
+                             if (!*file) file->reset(std::fopen(path.c_str(), "rb"));
+                             if (!*file || std::fseek(file->get(), static_cast<long>(offset), SEEK_SET) != 0)
+                               return false;
+                             std::vector<char> buffer(std::min<size_t>(length, 64 * 1024));
+                             const size_t n = std::fread(buffer.data(), 1, buffer.size(), file->get());
+                             return n > 0 && sink.write(buffer.data(), n);
+                           });
 }
 
 }  // namespace torvane::fake

@@ -3,7 +3,8 @@
 //   fake-iptv-service [--live N] [--movies N] [--series N] [--seed S] [--port N] [--media-dir DIR]
 //
 // Prints "listening on 127.0.0.1:<port>" once every list answer is built and the port answers;
-// sign in with demo / demo. Runs until interrupted.
+// sign in with demo / demo. Without --media-dir it serves the media it makes with ffmpeg on first
+// run (see default_media.h). Runs until interrupted (SIGINT or SIGTERM).
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "fake-iptv-service/default_media.h"
 #include "fake-iptv-service/fake_iptv_service.h"
 
 namespace {
@@ -32,7 +34,8 @@ void onSignal(int) {
                "  --live-categories N, --movie-categories N, --series-categories N (defaults 50, 300, 60)\n"
                "  --seed S        catalogue seed (default 1)\n"
                "  --port N        port on 127.0.0.1 (default: any free port)\n"
-               "  --media-dir DIR files served for stream URLs (stream.ts, movie.mp4, tracks.mkv, hls/)\n"
+               "  --media-dir DIR files served for stream URLs (stream.ts, movie.mp4, tracks.mkv, hls/);\n"
+               "                  default: media made with ffmpeg on first run in the cache folder\n"
                "Accounts: demo/demo (active), expired/expired, disabled/disabled, banned/banned.\n",
                program);
   std::exit(code);
@@ -82,6 +85,14 @@ int main(int argc, char** argv) {
       usage(argv[0], 2);
   }
 
+  if (mediaDir.empty()) {
+    std::string problem;
+    mediaDir = torvane::fake::defaultMediaDir(problem);
+    if (mediaDir.empty())
+      std::fprintf(stderr, "no media (%s): streams answer 404; pass --media-dir DIR\n", problem.c_str());
+    else
+      std::fprintf(stderr, "media: %s\n", mediaDir.c_str());
+  }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   try {
@@ -98,6 +109,14 @@ int main(int argc, char** argv) {
     std::printf("listening on 127.0.0.1:%d\n", server.port());
     std::fflush(stdout);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Streaming responses end at their next chunk, but a client that stopped reading (a paused
+    // player) holds its worker in a send for up to the write time-out. Nothing is left to save:
+    // past the deadline the process ends without waiting for it.
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::fprintf(stderr, "stopped (a client that stopped reading was cut off)\n");
+      std::_Exit(0);
+    }).detach();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fake-iptv-service: %s\n", e.what());
     return 1;

@@ -409,6 +409,7 @@ void LiveTvScreenState::dispose() {
   if (playerEpgRequestToken_) playerEpgRequestToken_->cancel(QStringLiteral("Live screen disposed"));
   epgRequestToken_.reset();
   playerEpgRequestToken_.reset();
+  httpClient_.close(QStringLiteral("Live screen disposed"));
   ++epgGeneration_;
   disposed_ = true;
 }

@@ -423,7 +423,7 @@ QCoro::Task<> HomeScreen::playChannel(Channel channel) {
   QPointer<HomeScreen> self(this);
   const PlaybackBlockState& block = *services_.accounts.playbackBlock;
   if (!block.ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
-        if (self) showSnackBar(self, text);
+        if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
       }))
     co_return;
   const std::optional<AccountRecord> account = accountStore_.loadCurrentAccount();

@@ -2,7 +2,6 @@
 
 #include <QCoroSignal>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -16,6 +15,7 @@
 #include "accounts/server_address.h"
 #include "core/screens/progress_spinner.h"
 #include "core/search_text.h"
+#include "core/widgets/foreground_watch.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
 #include "library/preview/channel_preview.h"
@@ -161,9 +161,8 @@ ReplayScreen::ReplayScreen(ReplayScreenContext context, QWidget* parent)
   body_->addWidget(empty_);
   page->addWidget(body_, 1);
 
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(app, &QGuiApplication::applicationStateChanged, this, &ReplayScreen::onLifecycleChange);
-  }
+  // A minimised window pauses the preview as the application's background does.
+  connect(new ForegroundWatch(this), &ForegroundWatch::changed, this, &ReplayScreen::onLifecycleChange);
   clock_.setInterval(kClockMs);
   connect(&clock_, &QTimer::timeout, this, &ReplayScreen::tick);
   clock_.start();

@@ -180,7 +180,7 @@ void ProgrammeGuideView::paintEvent(QPaintEvent*) {
   painter.restore();
   lastPainted_ = {first, count};
   paintRuler(painter, windowStart);
-  paintNowIndicator(painter, windowStart);
+  paintNowIndicator(painter);
 }
 
 void ProgrammeGuideView::paintRow(QPainter& painter, const QRect& rect, const Channel& channel,
@@ -356,9 +356,8 @@ std::optional<double> ProgrammeGuideView::nowIndicatorX() const {
   return guideNowIndicatorX(clock_, windowStart, timeline, 0);
 }
 
-void ProgrammeGuideView::paintNowIndicator(QPainter& painter, const QDateTime& windowStart) {
-  const std::optional<double> x =
-      guideNowIndicatorX(clock_, windowStart, viewport()->width(), channelColumnWidth_);
+void ProgrammeGuideView::paintNowIndicator(QPainter& painter) {
+  const std::optional<double> x = nowIndicatorX();
   if (!x) return;
   QFont pillFont = font();
   pillFont.setPixelSize(11);

@@ -51,7 +51,8 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   QRect rowRect(int index) const;
   // The rows painted by the last paint (first, count): only those in view.
   QPair<int, int> lastPaintedRows() const { return lastPainted_; }
-  // The now indicator's centre x and its column's left edge (x − 1); none without a timeline.
+  // Where the now indicator is painted: its column's left edge is x − 1, in the timeline of either
+  // direction (the time axis reads left to right). None without a timeline.
   std::optional<double> nowIndicatorX() const;
   // Scrolls so that the row of `streamId` is in view.
   void scrollToStreamId(const QString& streamId);
@@ -73,7 +74,7 @@ class ProgrammeGuideView : public QAbstractScrollArea {
                      const QDateTime& windowStart, bool selected);
   void paintLogo(QPainter& painter, const QRect& rect, const QString& url);
   void paintRuler(QPainter& painter, const QDateTime& windowStart);
-  void paintNowIndicator(QPainter& painter, const QDateTime& windowStart);
+  void paintNowIndicator(QPainter& painter);
   void paintEmpty(QPainter& painter);
 
   ArtworkImageCache* images_;

@@ -1,5 +1,6 @@
 #include "library/widgets/replay_preview_panel.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,6 +115,7 @@ ReplayPreviewPanel::ReplayPreviewPanel(QWidget* video, QWidget* parent) : QWidge
   column->addStretch(1);
   column->addWidget(hint_);
   historyMark_ = new QLabel(info_);
+  historyMark_->setObjectName(QStringLiteral("ReplayHistoryMark"));
   historyMark_->setFixedSize(36, 36);
   historyMark_->setAlignment(Qt::AlignCenter);
   historyMark_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.08); border-radius: 18px;"));
@@ -161,6 +163,11 @@ void ReplayPreviewPanel::resizeEvent(QResizeEvent* event) {
   arrange();
 }
 
+void ReplayPreviewPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) arrange();
+}
+
 void ReplayPreviewPanel::arrange() {
   const int h = height();
   const int cardWidth = std::min(cardWidth_, std::max(0, width() - 12 - 120));
@@ -173,6 +180,11 @@ void ReplayPreviewPanel::arrange() {
   overlay_->raise();
   const QRect mark(info_->width() - 10 - 36, 10, 36, 36);
   historyMark_->setGeometry(QStyle::visualRect(layoutDirection(), info_->rect(), mark));
+  // The name stops short of the mark on its side: a Latin name keeps to the left in right-to-left
+  // layout too, where the mark sits.
+  const int room = 36 + 10 + 8 - 18;  // the mark and a gap, less the column's margin
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  name_->setContentsMargins(rtl ? room : 0, 0, rtl ? 0 : room, 0);
 }
 
 QString ReplayPreviewPanel::nameText() const {

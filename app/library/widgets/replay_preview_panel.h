@@ -51,6 +51,7 @@ class ReplayPreviewPanel : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void arrange();

@@ -51,7 +51,9 @@ class TrendingCardDelegate : public QStyledItemDelegate {
     painter->fillPath(panel, QColor(255, 255, 255, 20));
     painter->setClipPath(panel);
 
-    const QString image = item.backdropUrl.value_or(item.posterUrl.value_or(QString()));
+    // An empty backdrop address counts as none.
+    const QString backdrop = item.backdropUrl.value_or(QString());
+    const QString image = !backdrop.isEmpty() ? backdrop : item.posterUrl.value_or(QString());
     bool drawn = false;
     if (!image.isEmpty()) {
       const HomeCardImages::Result loaded = row_->images()->image(image, int(std::lround(width * dpr)));
