@@ -1,6 +1,7 @@
 // The live TV screen on the offscreen platform: a small catalogue file, the account's service on
 // 127.0.0.1 (short guide and streams), the real engine headless and a recording player route.
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "library/livetv/live_tv_layout.h"
 #include "library/livetv/live_tv_screen_state.h"
 #include "library/preview/channel_preview.h"
+#include "library/screens/live_tv_preview_factory.h"
 #include "library/widgets/live_tv_category_pane.h"
 #include "library/widgets/live_tv_preview_pane.h"
 #include "library/widgets/programme_guide_view.h"
@@ -25,6 +27,8 @@
 #include "platform/async.h"
 #include "platform/folders.h"
 #include "player/video_player.h"
+#include "player/widgets/player_video_surface.h"
+#include "player/widgets/video_view.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 
@@ -470,6 +474,35 @@ TEST_F(LiveTvScreenTest, RightToLeftPutsThePaneAndTheChannelColumnOnTheStartSide
   EXPECT_LE(*x, guide->viewport()->width() - guide->channelColumnWidth());
   EXPECT_EQ(screen->state().buildPlayerRequest(screen->state().channels().first()).title,
             Translations(QStringLiteral("ar")).allChannels());
+}
+
+}  // namespace
+}  // namespace torvane::test
+
+namespace torvane::test {
+namespace {
+
+// The app's preview, a player whose picture needs a view, on a platform without OpenGL (the
+// offscreen one here): the page lists its channels and shows the guide, and plays nothing.
+TEST_F(LiveTvScreenTest, WithoutAPictureThePageHasNoPreviewButItsChannelsAndGuide) {
+  firstPage = new QWidget;
+  startApp(firstPage);
+  PreviewPlayerFactory factory = videoViewPreviewFactory();
+  QElapsedTimer clock;
+  clock.start();
+  screen = new LiveTvScreen(*services, players, factory);
+  inLoop([this] { navigator()->open(screen); });
+  ASSERT_TRUE(waitUntil([this] { return screen && !screen->state().isLoading(); }, 15000));
+  EXPECT_LT(clock.elapsed(), PlayerVideoSurface::kRenderWait.count());
+  const LiveTvScreenState& state = screen->state();
+  EXPECT_EQ(streamIds(state.channels()), (QStringList{"41", "42", "43", "44", "45"}));
+  EXPECT_TRUE(waitUntil([&] { return shownTitle(state, "41") == "Programme 41"; }));
+  EXPECT_EQ(screen->previewPlayer(), nullptr);
+  tapRow(QStringLiteral("42"));
+  pump(800);                             // past the debounce
+  EXPECT_TRUE(streamFiles().isEmpty());  // no stream without a picture
+  EXPECT_EQ(state.selectedChannel()->streamId, "42");
+  EXPECT_EQ(screen->previewPane()->card()->findChild<VideoView*>(), nullptr);
 }
 
 }  // namespace
