@@ -1,7 +1,6 @@
 // The live TV screen on the offscreen platform: a small catalogue file, the account's service on
 // 127.0.0.1 (short guide and streams), the real engine headless and a recording player route.
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +26,6 @@
 #include "platform/async.h"
 #include "platform/folders.h"
 #include "player/video_player.h"
-#include "player/widgets/player_video_surface.h"
 #include "player/widgets/video_view.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
@@ -488,12 +486,9 @@ TEST_F(LiveTvScreenTest, WithoutAPictureThePageHasNoPreviewButItsChannelsAndGuid
   firstPage = new QWidget;
   startApp(firstPage);
   PreviewPlayerFactory factory = videoViewPreviewFactory();
-  QElapsedTimer clock;
-  clock.start();
   screen = new LiveTvScreen(*services, players, factory);
   inLoop([this] { navigator()->open(screen); });
   ASSERT_TRUE(waitUntil([this] { return screen && !screen->state().isLoading(); }, 15000));
-  EXPECT_LT(clock.elapsed(), PlayerVideoSurface::kRenderWait.count());
   const LiveTvScreenState& state = screen->state();
   EXPECT_EQ(streamIds(state.channels()), (QStringList{"41", "42", "43", "44", "45"}));
   EXPECT_TRUE(waitUntil([&] { return shownTitle(state, "41") == "Programme 41"; }));

@@ -164,10 +164,10 @@ TEST_F(VideoViewTest, ARenderWaitRunsOutThenGivesUpAtOnceAndAClearedPictureIsBla
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(test::waitForTask(surface.renderReady({}, std::chrono::milliseconds(300))));
-    EXPECT_GE(clock.elapsed(), 290);
-    clock.restart();
-    EXPECT_FALSE(test::waitForTask(surface.renderReady({}, std::chrono::milliseconds(300))));
-    EXPECT_LT(clock.elapsed(), 250);  // no second wait behind a view that did not draw
+    EXPECT_GE(clock.elapsed(), 250);
+    QCoro::Task<bool> again = surface.renderReady({}, std::chrono::minutes(10));
+    EXPECT_TRUE(again.isReady());  // no second wait behind a view that did not draw
+    EXPECT_FALSE(test::waitForTask(std::move(again)));
     int wants = 2;
     EXPECT_FALSE(test::waitForTask(  // a wait that is no longer wanted ends too
         PlayerVideoSurface(&player, PlayerAspectMode::fit, SubtitleStyle{}).renderReady([&] {

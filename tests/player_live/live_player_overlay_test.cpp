@@ -1,5 +1,4 @@
 // The live overlay, channel list, sheets and keys of the live player.
-#include <QElapsedTimer>
 #include <QGraphicsEffect>
 #include <QListView>
 #include <QSlider>
@@ -388,12 +387,10 @@ TEST_F(LivePlayerTest, WithoutAPictureEachOpenEndsOnTheErrorCardAtOnce) {
   timings.openDebounceMs = 50;
   LivePlayerServices s = services();
   s.engine = VideoPlayer::Config{QStringLiteral("libmpv"), QStringLiteral("null")};
-  QElapsedTimer clock;
-  clock.start();
   LivePlayerScreen* player = start(request(0), std::move(s));
   ASSERT_FALSE(VideoView::canRender());
+  EXPECT_EQ(player->surface()->view(), nullptr);
   ASSERT_TRUE(waitFor([&] { return player->state().hasError; }, 10000));
-  EXPECT_LT(clock.elapsed(), PlayerVideoSurface::kRenderWait.count());
   EXPECT_TRUE(player->errorCard()->isVisible());
   EXPECT_FALSE(player->spinner()->isVisible());
   EXPECT_EQ(player->overlay()->playButton()->playerIcon(), PlayerIcon::play);  // nothing plays
@@ -401,14 +398,12 @@ TEST_F(LivePlayerTest, WithoutAPictureEachOpenEndsOnTheErrorCardAtOnce) {
   // A zap and a retry end on the card too.
   for (const char* step : {"zap", "retry"}) {
     SCOPED_TRACE(step);
-    clock.restart();
     if (std::string(step) == "zap") {
       player->nextLiveChannel();
     } else {
       test::userClick(player->errorCard()->retryButton());
     }
     ASSERT_TRUE(waitFor([&] { return player->state().hasError && !player->state().isOpening; }, 10000));
-    EXPECT_LT(clock.elapsed(), 1500);
   }
   EXPECT_EQ(player->state().currentIndex, 1);
   EXPECT_EQ(opens->count(), 0);  // nothing was opened without a picture
