@@ -350,20 +350,21 @@ TEST_F(LivePlayerTest, EscClosesTheOpenSheetFirstThenLeaves) {
 }
 
 TEST_F(LivePlayerTest, TheWholeChipRowComesBackWithTheControlsAndGoesWithThem) {
-  timings.hideControlsMs = 300;
+  timings.hideControlsMs = 2000;  // long enough for the 180 ms fade in to end on a loaded machine
   LivePlayerScreen* player = start(request(0));
   LivePlayerOverlay* overlay = player->overlay();
   auto* rail = overlay->findChild<ScrollRail*>();
   ASSERT_NE(rail, nullptr);
   const QRect row(rail->mapTo(player, QPoint(0, 0)), rail->size());
-  ASSERT_TRUE(waitFor([&] { return !player->state().controlsVisible && overlay->isHidden(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !player->state().controlsVisible && overlay->isHidden(); }, 10000));
   const QImage hidden = player->grab(row).toImage();
 
   const QPoint middle = player->rect().center() + QPoint(0, -80);
   test::runInLoop([&] { QTest::mouseMove(host.windowHandle(), player->mapTo(&host, middle)); });
   ASSERT_TRUE(waitFor([&] { return player->state().controlsVisible; }, 5000));
   // Once the fade in has ended, the row is drawn as a whole, without the pointer on a chip.
-  ASSERT_TRUE(waitFor([&] { return !overlay->graphicsEffect()->isEnabled(); }, 5000));
+  ASSERT_TRUE(waitFor(
+      [&] { return player->state().controlsVisible && !overlay->graphicsEffect()->isEnabled(); }, 5000));
   const QImage shown = player->grab(row).toImage();
   EXPECT_NE(shown, hidden);
   for (PlayerActionChip* chip : {overlay->channelsChip(), overlay->audioChip(), overlay->subtitleChip()}) {
@@ -374,7 +375,7 @@ TEST_F(LivePlayerTest, TheWholeChipRowComesBackWithTheControlsAndGoesWithThem) {
     EXPECT_GT(qGray(shown.pixel(probe)), qGray(hidden.pixel(probe)) + 8) << chip->text().toStdString();
   }
   // And gone again with the rest, taking no pointer input.
-  ASSERT_TRUE(waitFor([&] { return overlay->isHidden(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return overlay->isHidden(); }, 10000));
   QWidget* under =
       player->childAt(overlay->channelsChip()->mapTo(player, overlay->channelsChip()->rect().center()));
   EXPECT_TRUE(under && under != overlay && !overlay->isAncestorOf(under));
