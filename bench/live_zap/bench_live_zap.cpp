@@ -1,10 +1,13 @@
-// Times a zap of the live player: from the last key of a burst to the first advanced position
-// of the new channel, for TS and HLS channels of the fake IPTV service on 127.0.0.1, and in the
-// same run a bare engine open of the same stream to its first advanced position. The player's
-// own overhead is the zap less its designed waits (the 500 ms debounce and the 400 ms settle
-// before the open) less the bare open. Prints one line per format and a RESULT line last.
+// Times a zap of the live player: from the last key of a burst (a key press delivered to the
+// player's window) to the end of the first paint after the new channel's first advanced
+// position, for TS and HLS channels of the fake IPTV service on 127.0.0.1, and in the same run
+// a bare engine open of the same stream to its first advanced position. The player's own
+// overhead is the zap less its designed waits (the 500 ms debounce and the 400 ms settle before
+// the open) less the bare open. Prints one line per format and a RESULT line last; run it on a
+// busy machine too (the goal must hold there).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,26 @@ constexpr int kBursts = 20;
 constexpr int kZapsPerBurst = 3;
 constexpr int kZapGapMs = 100;
 constexpr double kDesignedWaitMs = 900;
+constexpr double kOverheadGoalMs = 30;
+
+// Runs the window's pending paint itself, so the time after it is the end of the paint.
+class PaintEnd : public QObject {
+ public:
+  std::function<void()> onPainted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::UpdateRequest || inside_) return false;
+    inside_ = true;
+    watched->event(event);
+    inside_ = false;
+    if (onPainted) onPainted();
+    return true;
+  }
+
+ private:
+  bool inside_ = false;
+};
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -64,6 +87,8 @@ std::vector<double> zapTimes(const QString& server, const QString& format, Prefe
   auto screen = std::make_unique<LivePlayerScreen>(request, services);
   screen->resize(1280, 720);
   screen->show();
+  screen->activateWindow();
+  if (!QTest::qWaitForWindowActive(screen.get())) return {};
   VideoPlayer* engine = screen->engine();
   if (!waitFor([&] { return engine->isPlaying(); })) return {};
 
@@ -72,23 +97,37 @@ std::vector<double> zapTimes(const QString& server, const QString& format, Prefe
   clock.start();
   qint64 lastKey = 0;
   qint64 playedAt = -1;
+  qint64 paintedAt = -1;
   bool armed = false;
   QObject::connect(engine, &VideoPlayer::openRequested, engine, [&] { armed = true; });
   QObject::connect(engine, &VideoPlayer::playingChanged, engine, [&](bool playing) {
     if (playing && armed && playedAt < 0) playedAt = clock.elapsed();
   });
+  int unpainted = 0;
+  PaintEnd paints;
+  paints.onPainted = [&] {
+    if (playedAt >= 0 && paintedAt < 0) paintedAt = clock.elapsed();
+  };
+  screen->installEventFilter(&paints);
   for (int burst = 0; burst < kBursts; ++burst) {
     armed = false;
     playedAt = -1;
+    paintedAt = -1;
     for (int z = 0; z < kZapsPerBurst; ++z) {
-      screen->nextLiveChannel();
+      QTest::keyClick(screen->windowHandle(), Qt::Key_Down);  // as the keyboard delivers it
       lastKey = clock.elapsed();
       if (z + 1 < kZapsPerBurst) QTest::qWait(kZapGapMs);
     }
-    if (!waitFor([&] { return playedAt >= 0; })) break;
-    times.push_back(double(playedAt - lastKey));
+    // Nothing on screen may change with the playing report (then no paint follows it).
+    if (!waitFor([&] { return paintedAt >= 0 || (playedAt >= 0 && clock.elapsed() - playedAt > 250); }))
+      break;
+    if (paintedAt < 0) ++unpainted;
+    times.push_back(double((paintedAt >= 0 ? paintedAt : playedAt) - lastKey));
     QTest::qWait(300);  // let the channel play a moment, as a viewer would
   }
+  screen->removeEventFilter(&paints);
+  if (unpainted > 0)
+    std::printf("%s: %d zaps painted nothing after playing\n", qPrintable(format), unpainted);
   screen.reset();
   waitForDetachedTasks(30000);
   return times;
@@ -159,7 +198,8 @@ int main(int argc, char** argv) {
     if (fields.size() == 4) {
       std::printf("RESULT %s %s %s %s own_overhead_max_ms=%.0f\n", qPrintable(fields[0]),
                   qPrintable(fields[2]), qPrintable(fields[1]), qPrintable(fields[3]), overheadMax);
-      std::printf("target own_overhead_max_ms <= 50: %s\n", overheadMax <= 50 ? "met" : "missed");
+      std::printf("target own_overhead_max_ms <= %.0f: %s\n", kOverheadGoalMs,
+                  overheadMax <= kOverheadGoalMs ? "met" : "missed");
     }
     waitForDetachedTasks(30000);
   }

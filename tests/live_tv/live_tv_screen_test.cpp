@@ -18,6 +18,7 @@
 #include "library/livetv/live_tv_layout.h"
 #include "library/livetv/live_tv_screen_state.h"
 #include "library/preview/channel_preview.h"
+#include "library/screens/live_tv_preview_factory.h"
 #include "library/widgets/live_tv_category_pane.h"
 #include "library/widgets/live_tv_preview_pane.h"
 #include "library/widgets/programme_guide_view.h"
@@ -26,6 +27,7 @@
 #include "platform/async.h"
 #include "platform/folders.h"
 #include "player/video_player.h"
+#include "player/widgets/video_view.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 
@@ -558,6 +560,32 @@ TEST(ProgrammeGuidePainting, TheNowLineIsPaintedInTheTimelineAtTheClockTime) {
       EXPECT_LT(line.last(), c.timelineLeft + timeline) << row;
     }
   }
+}
+
+}  // namespace
+}  // namespace torvane::test
+
+namespace torvane::test {
+namespace {
+
+// The app's preview, a player whose picture needs a view, on a platform without OpenGL (the
+// offscreen one here): the page lists its channels and shows the guide, and plays nothing.
+TEST_F(LiveTvScreenTest, WithoutAPictureThePageHasNoPreviewButItsChannelsAndGuide) {
+  firstPage = new QWidget;
+  startApp(firstPage);
+  PreviewPlayerFactory factory = videoViewPreviewFactory();
+  screen = new LiveTvScreen(*services, players, factory);
+  inLoop([this] { navigator()->open(screen); });
+  ASSERT_TRUE(waitUntil([this] { return screen && !screen->state().isLoading(); }, 15000));
+  const LiveTvScreenState& state = screen->state();
+  EXPECT_EQ(streamIds(state.channels()), (QStringList{"41", "42", "43", "44", "45"}));
+  EXPECT_TRUE(waitUntil([&] { return shownTitle(state, "41") == "Programme 41"; }));
+  EXPECT_EQ(screen->previewPlayer(), nullptr);
+  tapRow(QStringLiteral("42"));
+  pump(800);                             // past the debounce
+  EXPECT_TRUE(streamFiles().isEmpty());  // no stream without a picture
+  EXPECT_EQ(state.selectedChannel()->streamId, "42");
+  EXPECT_EQ(screen->previewPane()->card()->findChild<VideoView*>(), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/screens/progress_spinner.h"
+#include "player/user_input.h"
 #include "player/widgets/playback_progress_bar.h"
 #include "player/widgets/player_shortcuts.h"
 #include "player/widgets/reconnect_banner.h"
@@ -102,6 +106,112 @@ TEST(VolumeControlWidget, UpDownAndMutedShowDistinctIcons) {
   EXPECT_NE(images[0], images[1]);
   EXPECT_NE(images[1], images[2]);
   EXPECT_NE(images[0], images[2]);
+}
+
+// ---- clicks on the sliders, and the player's keys after them ----
+
+// A player's body: a seek bar and a volume control inside the player's key handler.
+class SliderPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerShortcuts::Actions actions;
+    actions.onSeekForward = [this] { ran << "fwd"; };
+    actions.onSeekBackward = [this] { ran << "back"; };
+    actions.onPlayPause = [this] { ran << "play"; };
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    bar = new PlaybackProgressBar([this](double f) { seeks << f; });
+    volume = new VolumeControl(
+        QStringLiteral("Mute"), QStringLiteral("Unmute"), [] {}, [this](double v) { volumes << v; },
+        [this](double v) { stored << v; });
+    column->addWidget(bar);
+    column->addWidget(volume);
+    keys = new PlayerShortcuts(body, actions, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(keys);
+    window.resize(600, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QPoint along(QSlider* slider, double fraction) const {
+    return {int(slider->width() * fraction), slider->height() / 2};
+  }
+
+  QWidget window;
+  PlayerShortcuts* keys = nullptr;
+  PlaybackProgressBar* bar = nullptr;
+  VolumeControl* volume = nullptr;
+  QStringList ran;
+  QList<double> seeks, volumes, stored;
+};
+
+TEST_F(SliderPlayer, AClickOnTheSeekBarSeeksThereAndTheKeysStillSeek) {
+  bar->setProgress(0.1, 10'000, 100'000);
+  test::userClick(bar->slider(), along(bar->slider(), 0.75));
+  ASSERT_FALSE(seeks.isEmpty());
+  EXPECT_NEAR(seeks.last(), 0.75, 0.03);  // to the point, not one page step
+  EXPECT_EQ(QApplication::focusWidget(), keys);
+  const int value = bar->slider()->value();
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_Space})
+    test::userKey(&window, key);
+  EXPECT_EQ(ran, QStringList({"fwd", "back", "play"}));
+  EXPECT_EQ(bar->slider()->value(), value);
+}
+
+TEST_F(SliderPlayer, ADragOfTheSeekHandleReportsEveryStep) {
+  bar->setProgress(0.5, 50'000, 100'000);
+  QSlider* slider = bar->slider();
+  const QPoint handle = along(slider, 0.5);
+  test::runInLoop([&] {
+    QWindow* top = window.windowHandle();
+    QTest::mousePress(top, Qt::LeftButton, {}, slider->mapTo(&window, handle));
+    for (int dx : {10, 20, 30}) QTest::mouseMove(top, slider->mapTo(&window, handle + QPoint(dx, 0)));
+    bar->setProgress(0.1, 10'000, 100'000);  // the player's own updates wait for the drag
+    QTest::mouseRelease(top, Qt::LeftButton, {}, slider->mapTo(&window, handle + QPoint(30, 0)));
+  });
+  ASSERT_GE(seeks.size(), 3);
+  EXPECT_GT(seeks.last(), seeks.first());
+  EXPECT_GT(bar->fraction(), 0.5);
+}
+
+TEST_F(SliderPlayer, VolumeByAClickOrTheWheelIsStoredAtOnceAndADragOnRelease) {
+  volume->setVolume(100);
+  test::userClick(volume->slider(), along(volume->slider(), 0.3));
+  ASSERT_FALSE(stored.isEmpty());
+  EXPECT_NEAR(stored.last(), 30, 10);
+  EXPECT_EQ(stored.last(), volume->volume());
+  EXPECT_EQ(int(volume->volume()) % 5, 0);
+  EXPECT_EQ(QApplication::focusWidget(), keys);
+  test::userKey(&window, Qt::Key_Right);
+  EXPECT_EQ(ran, QStringList({"fwd"}));  // the key seeks, the volume stays
+  EXPECT_EQ(stored.last(), volume->volume());
+
+  const double before = volume->volume();
+  test::runInLoop([&] {
+    QWheelEvent wheel(QPointF(volume->slider()->rect().center()),
+                      QPointF(volume->slider()->mapToGlobal(volume->slider()->rect().center())), {},
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(volume->slider(), &wheel);
+  });
+  EXPECT_NE(volume->volume(), before);
+  EXPECT_EQ(stored.last(), volume->volume());
+
+  const qsizetype storedBefore = stored.size();
+  QSlider* slider = volume->slider();
+  test::runInLoop([&] {
+    QWindow* top = window.windowHandle();
+    const QPoint start = along(slider, volume->volume() / 100.0);
+    QTest::mousePress(top, Qt::LeftButton, {}, slider->mapTo(&window, start));
+    const qsizetype atPress = stored.size();
+    QTest::mouseMove(top, slider->mapTo(&window, start + QPoint(-25, 0)));
+    QTest::mouseMove(top, slider->mapTo(&window, start + QPoint(-40, 0)));
+    EXPECT_EQ(stored.size(), atPress);  // nothing stored while dragging
+    QTest::mouseRelease(top, Qt::LeftButton, {}, slider->mapTo(&window, start + QPoint(-40, 0)));
+  });
+  EXPECT_GT(stored.size(), storedBefore);
+  EXPECT_EQ(stored.last(), volume->volume());
 }
 
 }  // namespace

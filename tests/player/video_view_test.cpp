@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QtGlobal>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "player/video_player.h"
+#include "player/widgets/player_video_surface.h"
 #include "player/widgets/video_view.h"
 #include "support/await.h"
 #include "support/http_test_server.h"
@@ -150,6 +152,48 @@ TEST_F(VideoViewTest, DestroyingWhilePlayingIsSafe) {
     }
   }
   QTest::qWait(100);
+}
+
+// The bounded wait for a view's render context, and the picture cleared when a stream stops.
+TEST_F(VideoViewTest, ARenderWaitRunsOutThenGivesUpAtOnceAndAClearedPictureIsBlack) {
+  if (!inChild()) return runUnderXvfb();
+  {
+    VideoPlayer player(VideoPlayer::Config{QStringLiteral("libmpv"), QStringLiteral("null")});
+    PlayerVideoSurface surface(&player, PlayerAspectMode::fit, SubtitleStyle{});
+    ASSERT_NE(surface.view(), nullptr);  // never shown: its context never comes
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(test::waitForTask(surface.renderReady({}, std::chrono::milliseconds(300))));
+    EXPECT_GE(clock.elapsed(), 250);
+    QCoro::Task<bool> again = surface.renderReady({}, std::chrono::minutes(10));
+    EXPECT_TRUE(again.isReady());  // no second wait behind a view that did not draw
+    EXPECT_FALSE(test::waitForTask(std::move(again)));
+    int wants = 2;
+    EXPECT_FALSE(test::waitForTask(  // a wait that is no longer wanted ends too
+        PlayerVideoSurface(&player, PlayerAspectMode::fit, SubtitleStyle{}).renderReady([&] {
+          return --wants > 0;
+        })));
+    surface.resize(320, 240);
+    surface.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface.view()->isRenderReady(); }, 30000));
+    EXPECT_TRUE(test::waitForTask(surface.renderReady()));
+  }
+
+  Playing p = startBars(server);
+  const auto brightPixels = [&] {
+    const QImage frame = p.view->grabFramebuffer();
+    int bright = 0;
+    for (int i = 0; i < 7 && !frame.isNull(); ++i)
+      bright += QColor(frame.pixel(frame.width() * (2 * i + 1) / 14, frame.height() / 4)).value() > 60;
+    return bright;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return brightPixels() >= 6; }, 20000));
+  test::waitForTask(p.player->stop());
+  p.view->clearPicture();
+  EXPECT_TRUE(p.view->isPictureCleared());
+  EXPECT_EQ(brightPixels(), 0);  // not the stopped stream's last picture
+  QTest::qWait(300);
+  EXPECT_EQ(brightPixels(), 0);
 }
 
 }  // namespace

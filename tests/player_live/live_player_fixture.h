@@ -130,8 +130,9 @@ class LivePlayerTest : public ::testing::Test {
   }
 
   // Makes the player in the host and counts its engine opens.
-  LivePlayerScreen* start(LivePlayerRequest r) {
-    auto* player = new LivePlayerScreen(std::move(r), services(), &host);
+  LivePlayerScreen* start(LivePlayerRequest r) { return start(std::move(r), services()); }
+  LivePlayerScreen* start(LivePlayerRequest r, LivePlayerServices s) {
+    auto* player = new LivePlayerScreen(std::move(r), std::move(s), &host);
     player->resize(host.size());
     player->show();
     screen = player;

@@ -1,19 +1,30 @@
 // The live overlay, channel list, sheets and keys of the live player.
+#include <QGraphicsEffect>
 #include <QListView>
+#include <QSlider>
 
+#include "core/screens/progress_spinner.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/scroll_rail.h"
 #include "live_player_fixture.h"
+#include "player/player_preferences.h"
 #include "player/screens/live_channel_list_panel.h"
 #include "player/screens/live_now_next_panel.h"
+#include "player/screens/live_player_error_card.h"
 #include "player/screens/live_player_overlay.h"
+#include "player/user_input.h"
 #include "player/widgets/aspect_mode_sheet.h"
+#include "player/widgets/player_bottom_sheet.h"
 #include "player/widgets/player_chips.h"
 #include "player/widgets/player_info_sheet.h"
+#include "player/widgets/player_round_button.h"
 #include "player/widgets/player_video_surface.h"
 #include "player/widgets/sheet_choice_row.h"
 #include "player/widgets/sheet_value_row.h"
 #include "player/widgets/shortcuts_help_sheet.h"
 #include "player/widgets/subtitle_style_sheet.h"
+#include "player/widgets/video_view.h"
+#include "player/widgets/volume_control.h"
 #include "support/fake_clock.h"
 
 namespace torvane {
@@ -180,6 +191,16 @@ TEST_F(LivePlayerTest, WithoutTrackDataTheChipsReadAutoAndDashes) {
   LivePlayerScreen* player = start(r);
   EXPECT_EQ(player->overlay()->resolutionChipText(), QStringLiteral("Auto"));
   EXPECT_EQ(player->overlay()->fpsChipText(), QStringLiteral("-- FPS"));
+  ASSERT_TRUE(waitFor([&] { return player->state().hasError; }, 5000));
+  EXPECT_EQ(player->overlay()->playButton()->playerIcon(), PlayerIcon::play);  // nothing plays
+  // With no stream there are no track lists to count, not even "auto" and "no".
+  QTest::mouseClick(player->overlay()->infoChip(), Qt::LeftButton);
+  PlayerInfoSheet* sheet = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (sheet = player->findChild<PlayerInfoSheet*>()) != nullptr; }, 5000));
+  for (const char* label : {"Video Tracks", "Audio Tracks", "Subtitle Tracks"})
+    EXPECT_EQ(infoValue(sheet, QString::fromLatin1(label)), QStringLiteral("0")) << label;
+  EXPECT_EQ(infoValue(sheet, QStringLiteral("Playing")), QStringLiteral("No"));
+  sheet->dismiss();
 }
 
 TEST_F(LivePlayerTest, F1AndShiftSlashOpenTheHelpWithChannelRowsAndSlashAloneDoesNothing) {
@@ -240,6 +261,153 @@ TEST_F(LivePlayerTest, RightToLeftPutsTheGuideOnTheRightAndKeepsTheListAtTheRigh
   EXPECT_GT(box.center().x(), player->width() / 2);
   EXPECT_EQ(box.right(), player->width() - 1 - 20);
   EXPECT_EQ(player->channelListPanel()->geometry().right(), player->width() - 1 - 20);
+}
+
+// ---- a user's clicks, then keys; the controls coming back ----
+
+TEST_F(LivePlayerTest, KeysStillZapAfterAClickOnTheVolumeSliderOrTheChipRow) {
+  timings.openDebounceMs = 50;
+  LivePlayerScreen* player = start(request(0));
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  LivePlayerOverlay* overlay = player->overlay();
+  QSlider* volume = overlay->volumeControl()->slider();
+  auto* rail = overlay->findChild<ScrollRail*>();
+  ASSERT_NE(rail, nullptr);
+  QWidget* chipRow = rail->content()->viewport();
+  struct Click {
+    const char* what;
+    QWidget* target;
+    QPoint at;
+  };
+  const Click clicks[] = {
+      {"volume track", volume, {volume->width() * 2 / 5, volume->height() / 2}},
+      {"volume handle", volume, {volume->width() * 2 / 5, volume->height() / 2}},
+      {"chip row, between chips", chipRow, {chipRow->width() - 4, chipRow->height() / 2}},
+      {"info chip", overlay->infoChip(), overlay->infoChip()->rect().center()},
+  };
+  int index = 0;
+  const auto chipInView = [&](QWidget* chip) {
+    const QRect shown(chip->mapTo(chipRow, QPoint(0, 0)), chip->size());
+    return chipRow->rect().contains(shown);
+  };
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.what);
+    // The row overflows: the page button brings a chip beyond its end into view, as a user would.
+    for (int page = 0; page < 4 && c.target != chipRow && chipRow->isAncestorOf(c.target); ++page) {
+      if (chipInView(c.target)) break;
+      test::userClick(rail->rightButton());
+      waitFor([&] { return chipInView(c.target); }, 1000);
+    }
+    test::userClick(c.target, c.at);
+    if (QWidget* sheet = player->findChild<PlayerBottomSheet*>()) {  // a chip's sheet opened
+      test::userKey(sheet, Qt::Key_Escape);
+      ASSERT_TRUE(waitFor([&] { return player->findChild<PlayerBottomSheet*>() == nullptr; }, 5000));
+    }
+    const double level = overlay->volumeControl()->volume();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up}) test::userKey(player, key);
+    index += 1;
+    EXPECT_EQ(player->state().currentIndex, index);
+    EXPECT_EQ(overlay->volumeControl()->volume(), level);
+  }
+  // The click on the track set the volume, and it was stored without a drag.
+  EXPECT_EQ(PlayerPreferences(prefs).loadPlayerVolume(), 40);
+  EXPECT_EQ(player->state().volume, 40);
+}
+
+TEST_F(LivePlayerTest, EscClosesTheOpenSheetFirstThenLeaves) {
+  Navigator navigator(&host);
+  navigator.resize(host.size());
+  navigator.show();
+  navigator.open(new QWidget);
+  auto* player = new LivePlayerScreen(request(0), services());
+  screen = player;
+  auto outcome = std::make_shared<std::optional<QVariant>>();
+  std::optional<QVariant>& result = *outcome;
+  QCoro::Task<> running = [](Navigator* nav, QWidget* route,
+                             std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
+    QCoro::Task<QVariant> pushed = nav->push(route);
+    *out = co_await pushed;
+  }(&navigator, player, outcome);
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  ASSERT_TRUE(waitFor([&] { return player->isVisible() && player->focusWidget(); }, 5000));
+  for (QWidget* chip : std::initializer_list<QWidget*>{player->overlay()->audioChip(),
+                                                       player->overlay()->subtitleSettingsChip()}) {
+    test::userClick(chip);
+    ASSERT_TRUE(waitFor([&] { return player->findChild<PlayerBottomSheet*>() != nullptr; }, 5000));
+    test::userKey(player, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return player->findChild<PlayerBottomSheet*>() == nullptr; }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(result.has_value());  // the sheet went, the player stays
+    EXPECT_EQ(navigator.currentScreen(), player);
+  }
+  EXPECT_EQ(player->state().aspectMode, PlayerAspectMode::fit);  // closed without a choice
+  test::userKey(player, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 5000));
+  EXPECT_FALSE(result->isValid());
+  test::waitForTask(std::move(running));
+}
+
+TEST_F(LivePlayerTest, TheWholeChipRowComesBackWithTheControlsAndGoesWithThem) {
+  timings.hideControlsMs = 2000;  // long enough for the 180 ms fade in to end on a loaded machine
+  LivePlayerScreen* player = start(request(0));
+  LivePlayerOverlay* overlay = player->overlay();
+  auto* rail = overlay->findChild<ScrollRail*>();
+  ASSERT_NE(rail, nullptr);
+  const QRect row(rail->mapTo(player, QPoint(0, 0)), rail->size());
+  ASSERT_TRUE(waitFor([&] { return !player->state().controlsVisible && overlay->isHidden(); }, 10000));
+  const QImage hidden = player->grab(row).toImage();
+
+  const QPoint middle = player->rect().center() + QPoint(0, -80);
+  test::runInLoop([&] { QTest::mouseMove(host.windowHandle(), player->mapTo(&host, middle)); });
+  ASSERT_TRUE(waitFor([&] { return player->state().controlsVisible; }, 5000));
+  // Once the fade in has ended, the row is drawn as a whole, without the pointer on a chip.
+  ASSERT_TRUE(waitFor(
+      [&] { return player->state().controlsVisible && !overlay->graphicsEffect()->isEnabled(); }, 5000));
+  const QImage shown = player->grab(row).toImage();
+  EXPECT_NE(shown, hidden);
+  for (PlayerActionChip* chip : {overlay->channelsChip(), overlay->audioChip(), overlay->subtitleChip()}) {
+    EXPECT_TRUE(chip->isVisible());
+    const QRect r(chip->mapTo(player, QPoint(0, 0)) - row.topLeft(), chip->size());
+    // A chip's light fill over the dark scrim: brighter than the same place with the controls hidden.
+    const QPoint probe = r.topLeft() + QPoint(r.width() / 2, 3);
+    EXPECT_GT(qGray(shown.pixel(probe)), qGray(hidden.pixel(probe)) + 8) << chip->text().toStdString();
+  }
+  // And gone again with the rest, taking no pointer input.
+  ASSERT_TRUE(waitFor([&] { return overlay->isHidden(); }, 10000));
+  QWidget* under =
+      player->childAt(overlay->channelsChip()->mapTo(player, overlay->channelsChip()->rect().center()));
+  EXPECT_TRUE(under && under != overlay && !overlay->isAncestorOf(under));
+}
+
+// On a platform without OpenGL (the offscreen one here) the player's view cannot draw: each open
+// ends on the error card at once instead of a spinner for ever, and opens nothing. The wait for a
+// view that exists but never gets its context is bounded too (tests/player/video_view_test.cpp).
+TEST_F(LivePlayerTest, WithoutAPictureEachOpenEndsOnTheErrorCardAtOnce) {
+  timings.openDebounceMs = 50;
+  LivePlayerServices s = services();
+  s.engine = VideoPlayer::Config{QStringLiteral("libmpv"), QStringLiteral("null")};
+  LivePlayerScreen* player = start(request(0), std::move(s));
+  ASSERT_FALSE(VideoView::canRender());
+  EXPECT_EQ(player->surface()->view(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return player->state().hasError; }, 10000));
+  EXPECT_TRUE(player->errorCard()->isVisible());
+  EXPECT_FALSE(player->spinner()->isVisible());
+  EXPECT_EQ(player->overlay()->playButton()->playerIcon(), PlayerIcon::play);  // nothing plays
+
+  // A zap and a retry end on the card too.
+  for (const char* step : {"zap", "retry"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "zap") {
+      player->nextLiveChannel();
+    } else {
+      test::userClick(player->errorCard()->retryButton());
+    }
+    ASSERT_TRUE(waitFor([&] { return player->state().hasError && !player->state().isOpening; }, 10000));
+  }
+  EXPECT_EQ(player->state().currentIndex, 1);
+  EXPECT_EQ(opens->count(), 0);  // nothing was opened without a picture
 }
 
 }  // namespace

@@ -6,7 +6,9 @@ namespace torvane {
 
 PreviewPlayerFactory videoViewPreviewFactory() {
   return {[] { return std::make_unique<VideoPlayer>(); },
-          [](VideoPlayer* player) -> QWidget* { return new VideoView(player); }};
+          [](VideoPlayer* player) -> QWidget* {
+            return VideoView::canRender() ? new VideoView(player) : nullptr;
+          }};
 }
 
 }  // namespace torvane

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -28,6 +29,7 @@
 #include "library/widgets/programme_guide_view.h"
 #include "platform/async.h"
 #include "player/video_player.h"
+#include "player/widgets/player_video_surface.h"
 #include "player/widgets/video_view.h"
 
 namespace torvane {
@@ -178,15 +180,30 @@ QAbstractButton* LiveTvScreen::backButton() const {
   return back_;
 }
 
+// No stream may open before the view's render context exists. A view that cannot draw (or no
+// view for a player that needs one: no OpenGL here) leaves the page without a preview: the
+// preview player goes (its jobs end at their next check) and the channels and guide load all
+// the same.
 void LiveTvScreen::startWhenViewReady() {
   auto* view = qobject_cast<VideoView*>(preview_->card()->findChild<VideoView*>());
+  const auto startWithoutPreview = [this] {
+    if (started_) return;
+    qWarning() << "Live TV preview: the video view cannot draw; no preview";
+    started_ = true;
+    player_.reset();
+    state_->init();
+  };
+  if (!view && player_ && player_->rendersToView()) {
+    startWithoutPreview();
+    return;
+  }
   if (view && !view->isRenderReady()) {
-    // No stream may open before the view's render context exists.
     connect(view, &VideoView::renderReady, this, [this] {
       if (started_) return;
       started_ = true;
       state_->init();
     });
+    QTimer::singleShot(PlayerVideoSurface::kRenderWait, this, startWithoutPreview);
     return;
   }
   started_ = true;

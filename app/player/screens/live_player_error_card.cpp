@@ -30,6 +30,7 @@ LivePlayerErrorCard::LivePlayerErrorCard(std::function<void()> onRetry, QWidget*
   retry_ = new QPushButton(this);
   retry_->setIcon(playerIcon(PlayerIcon::refresh, 20, Qt::black));
   retry_->setCursor(Qt::PointingHandCursor);
+  retry_->setFocusPolicy(Qt::NoFocus);  // Space after a click must still play or pause
   retry_->setStyleSheet(
       QStringLiteral("QPushButton{color:black;background:#bed862;border:none;border-radius:20px;"
                      "padding:10px 22px;font-weight:700;}"));

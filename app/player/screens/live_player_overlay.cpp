@@ -89,6 +89,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
 
   auto* chipsArea = new QScrollArea(this);
   chipsArea->setFrameShape(QFrame::NoFrame);
+  chipsArea->setFocusPolicy(Qt::NoFocus);  // the player's keys keep working after a click on a chip
   chipsArea->setWidgetResizable(true);
   chipsArea->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
   chipsArea->viewport()->setAutoFillBackground(false);
@@ -136,16 +137,22 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   setView(view_);
 }
 
+// Runs on every change of the player's state (a zap makes several): only what changed is set.
 void LivePlayerOverlay::setView(const LiveOverlayView& view) {
+  const bool chipsChanged = view.resolutionLabel != view_.resolutionLabel || view.fpsLabel != view_.fpsLabel;
+  const bool guideChanged = view.now != view_.now || view.next != view_.next;
   view_ = view;
   name_->setText(view.channelName);
   clock_->setText(view.clockText);
   play_->setPlayerIcon(view.isPlaying ? PlayerIcon::pause : PlayerIcon::play);
-  volume_->setVolume(view.volume);
+  if (volume_->volume() != view.volume) volume_->setVolume(view.volume);
   favourite_->setPlayerIcon(view.isFavourite ? PlayerIcon::heart : PlayerIcon::heartOutline);
-  nowNext_->setProgrammes(view.now, view.next);
-  nowNextRow_->setVisible(nowNext_->hasProgrammes());
-  retranslate();
+  if (guideChanged || !guideShown_) {
+    guideShown_ = true;
+    nowNext_->setProgrammes(view.now, view.next);
+    nowNextRow_->setVisible(nowNext_->hasProgrammes());
+  }
+  if (chipsChanged) retranslateChips(Translations::of(locale()));
 }
 
 QString LivePlayerOverlay::resolutionChipText() const {
@@ -166,12 +173,15 @@ void LivePlayerOverlay::retranslate() {
   quality_->setText(t.translate(QStringLiteral("quality")));
   aspect_->setText(t.translate(QStringLiteral("aspect_ratio")));
   info_->setText(t.translate(QStringLiteral("info")));
-  const QString autoText = t.translate(QStringLiteral("auto"));
+  volume_->setLabels(t.translate(QStringLiteral("mute")), t.translate(QStringLiteral("unmute")));
+  retranslateChips(t);
+}
+
+void LivePlayerOverlay::retranslateChips(const Translations& t) {
   resolution_->setText(view_.resolutionLabel.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0
-                           ? autoText
+                           ? t.translate(QStringLiteral("auto"))
                            : view_.resolutionLabel);
   fps_->setText(t.translate(QStringLiteral("fps_value")).replace(QStringLiteral("{value}"), view_.fpsLabel));
-  volume_->setLabels(t.translate(QStringLiteral("mute")), t.translate(QStringLiteral("unmute")));
 }
 
 void LivePlayerOverlay::changeEvent(QEvent* event) {

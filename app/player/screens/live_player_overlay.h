@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/translations.h"
 #include "player/player_records.h"
 
 namespace torvane {
@@ -70,8 +71,10 @@ class LivePlayerOverlay : public QWidget {
 
  private:
   void retranslate();
+  void retranslateChips(const Translations& t);
   Actions actions_;
   LiveOverlayView view_;
+  bool guideShown_ = false;
   QLabel* name_;
   QLabel* clock_;
   LiveNowNextPanel* nowNext_;

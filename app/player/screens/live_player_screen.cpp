@@ -134,6 +134,8 @@ LivePlayerScreen::LivePlayerScreen(LivePlayerRequest request, LivePlayerServices
   overlay_->setGraphicsEffect(overlayOpacity_);
   overlayFade_ = new QPropertyAnimation(overlayOpacity_, "opacity", this);
   overlayFade_->setDuration(kFadeMs);
+  connect(overlayFade_, &QPropertyAnimation::finished, this, [this] { finishControlsFade(); });
+  overlayOpacity_->setEnabled(false);
   if (!request_.channelList.isEmpty()) {
     channelPanel_ = new LiveChannelListPanel(
         request_.title, request_.channelList, services_.artwork,
@@ -293,13 +295,20 @@ QCoro::Task<> LivePlayerScreen::openLiveChannel(Channel channel, int id) {
     QCoro::Task<> pausing = engine->pause();
     co_await pausing;
     if (!current() || !engine) co_return;
-    QCoro::Task<> volume = engine->setVolume(state_.volume);
-    co_await volume;
-    if (!current() || !engine) co_return;
-    // A stream opened before the view can draw plays without a picture.
-    QCoro::Task<bool> ready = surface_->renderReady();
+    if (engine->volume() != state_.volume) {  // a round trip less on most zaps
+      QCoro::Task<> volume = engine->setVolume(state_.volume);
+      co_await volume;
+      if (!current() || !engine) co_return;
+    }
+    // A stream opened before the view can draw plays without a picture; a view that cannot
+    // draw at all ends the open as failed.
+    QCoro::Task<bool> ready = surface_->renderReady(current);
     const bool canDraw = co_await ready;
-    if (!canDraw || !current() || !engine) co_return;
+    if (!current() || !engine) co_return;
+    if (!canDraw) {
+      failOpen(id);
+      co_return;
+    }
     QCoro::Task<std::optional<OpenedStream>> opening =
         playFirstCandidate(candidates, headers, current, engine.data(), block, timeout);
     const std::optional<OpenedStream> opened = co_await opening;
@@ -325,6 +334,7 @@ QCoro::Task<> LivePlayerScreen::openLiveChannel(Channel channel, int id) {
 
 void LivePlayerScreen::failOpen(int id) {
   state_.lastFailedRequestId = id;
+  surface_->clearPicture();
   stableTimer_.stop();
   state_.hasError = true;
   state_.isBuffering = false;
@@ -348,6 +358,7 @@ void LivePlayerScreen::handleLiveStreamError(int id) {
   if (disposed_ || state_.openRequestId != id) return;
   state_.hasError = true;
   state_.isBuffering = false;
+  surface_->clearPicture();
   qCInfo(lcLive).noquote() << QStringLiteral("❌ Fullscreen stream %1 failed (request %2)")
                                   .arg(state_.currentChannel.streamId)
                                   .arg(id);
@@ -639,7 +650,9 @@ void LivePlayerScreen::showLiveAspectPicker() {
 void LivePlayerScreen::showStreamInfo() {
   showLiveControls();
   const Translations t = texts();
-  const PlayerTracks& tracks = player_->tracks();
+  // Without a loaded stream there are no lists (not even the two pseudo-entries) to count.
+  const PlayerTracks tracks =
+      player_->isFileLoaded() ? player_->tracks() : PlayerTracks{.video = {}, .audio = {}, .subtitle = {}};
   const auto yesNo = [&t](bool value) {
     return t.translate(value ? QStringLiteral("true_value") : QStringLiteral("false_value"));
   };
@@ -693,10 +706,16 @@ bool LivePlayerScreen::channelListShown() const {
 
 // ---- view ----
 
+// The opacity effect is on only while the overlay fades: through an effect, the chip row's
+// scroll area repainted only the chip under the pointer after a fade in, and could stay drawn
+// after a fade out. Shown, the overlay draws itself; faded out, it is hidden.
 void LivePlayerScreen::setControlsVisible(bool visible) {
   if (disposed_) return;
   state_.controlsVisible = visible;
   overlayFade_->stop();
+  if (visible && overlay_->isHidden()) overlayOpacity_->setOpacity(0.0);
+  overlayOpacity_->setEnabled(true);
+  overlay_->show();
   overlayFade_->setStartValue(overlayOpacity_->opacity());
   overlayFade_->setEndValue(visible ? 1.0 : 0.0);
   overlayFade_->start();
@@ -704,12 +723,22 @@ void LivePlayerScreen::setControlsVisible(bool visible) {
   refresh();
 }
 
+void LivePlayerScreen::finishControlsFade() {
+  if (disposed_) return;
+  if (state_.controlsVisible) {
+    overlayOpacity_->setEnabled(false);
+    overlay_->update();
+  } else {
+    overlay_->hide();
+  }
+}
+
 void LivePlayerScreen::refresh() {
   if (disposed_) return;
   LiveOverlayView view;
   view.channelName = state_.currentChannel.name;
   view.clockText = formatClock12h(state_.clock);
-  view.isPlaying = state_.isPlaying;
+  view.isPlaying = state_.isPlaying && !state_.hasError;  // nothing plays under the error card
   view.volume = state_.volume;
   view.isFavourite = state_.isFavourite;
   view.resolutionLabel = liveResolutionLabel();
@@ -735,7 +764,7 @@ void LivePlayerScreen::layoutLayers() {
   const QRect area = body_->rect();
   surface_->setGeometry(area);
   spinner_->move(area.center() - QPoint(spinner_->width() / 2, spinner_->height() / 2));
-  errorCard_->adjustSize();
+  if (errorCard_->isVisibleTo(body_)) errorCard_->adjustSize();  // text layout: only when shown
   errorCard_->move(area.center() - QPoint(errorCard_->width() / 2, errorCard_->height() / 2));
   banner_->place();
   overlay_->setGeometry(area);
@@ -743,11 +772,12 @@ void LivePlayerScreen::layoutLayers() {
     channelPanel_->setGeometry(area.right() + 1 - 20 - LiveChannelListPanel::kWidth, 92,
                                LiveChannelListPanel::kWidth, std::max(0, area.height() - 92 - 110));
   }
-  // Back to front.
+  // Back to front. The error card lies over the overlay's transparent middle for the pointer:
+  // there the overlay would take the click meant for Retry.
   spinner_->raise();
-  errorCard_->raise();
   banner_->raise();
   overlay_->raise();
+  errorCard_->raise();
   if (channelPanel_) channelPanel_->raise();
 }
 

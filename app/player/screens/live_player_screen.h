@@ -161,6 +161,7 @@ class LivePlayerScreen : public Screen {
   void refresh();
   void layoutLayers();
   void setControlsVisible(bool visible);
+  void finishControlsFade();
 
   LivePlayerRequest request_;
   LivePlayerServices services_;

@@ -327,8 +327,11 @@ void OnDemandPlayerScreen::setFailed() {
 
 QCoro::Task<bool> OnDemandPlayerScreen::waitForRenderReady() {
   if (!surface_) co_return true;
+  QPointer<OnDemandPlayerScreen> self(this);
   auto ready = surface_->renderReady();
   const bool result = co_await ready;
+  // A view that cannot draw shows the error card instead of a spinner for ever.
+  if (!result && self && !disposed_) setFailed();
   co_return result;
 }
 

@@ -47,6 +47,7 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
 
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the player's keys keep working after a click on a chip
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "player/player_controls_logic.h"
+#include "player/widgets/point_click_slider.h"
 
 namespace torvane {
 
@@ -15,7 +16,7 @@ PlaybackProgressBar::PlaybackProgressBar(std::function<void(double)> onChanged, 
   row->setContentsMargins(0, 0, 0, 0);
   elapsed_ = new QLabel(formatPlaybackTime(0), this);
   elapsed_->setFixedWidth(70);
-  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_ = new PointClickSlider(Qt::Horizontal, this);
   slider_->setRange(0, kSteps);
   slider_->setStyleSheet(QStringLiteral(
       "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,70);border-radius:2px;}"

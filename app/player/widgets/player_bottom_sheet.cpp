@@ -1,6 +1,7 @@
 #include "player/widgets/player_bottom_sheet.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <algorithm>
@@ -45,6 +46,7 @@ void PlayerBottomSheet::openOver(QWidget* host) {
   if (!host || backdrop_) return;
   auto* backdrop = new SheetBackdrop(host, this);
   backdrop_ = backdrop;
+  focusBefore_ = host->window()->focusWidget();
   setParent(backdrop);
   host->installEventFilter(this);
   relayout();
@@ -89,6 +91,7 @@ void PlayerBottomSheet::closeSheet(bool withChoice) {
   if (QWidget* host = backdrop->parentWidget()) host->removeEventFilter(this);
   backdrop->hide();
   backdrop->deleteLater();  // takes the sheet with it
+  if (focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::PopupFocusReason);
   if (!withChoice) Q_EMIT dismissed();
   Q_EMIT closed();
 }
@@ -101,6 +104,15 @@ void PlayerBottomSheet::changeEvent(QEvent* event) {
 bool PlayerBottomSheet::eventFilter(QObject* watched, QEvent* event) {
   if (backdrop_ && watched == backdrop_->parentWidget() && event->type() == QEvent::Resize) relayout();
   return QFrame::eventFilter(watched, event);
+}
+
+void PlayerBottomSheet::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && isOpen()) {
+    event->accept();
+    dismiss();
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 void PlayerBottomSheet::mousePressEvent(QMouseEvent* event) {

@@ -54,6 +54,7 @@ class PlayerBottomSheet : public QFrame {
 
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -62,6 +63,7 @@ class PlayerBottomSheet : public QFrame {
   void closeSheet(bool withChoice);
   double maxHeightFactor_;
   QPointer<QWidget> backdrop_;
+  QPointer<QWidget> focusBefore_;
   int dragStartY_ = -1;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/widgets/window_service.h"
 #include "player/player_controls_logic.h"
+#include "player/widgets/player_bottom_sheet.h"
 
 namespace torvane {
 
@@ -51,6 +52,12 @@ void PlayerShortcuts::keyPressEvent(QKeyEvent* event) {
         break;
       case PlayerKeyAction::exit:
         run = actions_.onExit;
+        // An open sheet over the player closes first, even when the focus came back here.
+        if (QWidget* player = parentWidget()) {
+          for (PlayerBottomSheet* sheet : player->findChildren<PlayerBottomSheet*>()) {
+            if (sheet->isOpen()) run = [sheet] { sheet->dismiss(); };
+          }
+        }
         break;
       case PlayerKeyAction::help:
         run = actions_.onHelp;

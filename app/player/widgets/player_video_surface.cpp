@@ -1,6 +1,8 @@
 #include "player/widgets/player_video_surface.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -11,6 +13,11 @@
 #include "player/widgets/video_view.h"
 
 namespace torvane {
+namespace {
+
+Q_LOGGING_CATEGORY(lcSurface, "torvane.player.surface", QtInfoMsg)
+
+}  // namespace
 
 PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode aspectMode,
                                        SubtitleStyle subtitleStyle, QWidget* parent)
@@ -21,7 +28,8 @@ PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode asp
   setPalette(black);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  if (player && player->rendersToView()) {
+  needsView_ = player && player->rendersToView();
+  if (needsView_ && VideoView::canRender()) {
     view_ = new VideoView(player, this);
     // Without tracking the view gets no move events to pass up, and the players show their
     // controls on pointer movement.
@@ -38,6 +46,12 @@ PlayerVideoSurface::PlayerVideoSurface(VideoPlayer* player, PlayerAspectMode asp
   setSubtitleStyle(subtitleStyle);
 }
 
+PlayerVideoSurface::~PlayerVideoSurface() {
+  // A window closing in the base destructor reports itself hidden: no pause from a half-gone surface.
+  disconnect(visibilityConnection_);
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+}
+
 void PlayerVideoSurface::setAspectMode(PlayerAspectMode mode) {
   if (player_) startDetached(applyAspectMode(player_.data(), mode), "aspect mode");
 }
@@ -46,14 +60,40 @@ void PlayerVideoSurface::setSubtitleStyle(const SubtitleStyle& style) {
   if (player_) startDetached(applySubtitleStyle(player_.data(), style), "subtitle style");
 }
 
-QCoro::Task<bool> PlayerVideoSurface::renderReady() {
+QCoro::Task<bool> PlayerVideoSurface::renderReady(std::function<bool()> stillWanted,
+                                                  std::chrono::milliseconds limit) {
   QPointer<PlayerVideoSurface> self(this);
-  if (!view_ || view_->isRenderReady()) co_return true;
-  Completion<bool> ready;
-  connect(view_, &VideoView::renderReady, this, [ready]() mutable { ready.complete(true); });
-  connect(this, &QObject::destroyed, [ready]() mutable { ready.complete(false); });
-  const bool made = co_await ready;
-  co_return made&& self;
+  if (!needsView_) co_return true;
+  if (!view_) co_return false;  // no OpenGL here: nothing can draw
+  if (view_->isRenderReady()) co_return true;
+  if (renderWaitRanOut_) co_return false;
+  Completion<int> outcome;            // 1 ready, 0 gone or no longer wanted, -1 ran out
+  auto* waiting = new QObject(this);  // the connections and timers of this wait
+  connect(view_, &VideoView::renderReady, waiting, [outcome]() mutable { outcome.complete(1); });
+  connect(this, &QObject::destroyed, [outcome]() mutable { outcome.complete(0); });
+  auto* deadline = new QTimer(waiting);
+  deadline->setSingleShot(true);
+  connect(deadline, &QTimer::timeout, waiting, [outcome]() mutable { outcome.complete(-1); });
+  deadline->start(limit);
+  if (stillWanted) {
+    auto* check = new QTimer(waiting);
+    connect(check, &QTimer::timeout, waiting, [outcome, stillWanted]() mutable {
+      if (!stillWanted()) outcome.complete(0);
+    });
+    check->start(100);
+  }
+  const int result = co_await outcome;
+  if (!self) co_return false;
+  delete waiting;
+  if (result < 0) {
+    renderWaitRanOut_ = true;
+    qCWarning(lcSurface) << "the video view has no render context after" << limit.count() << "ms";
+  }
+  co_return result > 0;
+}
+
+void PlayerVideoSurface::clearPicture() {
+  if (view_) view_->clearPicture();
 }
 
 void PlayerVideoSurface::showEvent(QShowEvent* event) {

@@ -21,6 +21,16 @@ void* procAddress(void*, const char* name) {
 
 }  // namespace
 
+bool VideoView::canRender() {
+  static const bool can = [] {
+    QOpenGLContext probe;
+    const bool made = probe.create();
+    if (!made) qCWarning(lcView) << "no OpenGL context can be made: video has no picture";
+    return made;
+  }();
+  return can;
+}
+
 VideoView::VideoView(VideoPlayer* player, QWidget* parent) : QOpenGLWidget(parent) {
   if (player) core_ = player->core();
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,8 +70,13 @@ void VideoView::initializeGL() {
   Q_EMIT renderReady();
 }
 
+void VideoView::clearPicture() {
+  cleared_ = true;
+  update();
+}
+
 void VideoView::paintGL() {
-  if (!render_) {
+  if (!render_ || cleared_) {
     QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
     QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
     return;
@@ -88,7 +103,10 @@ void VideoView::onUpdate(void* context) {
 void VideoView::frameReady() {
   updatePosted_ = false;
   if (!render_) return;
-  if (core_->api().mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) update();
+  if (core_->api().mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+    cleared_ = false;
+    update();
+  }
 }
 
 void VideoView::freeRenderContext() {

@@ -28,6 +28,13 @@ class VideoView : public QOpenGLWidget {
   ~VideoView() override;
 
   bool isRenderReady() const { return render_ != nullptr; }
+  // Whether this platform can make an OpenGL context at all (checked once per process). Without
+  // one a view would never become ready, and some platforms cannot even show it.
+  static bool canRender();
+  // Paints black until the engine delivers its next frame (the last one of a stopped stream
+  // would otherwise stay on screen).
+  void clearPicture();
+  bool isPictureCleared() const { return cleared_; }
 
  Q_SIGNALS:
   void renderReady();
@@ -44,6 +51,7 @@ class VideoView : public QOpenGLWidget {
   std::shared_ptr<MpvCore> core_;
   mpv_render_context* render_ = nullptr;
   std::atomic<bool> updatePosted_{false};
+  bool cleared_ = false;
   QMetaObject::Connection contextGone_;
 };
 

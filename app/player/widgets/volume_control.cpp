@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "player/widgets/player_icons.h"
+#include "player/widgets/point_click_slider.h"
 
 namespace torvane {
 
@@ -25,7 +26,7 @@ VolumeControl::VolumeControl(QString muteLabel, QString unmuteLabel, std::functi
   button_->setFixedSize(40, 40);
   button_->setAutoRaise(true);
   button_->setStyleSheet(QStringLiteral("QToolButton{border-radius:20px;}"));
-  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_ = new PointClickSlider(Qt::Horizontal, this);
   slider_->setRange(0, 100);
   slider_->setSingleStep(5);
   slider_->setPageStep(5);
@@ -46,6 +47,8 @@ VolumeControl::VolumeControl(QString muteLabel, QString unmuteLabel, std::functi
     if (slider_->isSliderDown())
       QToolTip::showText(mapToGlobal(slider_->geometry().topRight()), QString::number(stepped), this);
     if (onChanged_) onChanged_(stepped);
+    // A drag is stored on release; a click on the track or the wheel is stored at once.
+    if (!slider_->isSliderDown() && onChangeEnd_) onChangeEnd_(stepped);
   });
   connect(slider_, &QSlider::sliderReleased, this, [this] {
     QToolTip::hideText();
@@ -72,14 +75,19 @@ QString VolumeControl::iconName() const {
   return volume_ >= 50 ? QStringLiteral("up") : QStringLiteral("down");
 }
 
+// Runs on every change of the player's state: the icon is painted again only when it changes.
 void VolumeControl::refresh() {
-  const PlayerIcon icon = isMuted()       ? PlayerIcon::volumeOff
-                          : volume_ >= 50 ? PlayerIcon::volumeUp
-                                          : PlayerIcon::volumeDown;
-  button_->setIcon(playerIcon(icon, 24, Qt::white));
-  button_->setIconSize(QSize(24, 24));
-  button_->setProperty("volumeIcon", iconName());
-  button_->setToolTip(isMuted() ? unmuteLabel_ : muteLabel_);
+  const QString name = iconName();
+  if (button_->property("volumeIcon").toString() != name) {
+    const PlayerIcon icon = isMuted()       ? PlayerIcon::volumeOff
+                            : volume_ >= 50 ? PlayerIcon::volumeUp
+                                            : PlayerIcon::volumeDown;
+    button_->setIcon(playerIcon(icon, 24, Qt::white));
+    button_->setIconSize(QSize(24, 24));
+    button_->setProperty("volumeIcon", name);
+  }
+  const QString tip = isMuted() ? unmuteLabel_ : muteLabel_;
+  if (button_->toolTip() != tip) button_->setToolTip(tip);
 }
 
 }  // namespace torvane
