@@ -307,9 +307,12 @@ void VideoPlayer::handlePropertyChange(mpv_event* event) {
       break;
     }
     case kDuration: {
-      const double value = number();
+      const double value = std::isfinite(number()) && number() > 0 ? number() : 0;
       const double previous = duration_;
-      duration_ = std::isfinite(value) && value > 0 ? value : 0;
+      // libmpv drops the duration at the end of the file, after an error and on stop: a length
+      // once known stays the length of this open (the next open starts from 0 again).
+      if (value == 0 && previous > 0) return;
+      duration_ = value;
       if (loaded_ && previous > 0 && duration_ > previous + 0.5) durationGrew_ = true;
       Q_EMIT durationChanged(duration_);
       break;
