@@ -117,6 +117,10 @@ VideoPlayer::VideoPlayer(Config config, QObject* parent)
       // No hardware decoding, and no probing of its GPU interops (they print on their own).
       {"hwdec", "no"},
       {"gpu-hwdec-interop", "no"},
+      // libmpv reads a network stream up to 150 MiB ahead and keeps 50 MiB behind: a film then
+      // holds some 200 MiB of packets. A minute and more of a typical stream ahead, seconds back.
+      {"demuxer-max-bytes", "64MiB"},
+      {"demuxer-max-back-bytes", "16MiB"},
       {"vo", config.videoOutput.toUtf8()},
   };
   if (!config.audioOutput.isEmpty()) options.append({"ao", config.audioOutput.toUtf8()});
