@@ -7,6 +7,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <mpv/client.h>
 
@@ -82,6 +86,14 @@ VideoPlayer::VideoPlayer(Config config, QObject* parent)
     : QObject(parent),
       rendersToView_(config.videoOutput == QLatin1String("libmpv")),
       nextReplyId_(kFirstReplyId) {
+#if defined(__GLIBC__)
+  // glibc raises its mmap threshold each time a large block is freed, after which the engine's
+  // large buffers come from the arenas, and what a closed player freed there stays resident
+  // (measured: +8 MB a film opened and closed). At the fixed default large blocks are mapped and
+  // go back to the system when freed. Process-wide, set once.
+  static std::once_flag mmapThreshold;
+  std::call_once(mmapThreshold, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+#endif
   // libmpv refuses to start unless numbers are formatted the C way.
   std::setlocale(LC_NUMERIC, "C");
   auto library = MpvLibrary::shared();

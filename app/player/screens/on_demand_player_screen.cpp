@@ -4,8 +4,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
@@ -28,6 +32,19 @@
 #include "player/widgets/video_view.h"
 
 namespace torvane {
+
+namespace {
+
+// glibc keeps what the engine's threads freed in its arenas: without a trim every player closed
+// left some 10 to 20 MB of the process resident. Runs once the screen's children (the video
+// view, the last owner of the engine core) are gone.
+void returnFreedMemoryLater() {
+#if defined(__GLIBC__)
+  QTimer::singleShot(0, qApp, [] { malloc_trim(0); });
+#endif
+}
+
+}  // namespace
 
 // The area under the overlay: a single tap toggles the controls once the double-tap time has
 // passed without a second tap; a double tap records where it landed and runs the player's
@@ -102,6 +119,7 @@ OnDemandPlayerScreen::OnDemandPlayerScreen(OnDemandPlayerServices services, OnDe
 
 OnDemandPlayerScreen::~OnDemandPlayerScreen() {
   disposePlayer();
+  returnFreedMemoryLater();
 }
 
 void OnDemandPlayerScreen::connectEngine() {
