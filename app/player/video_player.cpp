@@ -262,10 +262,14 @@ void VideoPlayer::handleEvent(mpv_event* event, const QPointer<VideoPlayer>& sel
       loaded_ = false;
       EndFileReason reason = EndFileReason::stopped;
       QString message;
-      if (end->reason == MPV_END_FILE_REASON_ERROR) {
+      // Without a usable audio device libmpv plays the picture alone and still ends the file
+      // with this error: judge such an end by where it stopped, as a plain end of file.
+      const bool endedWithoutSound =
+          end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_AO_INIT_FAILED;
+      if (end->reason == MPV_END_FILE_REASON_ERROR && !endedWithoutSound) {
         reason = EndFileReason::error;
         message = QString::fromUtf8(core_->api().mpv_error_string(end->error));
-      } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+      } else if (end->reason == MPV_END_FILE_REASON_EOF || endedWithoutSound) {
         // A stream whose duration grew while it played has no end of its own (a live stream
         // without a length reports what it has received so far).
         const bool early = durationGrew_ || duration_ <= 0 || position_ < duration_ - kEarlyEofSeconds;

@@ -15,6 +15,7 @@
 #include "player/widgets/reconnect_banner.h"
 #include "player/widgets/vod_player_buttons.h"
 #include "player_vod/vod_player_fixture.h"
+#include "support/await.h"
 
 namespace torvane::test {
 namespace {
@@ -351,6 +352,18 @@ TEST_F(MoviePlayerTest, FilmPlayedToItsEndKeepsItsLengthAndContinueEndsCleanly) 
   EXPECT_EQ(screen->engineOpenCount(), 2);
   EXPECT_LT(screen->position(), 5);
   EXPECT_FALSE(screen->hasEnded());
+}
+
+// Where no audio device can be opened (ALSA without a card here) libmpv plays the picture alone
+// and reports the end of the file as an error: a film that played to its end has ended.
+TEST_F(MoviePlayerTest, FilmWithoutAnAudioDeviceEndsAsAnEnd) {
+  VideoPlayer engine(VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("alsa")});
+  QSignalSpy ends(&engine, &VideoPlayer::endOfFile);
+  QSignalSpy errors(&engine, &VideoPlayer::errorOccurred);
+  waitForTask(engine.open(testMedia().mp4));
+  ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 30000));
+  EXPECT_EQ(ends.front().at(0).value<EndFileReason>(), EndFileReason::eof);
+  EXPECT_TRUE(errors.isEmpty());
 }
 
 // After the end, ← reopens the film ten seconds before its end and plays.
