@@ -7,6 +7,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <mpv/client.h>
 
@@ -82,6 +86,14 @@ VideoPlayer::VideoPlayer(Config config, QObject* parent)
     : QObject(parent),
       rendersToView_(config.videoOutput == QLatin1String("libmpv")),
       nextReplyId_(kFirstReplyId) {
+#if defined(__GLIBC__)
+  // glibc raises its mmap threshold each time a large block is freed, after which the engine's
+  // large buffers come from the arenas, and what a closed player freed there stays resident
+  // (measured: +8 MB a film opened and closed). At the fixed default large blocks are mapped and
+  // go back to the system when freed. Process-wide, set once.
+  static std::once_flag mmapThreshold;
+  std::call_once(mmapThreshold, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+#endif
   // libmpv refuses to start unless numbers are formatted the C way.
   std::setlocale(LC_NUMERIC, "C");
   auto library = MpvLibrary::shared();
@@ -117,6 +129,10 @@ VideoPlayer::VideoPlayer(Config config, QObject* parent)
       // No hardware decoding, and no probing of its GPU interops (they print on their own).
       {"hwdec", "no"},
       {"gpu-hwdec-interop", "no"},
+      // libmpv reads a network stream up to 150 MiB ahead and keeps 50 MiB behind: a film then
+      // holds some 200 MiB of packets. A minute and more of a typical stream ahead, seconds back.
+      {"demuxer-max-bytes", "64MiB"},
+      {"demuxer-max-back-bytes", "16MiB"},
       {"vo", config.videoOutput.toUtf8()},
   };
   if (!config.audioOutput.isEmpty()) options.append({"ao", config.audioOutput.toUtf8()});
@@ -246,10 +262,14 @@ void VideoPlayer::handleEvent(mpv_event* event, const QPointer<VideoPlayer>& sel
       loaded_ = false;
       EndFileReason reason = EndFileReason::stopped;
       QString message;
-      if (end->reason == MPV_END_FILE_REASON_ERROR) {
+      // Without a usable audio device libmpv plays the picture alone and still ends the file
+      // with this error: judge such an end by where it stopped, as a plain end of file.
+      const bool endedWithoutSound =
+          end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_AO_INIT_FAILED;
+      if (end->reason == MPV_END_FILE_REASON_ERROR && !endedWithoutSound) {
         reason = EndFileReason::error;
         message = QString::fromUtf8(core_->api().mpv_error_string(end->error));
-      } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+      } else if (end->reason == MPV_END_FILE_REASON_EOF || endedWithoutSound) {
         // A stream whose duration grew while it played has no end of its own (a live stream
         // without a length reports what it has received so far).
         const bool early = durationGrew_ || duration_ <= 0 || position_ < duration_ - kEarlyEofSeconds;
@@ -307,9 +327,12 @@ void VideoPlayer::handlePropertyChange(mpv_event* event) {
       break;
     }
     case kDuration: {
-      const double value = number();
+      const double value = std::isfinite(number()) && number() > 0 ? number() : 0;
       const double previous = duration_;
-      duration_ = std::isfinite(value) && value > 0 ? value : 0;
+      // libmpv drops the duration at the end of the file, after an error and on stop: a length
+      // once known stays the length of this open (the next open starts from 0 again).
+      if (value == 0 && previous > 0) return;
+      duration_ = value;
       if (loaded_ && previous > 0 && duration_ > previous + 0.5) durationGrew_ = true;
       Q_EMIT durationChanged(duration_);
       break;

@@ -176,6 +176,40 @@ TEST_F(EpisodePlayerTest, EscStoresTheEpisodeKeysAndPopsTrue) {
   EXPECT_EQ(prefs().getString(seriesLastSeasonKey("77")), QStringLiteral("2"));
 }
 
+// The last episode played to its end: the keys keep the episode's length and the last point
+// saved before its final five seconds; the next resume continues there, the episode ends as it
+// did, and Space then plays it from its beginning.
+TEST_F(EpisodePlayerTest, EpisodePlayedToItsEndKeepsItsKeysAndResumesFromThem) {
+  PreferencesStore::logWriteFailure(prefs().setDouble(QStringLiteral("player_playback_rate"), 2.0), "rate");
+  serve("d", vodMedia().movie20);
+  OnDemandPlayerConfig config = headless();
+  config.saveInterval = 300ms;
+  auto* screen = openEpisodes(fourEpisodes(), "10", "d", false, config);
+  ASSERT_TRUE(waitUntil([&] { return screen->hasEnded(); }, 60000));
+  EXPECT_FALSE(screen->hasError());
+  EXPECT_NEAR(screen->duration(), 20, 0.5);
+  pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return routeResult.has_value(); }));
+  const qint64 saved = prefs().getInt(seriesProgressKey("77", "d")).value_or(0);
+  EXPECT_GE(saved, 12);
+  EXPECT_LT(saved, 15);
+  EXPECT_EQ(prefs().getInt(seriesDurationKey("77", "d")), 20);
+
+  screen = openEpisodes(fourEpisodes(), "10", "d", true, config);
+  EXPECT_EQ(waitForResumeStep(screen), double(saved));
+  ASSERT_TRUE(waitUntil([&] { return screen->hasEnded(); }, 30000));
+  EXPECT_FALSE(screen->hasError());
+  EXPECT_EQ(prefs().getInt(seriesProgressKey("77", "d")), saved);
+  EXPECT_EQ(prefs().getInt(seriesDurationKey("77", "d")), 20);
+  EXPECT_EQ(screen->controls()->playPauseButton()->iconKind(), vod::VodIcon::play);
+
+  pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return screen->engine()->isPlaying(); }, 30000));
+  EXPECT_EQ(screen->engineOpenCount(), 2);
+  EXPECT_LT(screen->position(), 5);
+  EXPECT_EQ(screen->currentEpisode().id, "d");
+}
+
 TEST_F(EpisodePlayerTest, ResumeSeeksToTheSavedEpisodePosition) {
   serve("d", vodMedia().movie100);
   PreferencesStore::logWriteFailure(prefs().setInt(seriesProgressKey("77", "d"), 30), "progress");

@@ -2,14 +2,20 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <limits>
+#include <thread>
 
 #include "core/screens/progress_spinner.h"
 #include "platform/async.h"
 #include "player/movie_player_logic.h"
 #include "player/video_player.h"
+#include "player/widgets/on_demand_controls.h"
 #include "player/widgets/on_demand_error_card.h"
 #include "player/widgets/reconnect_banner.h"
+#include "player/widgets/vod_player_buttons.h"
 #include "player_vod/vod_player_fixture.h"
+#include "support/await.h"
 
 namespace torvane::test {
 namespace {
@@ -206,31 +212,178 @@ HttpTestServer::Handler cutAtHalf(const QString& path) {
   };
 }
 
-TEST_F(MoviePlayerTest, CutStreamShowsTheCardAndReconnectsToTheLastSavedPoint) {
+// A server that sends the first half of the film and then nothing, keeping the connection open:
+// the engine waits for data without reporting anything until `release` is set.
+HttpTestServer::Handler stallAtHalf(const QString& path, std::shared_ptr<std::atomic<bool>> release) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  auto body = std::make_shared<std::string>(file.readAll().toStdString());
+  return [body, release](const httplib::Request& req, httplib::Response& res) {
+    if (req.has_header("Range") && req.get_header_value("Range").rfind("bytes=0-", 0) != 0) {
+      res.status = 416;
+      return;
+    }
+    const size_t half = body->size() / 2;
+    res.set_content_provider(body->size(), "video/mp4",
+                             [body, half, release](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset < half) return sink.write(body->data() + offset, half - offset);
+                               while (!*release && sink.is_writable()) std::this_thread::sleep_for(20ms);
+                               return false;
+                             });
+  };
+}
+
+// A stream that fails half-way (cut: an early end of file; stalled: no data and no report at all)
+// shows the card and the first reconnect; the reopen, served the whole film again, continues at
+// the last position played in this open, whether the film was opened with "Continue" or from the
+// beginning, and no save stores a point of the reopen before it got there. A seek while nothing
+// plays fails and changes no saved position.
+TEST_F(MoviePlayerTest, FailedStreamReconnectsWhereItWasPlayingAndFailedSeeksSaveNothing) {
   PreferencesStore::logWriteFailure(prefs().setDouble(QStringLiteral("player_playback_rate"), 2.0), "rate");
-  media.get("/movie/demo/demo/12.mp4", cutAtHalf(vodMedia().movie20));
-  const Movy row = storeMovie("12", 0);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  struct Case {
+    const char* name;
+    HttpTestServer::Handler failing;
+    bool resume;
+    qint64 storedBefore;  // an earlier visit's point
+  };
+  const Case cases[] = {
+      {"cut, Continue", cutAtHalf(vodMedia().movie20), true, 0},
+      // Opened from the beginning, the film must not come back to the earlier point either.
+      {"stalled, from the beginning", stallAtHalf(vodMedia().movie20, release), false, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString id = QString::number(12 + 100 * n++);
+    const QString path = QStringLiteral("/movie/demo/demo/%1.mp4").arg(id);
+    media.get(path.toStdString(), c.failing);
+    const Movy row = storeMovie(id, c.storedBefore);
+    OnDemandPlayerConfig config = headless();
+    config.saveInterval = 300ms;
+    config.stallTimeout = 4000ms;
+    auto* screen = openMovie(row, c.resume, config);
+    QStringList banners;
+    std::optional<double> playedAtFailure;
+    QObject context;
+    QObject::connect(screen, &OnDemandPlayerScreen::stateChanged, &context, [&] {
+      if (screen->reconnectBanner()->isVisible() && !banners.contains(screen->reconnectBanner()->text()))
+        banners << screen->reconnectBanner()->text();
+      if (screen->hasError() && !playedAtFailure) {
+        playedAtFailure = screen->playedPosition();
+        // The failure was a one-off: the reopen gets the whole film.
+        media.get(path.toStdString(), HttpTestServer::file(vodMedia().movie20.toStdString()));
+      }
+    });
+    ASSERT_TRUE(waitUntil([&] { return screen->hasError(); }, 60000));
+    ASSERT_TRUE(playedAtFailure.has_value());
+    EXPECT_GT(*playedAtFailure, 3);
+    EXPECT_TRUE(screen->errorCard()->isVisible());
+    EXPECT_FALSE(screen->spinner()->isVisible());
+    EXPECT_EQ(screen->controls()->playPauseButton()->iconKind(), vod::VodIcon::play);
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_TRUE(banners.front().endsWith(QStringLiteral("Reconnecting 1/5 · 2s")))
+        << banners.front().toStdString();
+
+    // ← while the engine holds no file: the seek fails and the saves keep the point played.
+    pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Left);
+    ASSERT_TRUE(waitUntil([&] { return screen->position() == *playedAtFailure; }));
+    const auto stored = [&] { return readMovie(id).watchProgress; };
+    EXPECT_TRUE(waitUntil([&] { return stored() == qint64(*playedAtFailure); }));
+
+    std::optional<double> target;
+    QObject::connect(screen, &OnDemandPlayerScreen::resumeStepEnded, &context, [&](int openId, double to) {
+      if (openId == 2) target = to;
+    });
+    qint64 lowestStored = std::numeric_limits<qint64>::max();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          lowestStored = std::min(lowestStored, stored());
+          return target && screen->engine()->isPlaying() && screen->position() > *target + 1 &&
+                 stored() > qint64(*target);
+        },
+        60000));
+    EXPECT_DOUBLE_EQ(*target, *playedAtFailure);
+    EXPECT_GE(lowestStored, qint64(*playedAtFailure));
+    EXPECT_FALSE(screen->hasError());
+    inLoop([&] { navigator()->pop(); });
+  }
+  *release = true;
+}
+
+// The engine drops the duration at the end of the film: the row keeps the film's length and the
+// last point saved before its final five seconds. "Continue" from a point one second before the
+// end (as an older version stored it) plays out and ends as a film does, and Play then starts
+// it from the beginning.
+TEST_F(MoviePlayerTest, FilmPlayedToItsEndKeepsItsLengthAndContinueEndsCleanly) {
+  PreferencesStore::logWriteFailure(prefs().setDouble(QStringLiteral("player_playback_rate"), 2.0), "rate");
+  serve("14", vodMedia().movie20);
   OnDemandPlayerConfig config = headless();
   config.saveInterval = 300ms;
-  auto* screen = openMovie(row, true, config);
-  QStringList banners;
+  auto* screen = openMovie(storeMovie("14", 0), false, config);
+  ASSERT_TRUE(waitUntil([&] { return screen->hasEnded(); }, 60000));
+  EXPECT_FALSE(screen->hasError());
+  EXPECT_DOUBLE_EQ(screen->duration(), screen->engine()->duration());
+  EXPECT_NEAR(screen->duration(), 20, 0.5);
+  ASSERT_TRUE(waitForDetachedTasks(10000));
+  const Movy row = readMovie("14");
+  EXPECT_EQ(row.watchDuration, 20);
+  EXPECT_GE(row.watchProgress, 12);
+  EXPECT_LT(row.watchProgress, 15);
+  EXPECT_EQ(screen->controls()->playPauseButton()->iconKind(), vod::VodIcon::play);
+  EXPECT_FALSE(screen->spinner()->isVisible());
+  EXPECT_FALSE(screen->reconnectAttempt().has_value());
+  pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return routeResult.has_value(); }));
+  ASSERT_TRUE(waitForDetachedTasks(10000));
+  EXPECT_EQ(readMovie("14").watchProgress, row.watchProgress);
+
+  awaitTask(database->setMovieProgress("14", 19, 0, 1));
+  screen = openMovie(readMovie("14"), true, config);
+  EXPECT_EQ(waitForResumeStep(screen), 19);
+  ASSERT_TRUE(waitUntil([&] { return screen->hasEnded(); }, 30000));
+  EXPECT_FALSE(screen->hasError());
+  EXPECT_FALSE(screen->spinner()->isVisible());
+  EXPECT_TRUE(screen->controlsVisible());
+  EXPECT_EQ(screen->engineOpenCount(), 1);
+
+  click(screen->controls()->playPauseButton());
+  ASSERT_TRUE(waitUntil([&] { return screen->engine()->isPlaying(); }, 30000));
+  EXPECT_EQ(screen->engineOpenCount(), 2);
+  EXPECT_LT(screen->position(), 5);
+  EXPECT_FALSE(screen->hasEnded());
+}
+
+// Where no audio device can be opened (ALSA without a card here) libmpv plays the picture alone
+// and reports the end of the file as an error: a film that played to its end has ended.
+TEST_F(MoviePlayerTest, FilmWithoutAnAudioDeviceEndsAsAnEnd) {
+  VideoPlayer engine(VideoPlayer::Config{QStringLiteral("null"), QStringLiteral("alsa")});
+  QSignalSpy ends(&engine, &VideoPlayer::endOfFile);
+  QSignalSpy errors(&engine, &VideoPlayer::errorOccurred);
+  waitForTask(engine.open(testMedia().mp4));
+  ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 30000));
+  EXPECT_EQ(ends.front().at(0).value<EndFileReason>(), EndFileReason::eof);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+// After the end, ← reopens the film ten seconds before its end and plays.
+TEST_F(MoviePlayerTest, SeekBackAfterTheEndPlaysAgainFromThere) {
+  PreferencesStore::logWriteFailure(prefs().setDouble(QStringLiteral("player_playback_rate"), 2.0), "rate");
+  serve("15", vodMedia().movie20);
+  auto* screen = openMovie(storeMovie("15", 16), true);
+  ASSERT_TRUE(waitUntil([&] { return screen->hasEnded(); }, 60000));
+  std::optional<double> target;
   QObject context;
-  QObject::connect(screen, &OnDemandPlayerScreen::stateChanged, &context, [&] {
-    if (screen->reconnectBanner()->isVisible() && !banners.contains(screen->reconnectBanner()->text()))
-      banners << screen->reconnectBanner()->text();
+  QObject::connect(screen, &OnDemandPlayerScreen::resumeStepEnded, &context, [&](int openId, double to) {
+    if (openId == 2) target = to;
   });
-  ASSERT_TRUE(waitUntil([&] { return screen->hasError(); }, 60000));
-  const qint64 savedAtCut = readMovie("12").watchProgress;
-  EXPECT_TRUE(screen->errorCard()->isVisible());
-  ASSERT_EQ(banners.size(), 1);
-  EXPECT_TRUE(banners.front().endsWith(QStringLiteral("Reconnecting 1/5 · 2s")))
-      << banners.front().toStdString();
-  EXPECT_GT(savedAtCut, 3);
-  // The reopen after 2 s continues from the last saved point.
-  const auto target = waitForResumeStep(screen, 2);
-  ASSERT_TRUE(target.has_value());
-  EXPECT_GE(*target, double(savedAtCut));
-  EXPECT_LE(*target, double(savedAtCut) + 1);
+  pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Left);
+  ASSERT_TRUE(waitUntil([&] { return target.has_value(); }, 30000));
+  EXPECT_NEAR(*target, 10, 0.5);
+  EXPECT_TRUE(waitUntil(
+      [&] { return screen->engine()->isPlaying() && screen->engine()->position() > *target + 0.5; }, 30000));
+  EXPECT_EQ(screen->engineOpenCount(), 2);
+  EXPECT_FALSE(screen->hasError());
 }
 
 TEST_F(MoviePlayerTest, RefusedReopensFollowTheScheduleThenTheCardStaysAndRetryStartsOver) {

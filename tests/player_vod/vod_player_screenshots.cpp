@@ -1,5 +1,6 @@
-// Manual check under Xvfb: draws the episode player with its episodes panel and the movie player's
-// error card through the real video view, and saves both as PNG files.
+// Manual check under Xvfb: draws the episode player with its episodes panel, the movie player's
+// error card, and a movie at its end and continued from a second before its end, through the real
+// video view, and saves them as PNG files.
 //
 //   Xvfb :93 -screen 0 1600x1000x24 & DISPLAY=:93 QT_QPA_PLATFORM=xcb \
 //     build/test/tests/player_vod/vod_player_screenshots <output folder>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   {
     test::HttpTestServer server;
     server.get("^/series/.*", test::HttpTestServer::file(test::testMedia().bars.toStdString()));
+    server.get("^/movie/.*", test::HttpTestServer::file(test::testMedia().mp4.toStdString()));
     test::TempDir dir;
     PreferencesStore prefs(dir.filePath(QStringLiteral("preferences.sqlite")));
     PlaybackBlockState block(prefs);
@@ -106,6 +108,34 @@ int main(int argc, char** argv) {
     movieWindow.close();
     delete episodes;
     delete player;
+
+    // The 6 s film played to its end, then "Continue" from its 5th second: both end on Play.
+    movie.password = QStringLiteral("demo");
+    for (const bool resume : {false, true}) {
+      movie.resume = resume;
+      movie.movie.watchProgress = resume ? 5 : 0;
+      QWidget endWindow;
+      endWindow.resize(1280, 720);
+      auto* endLayout = new QVBoxLayout(&endWindow);
+      endLayout->setContentsMargins(0, 0, 0, 0);
+      auto* ending = new MoviePlayerScreen(movie, {prefs, block});
+      endLayout->addWidget(ending);
+      endWindow.show();
+      const QString name =
+          resume ? QStringLiteral("movie_continued_near_end") : QStringLiteral("movie_ended");
+      if (resume) {
+        if (!waitFor([&] { return ending->engine()->isPlaying() && ending->position() >= 5.2; }, 30000))
+          ++failures;
+        endWindow.grab().save(out + QStringLiteral("/%1_playing.png").arg(name));
+      }
+      if (!waitFor([&] { return ending->hasEnded() || ending->hasError(); }, 30000) || ending->hasError())
+        ++failures;
+      pump(600);
+      endWindow.grab().save(out + QStringLiteral("/%1.png").arg(name));
+      endWindow.close();
+      delete ending;
+      waitForDetachedTasks(10000);
+    }
     waitForDetachedTasks(10000);
   }
   HttpClient::closeThreadManager();

@@ -139,7 +139,9 @@ TEST_F(VodSheetsTest, SubtitlesTurnedOffInAMovieStayOffWhenItOpensAgain) {
       if (!sheet) return;
       chooseTrack(sheet, choice);
       EXPECT_TRUE(waitUntil([&] { return stored() == choiceId; }));
-      EXPECT_EQ(screen->engine()->selectedTracks().subtitle, choiceId);
+      // The engine's report of the new selection may follow the reply to the request.
+      EXPECT_TRUE(waitUntil([&] { return screen->engine()->selectedTracks().subtitle == choiceId; }))
+          << screen->engine()->selectedTracks().subtitle.toStdString();
     }
     inLoop([&] { navigator()->pop(); });
   };

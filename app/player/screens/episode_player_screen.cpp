@@ -169,6 +169,8 @@ QCoro::Task<> EpisodePlayerScreen::openEpisode(bool resume) {
   qInfo().noquote() << QStringLiteral("📺 Series episode: ") + entry.title;
   qInfo().noquote() << QStringLiteral("📺 Opening series episode ") + entry.id;
   if (!current()) co_return;
+  // A reconnect, a retry or a seek after the end reopens where the episode was.
+  const std::optional<double> reopenAt = playedPosition();
   std::shared_ptr<VodDatabaseLease> lease = lease_;
   try {
     panelOpen_ = false;
@@ -240,7 +242,13 @@ QCoro::Task<> EpisodePlayerScreen::openEpisode(bool resume) {
     }
     if (!self) co_return;
     double seekedTo = -1;
-    if (resume) {
+    if (reopenAt) {
+      qInfo().noquote()
+          << QStringLiteral("▶️ Resume episode %1 from %2 seconds").arg(entry.id).arg(qint64(*reopenAt));
+      auto resumeStep = resumeAt(*reopenAt, current, QStringLiteral("episode"), entry.id);
+      seekedTo = co_await resumeStep;
+      if (!self) co_return;
+    } else if (resume) {
       const qint64 again = services_.preferences.getInt(seriesProgressKey(seriesId, entry.id)).value_or(0);
       qInfo().noquote()
           << QStringLiteral("▶️ Resume episode %1 from %2 seconds").arg(entry.id).arg(again);
@@ -261,7 +269,7 @@ QCoro::Task<> EpisodePlayerScreen::openEpisode(bool resume) {
 
 void EpisodePlayerScreen::saveEpisodeProgress() {
   if (resumeGuardActive() || current_.id.isEmpty()) return;
-  const auto point = resumePointToSave(position_, duration_);
+  const auto point = resumePointToSave(savablePosition(), duration_);
   if (!point) return;
   PreferencesStore& prefs = services_.preferences;
   const QString seriesId = request_.series.seriesId;
@@ -283,6 +291,7 @@ QCoro::Task<> EpisodePlayerScreen::switchEpisode(EpisodePlaylistEntry entry, boo
   QPointer<EpisodePlayerScreen> self(this);
   if (isDisposed()) co_return;
   saveEpisodeProgress();
+  forgetPlayedPosition();
   current_ = std::move(entry);
   panelSeason_ = current_.seasonKey;
   changed();

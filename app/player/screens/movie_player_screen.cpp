@@ -55,7 +55,7 @@ MoviePlayerScreen::MoviePlayerScreen(MoviePlayerRequest request, OnDemandPlayerS
 MoviePlayerScreen::~MoviePlayerScreen() {
   // The resume point of dispose is stored after the screen has gone, on the player's own handle.
   if (!isDisposed() && !resumeGuardActive()) {
-    if (const auto point = resumePointToSave(position_, duration_)) {
+    if (const auto point = resumePointToSave(savablePosition(), duration_)) {
       startDetached(writeProgress(lease_, request_.movie.streamId, *point), "movie progress save");
     }
   }
@@ -75,11 +75,10 @@ void MoviePlayerScreen::refreshContent() {
 }
 
 QCoro::Task<> MoviePlayerScreen::openContent(bool resume) {
-  Q_UNUSED(resume);
-  co_await openMovie();
+  co_await openMovie(resume);
 }
 
-QCoro::Task<> MoviePlayerScreen::openMovie() {
+QCoro::Task<> MoviePlayerScreen::openMovie(bool resume) {
   QPointer<MoviePlayerScreen> self(this);
   if (!playbackAllowed()) co_return;
   const int id = beginOpen();
@@ -95,7 +94,9 @@ QCoro::Task<> MoviePlayerScreen::openMovie() {
   const SavedTrackSelection tracks =
       PlaybackOptionsStore(services_.preferences).loadSavedTracks(movieContentKey(streamId));
   qInfo().noquote() << QStringLiteral("🎬 Opening movie stream ") + streamId;
-  const bool resumeWanted = request_.resume;
+  const bool resumeWanted = resume;
+  // A reconnect, a retry or a seek after the end reopens where the film was, whatever the flag.
+  const std::optional<double> reopenAt = playedPosition();
   const qint64 givenProgress = request_.movie.watchProgress;
   std::shared_ptr<VodDatabaseLease> lease = lease_;
   try {
@@ -160,10 +161,12 @@ QCoro::Task<> MoviePlayerScreen::openMovie() {
     }
     if (!self) co_return;
     double seekedTo = -1;
-    if (resumeWanted && saved > 0) {
-      qInfo().noquote() << QStringLiteral("▶️ Resume movie %1 from %2 seconds").arg(streamId).arg(saved);
+    const double from = reopenAt ? *reopenAt : resumeWanted ? double(saved) : 0.0;
+    if (from > 0) {
+      qInfo().noquote()
+          << QStringLiteral("▶️ Resume movie %1 from %2 seconds").arg(streamId).arg(qint64(from));
       auto resumeStep = resumeAt(
-          double(saved), [self] { return !self.isNull(); }, QStringLiteral("movie"), streamId);
+          from, [self] { return !self.isNull(); }, QStringLiteral("movie"), streamId);
       seekedTo = co_await resumeStep;
       if (!self) co_return;
     }
@@ -190,7 +193,7 @@ QCoro::Task<> MoviePlayerScreen::writeProgress(std::shared_ptr<VodDatabaseLease>
 
 QCoro::Task<> MoviePlayerScreen::saveMovieProgress() {
   if (isDisposed() || resumeGuardActive()) co_return;
-  const auto point = resumePointToSave(position_, duration_);
+  const auto point = resumePointToSave(savablePosition(), duration_);
   if (!point) co_return;
   auto write = writeProgress(lease_, request_.movie.streamId, *point);
   co_await write;

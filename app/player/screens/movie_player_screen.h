@@ -26,7 +26,8 @@ class MoviePlayerScreen : public OnDemandPlayerScreen {
   OnDemandControls* controls() const { return controls_; }
 
   // The operations under the names the players use.
-  QCoro::Task<> openMovie();
+  // `resume`: continue from the row's resume point (the screen's flag at the first open).
+  QCoro::Task<> openMovie(bool resume);
   QCoro::Task<> saveMovieProgress();
   QCoro::Task<> closeMoviePlayer();
   void seekMovieBy(double offsetSeconds) { seekBy(offsetSeconds); }

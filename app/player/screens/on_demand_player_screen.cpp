@@ -4,8 +4,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
@@ -28,6 +32,19 @@
 #include "player/widgets/video_view.h"
 
 namespace torvane {
+
+namespace {
+
+// glibc keeps what the engine's threads freed in its arenas: without a trim every player closed
+// left some 10 to 20 MB of the process resident. Runs once the screen's children (the video
+// view, the last owner of the engine core) are gone.
+void returnFreedMemoryLater() {
+#if defined(__GLIBC__)
+  QTimer::singleShot(0, qApp, [] { malloc_trim(0); });
+#endif
+}
+
+}  // namespace
 
 // The area under the overlay: a single tap toggles the controls once the double-tap time has
 // passed without a second tap; a double tap records where it landed and runs the player's
@@ -94,11 +111,15 @@ OnDemandPlayerScreen::OnDemandPlayerScreen(OnDemandPlayerServices services, OnDe
   connect(&singleTap_, &QTimer::timeout, this, [this] { toggleControls(); });
   saveTimer_.setInterval(int(config_.saveInterval.count()));
   connect(&saveTimer_, &QTimer::timeout, this, [this] { periodicSave(); });
+  stallTimer_.setSingleShot(true);
+  stallTimer_.setInterval(int(config_.stallTimeout.count()));
+  connect(&stallTimer_, &QTimer::timeout, this, [this] { onStalled(); });
   connectEngine();
 }
 
 OnDemandPlayerScreen::~OnDemandPlayerScreen() {
   disposePlayer();
+  returnFreedMemoryLater();
 }
 
 void OnDemandPlayerScreen::connectEngine() {
@@ -109,31 +130,43 @@ void OnDemandPlayerScreen::connectEngine() {
       reconnectAttempt_.reset();
       resetReconnect(*policy_);
     }
+    watchForStall(false);
     changed();
   });
   connect(engine_, &VideoPlayer::bufferingChanged, this, [this](bool value) {
     buffering_ = value;
+    watchForStall(false);
     changed();
   });
   connect(engine_, &VideoPlayer::positionChanged, this, [this](double seconds) {
     position_ = seconds;
+    const bool progressed = seconds != lastEnginePosition_;
+    lastEnginePosition_ = seconds;
+    // An open's own reports before its resume seek are not where the user was.
+    if (!resumeGuardActive() && engine_->isFileLoaded() && seconds > 0) playedPosition_ = seconds;
+    watchForStall(progressed);
     changed();
     afterProgressReport();
   });
   connect(engine_, &VideoPlayer::durationChanged, this, [this](double seconds) {
+    // A reopen of the same title reports no duration until its file is read: keep the known one.
+    if (!(seconds > 0) && duration_ > 0) return;
     duration_ = seconds;
     changed();
     afterProgressReport();
   });
   connect(engine_, &VideoPlayer::endOfFile, this, [this](EndFileReason reason) {
-    if (reason == EndFileReason::eof) afterEndOfFile();
+    if (reason != EndFileReason::eof) return;
+    ended_ = true;
+    stallTimer_.stop();
+    showControls();
+    changed();
+    afterEndOfFile();
   });
   connect(engine_, &VideoPlayer::errorOccurred, this, [this](const QString&) {
     // The engine's text may carry the address; it is neither shown nor logged.
-    hasError_ = true;
-    buffering_ = false;
+    setFailed();
     logEngineError();
-    changed();
     scheduleReconnectAttempt();
   });
 }
@@ -314,7 +347,10 @@ void OnDemandPlayerScreen::startOpen(bool resume) {
 
 void OnDemandPlayerScreen::setLoading() {
   hasError_ = false;
+  ended_ = false;
   buffering_ = true;
+  lastEnginePosition_ = -1;
+  stallTimer_.stop();
   reconnectAttempt_.reset();
   changed();
 }
@@ -322,7 +358,35 @@ void OnDemandPlayerScreen::setLoading() {
 void OnDemandPlayerScreen::setFailed() {
   hasError_ = true;
   buffering_ = false;
+  playing_ = false;
+  stallTimer_.stop();
+  // What a save may store after a failure is the point last played, never a report of an open
+  // that had not reached its resume target yet.
+  if (playedPosition_) {
+    position_ = *playedPosition_;
+  } else if (resumeGuardActive()) {
+    position_ = 0;
+  }
   changed();
+}
+
+void OnDemandPlayerScreen::watchForStall(bool progressed) {
+  const bool wanted = !disposed_ && !hasError_ && !ended_ && engine_->isFileLoaded() &&
+                      !engine_->isPaused() && (engine_->isBuffering() || engine_->isPlaying());
+  if (!wanted) {
+    stallTimer_.stop();
+  } else if (progressed || !stallTimer_.isActive()) {
+    stallTimer_.start();
+  }
+}
+
+void OnDemandPlayerScreen::onStalled() {
+  if (disposed_ || hasError_ || ended_ || !engine_->isFileLoaded() || engine_->isPaused()) return;
+  qInfo().noquote() << QStringLiteral("⚠️ Playback stalled without an error; reconnecting");
+  // A stalled engine may still spin: stop it now rather than at the reopen.
+  startDetached(engine_->stop(), "stalled stream stop");
+  setFailed();
+  scheduleReconnectAttempt();
 }
 
 QCoro::Task<bool> OnDemandPlayerScreen::waitForRenderReady() {
@@ -362,9 +426,14 @@ QCoro::Task<double> OnDemandPlayerScreen::resumeAt(double seconds, std::function
   }
   co_await delayMs(250);
   if (!self || !engine) co_return -1.0;
-  {
+  // A point close to the end may have played out meanwhile: the title has ended, not failed.
+  if (ended_) co_return *target;
+  try {
     auto seek = engine->seek(*target);
     co_await seek;
+  } catch (const VideoPlayerError&) {
+    if (!self || !ended_) throw;
+    co_return *target;
   }
   if (self && isCurrent()) {
     position_ = *target;
@@ -390,9 +459,51 @@ void OnDemandPlayerScreen::toggleControls() {
 
 void OnDemandPlayerScreen::seekBy(double offsetSeconds) {
   if (disposed_) return;
+  const double before = position_;
   const double target = relativeSeekTarget(position_, offsetSeconds, duration_);
   showSeekBadge(int(offsetSeconds), target);
-  startDetached(engine_->seek(target), "relative seek");
+  if (ended_) {
+    reopenAt(target);
+    return;
+  }
+  startDetached(seekEngine(target, before, "relative seek"), "relative seek");
+}
+
+QCoro::Task<> OnDemandPlayerScreen::seekEngine(double target, double before, const char* what) {
+  QPointer<OnDemandPlayerScreen> self(this);
+  if (seeksInFlight_++ == 0) positionBeforeSeeks_ = playedPosition_.value_or(before);
+  bool failed = false;
+  try {
+    auto seek = engine_->seek(target);
+    co_await seek;
+  } catch (...) {
+    failed = true;
+  }
+  if (!self) co_return;
+  --seeksInFlight_;
+  if (!failed || disposed_) co_return;
+  qWarning().noquote() << what << "failed";
+  // The engine did not move: the saves keep the point it is at, not the target.
+  if (position_ == target) {
+    position_ = playedPosition_.value_or(before);
+    changed();
+  }
+}
+
+void OnDemandPlayerScreen::reopenAt(double seconds) {
+  if (disposed_) return;
+  playedPosition_ = seconds;
+  position_ = seconds;
+  changed();
+  startOpen(false);
+}
+
+void OnDemandPlayerScreen::restartFromBeginning() {
+  if (disposed_) return;
+  forgetPlayedPosition();
+  position_ = 0;
+  changed();
+  startOpen(false);
 }
 
 void OnDemandPlayerScreen::showSeekBadge(int offsetSeconds, double target) {
@@ -404,10 +515,15 @@ void OnDemandPlayerScreen::showSeekBadge(int offsetSeconds, double target) {
 }
 
 void OnDemandPlayerScreen::seekToFraction(double fraction) {
+  if (disposed_) return;
   showControls();
   if (duration_ == 0) return;
   const qint64 targetMs = std::llround(std::llround(duration_ * 1000) * fraction);
-  startDetached(engine_->seek(targetMs / 1000.0), "seek bar");
+  if (ended_) {
+    reopenAt(targetMs / 1000.0);
+    return;
+  }
+  startDetached(seekEngine(targetMs / 1000.0, position_, "seek bar"), "seek bar");
 }
 
 void OnDemandPlayerScreen::handleDoubleTap() {
@@ -430,6 +546,10 @@ void OnDemandPlayerScreen::handleDoubleTap() {
 void OnDemandPlayerScreen::togglePlayPause() {
   if (disposed_ || !playbackAllowed()) return;
   showControls();
+  if (ended_) {
+    restartFromBeginning();
+    return;
+  }
   if (engine_->isPlaying() && !engine_->isPaused()) {
     startDetached(engine_->pause(), "pause");
   } else if (playbackAllowed()) {
@@ -556,6 +676,7 @@ void OnDemandPlayerScreen::disposePlayer() {
   if (detach_) detach_();
   singleTap_.stop();
   saveTimer_.stop();
+  stallTimer_.stop();
   visibility_->hide();
   badgeTimer_->cancel();
   cancelReconnect(*policy_);

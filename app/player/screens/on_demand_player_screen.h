@@ -49,6 +49,9 @@ struct OnDemandPlayerConfig {
   std::chrono::milliseconds saveInterval{10000};
   std::chrono::milliseconds resumePollInterval{300};
   int resumePolls = 20;
+  // A loaded stream that should play but whose position has not moved for this long counts as
+  // failed (the engine can stall without reporting anything) and goes to the reconnect policy.
+  std::chrono::milliseconds stallTimeout{20000};
   int reconnectAttempts = 5;
   QList<std::chrono::milliseconds> reconnectDelays{std::chrono::seconds(2), std::chrono::seconds(4),
                                                    std::chrono::seconds(8), std::chrono::seconds(16),
@@ -72,10 +75,18 @@ class OnDemandPlayerScreen : public Screen {
   bool isPlaying() const { return playing_; }
   bool isBuffering() const { return buffering_; }
   bool hasError() const { return hasError_; }
+  // The title played to its end in this open: Play starts it again from the beginning.
+  bool hasEnded() const { return ended_; }
   double volume() const { return volume_; }
   double lastAudibleVolume() const { return lastAudibleVolume_; }
   double position() const { return position_; }
   double duration() const { return duration_; }
+  // The last position the engine reported for this title outside an open's resume step: where a
+  // reconnect or a retry reopens it.
+  std::optional<double> playedPosition() const { return playedPosition_; }
+  // The position a save stores: while a seek is on its way to the engine, the point before it
+  // (a seek the engine refuses moves nothing).
+  double savablePosition() const { return seeksInFlight_ > 0 ? positionBeforeSeeks_ : position_; }
   double playbackRate() const { return playbackRate_; }
   PlayerAspectMode aspectMode() const { return aspectMode_; }
   const SubtitleStyle& subtitleStyle() const { return subtitleStyle_; }
@@ -112,6 +123,8 @@ class OnDemandPlayerScreen : public Screen {
   void toggleFullscreen();
   void retryPlayback();
   void scheduleReconnectAttempt();
+  // Play after the end: the title again from its beginning.
+  void restartFromBeginning();
 
   // The sheets' flows: each shows the controls, awaits its sheet, applies a choice only while the
   // player is still there, then the engine call and the store.
@@ -172,6 +185,8 @@ class OnDemandPlayerScreen : public Screen {
   void setSettings(double volume, double lastAudible, const SavedPlaybackOptions& options);
   // Waits until a video view can show the picture (at once when headless); false when gone.
   QCoro::Task<bool> waitForRenderReady();
+  // A new title (another episode, or the same one from its beginning): nothing played yet.
+  void forgetPlayedPosition() { playedPosition_.reset(); }
   // Polls the duration and seeks twice to the resume target; the target, or -1 without a seek.
   QCoro::Task<double> resumeAt(double seconds, std::function<bool()> isCurrent, QString what, QString id);
   void changed();
@@ -196,6 +211,10 @@ class OnDemandPlayerScreen : public Screen {
   void connectEngine();
   void applyOverlayVisibility(bool visible);
   void refresh();
+  QCoro::Task<> seekEngine(double target, double before, const char* what);
+  void reopenAt(double seconds);
+  void watchForStall(bool progressed);
+  void onStalled();
 
   std::unique_ptr<ReconnectPolicy> policy_;
   PlaybackGuardDetach detach_;
@@ -210,6 +229,12 @@ class OnDemandPlayerScreen : public Screen {
   bool playing_ = true;
   bool buffering_ = true;
   bool hasError_ = false;
+  bool ended_ = false;
+  std::optional<double> playedPosition_;
+  double lastEnginePosition_ = -1;
+  int seeksInFlight_ = 0;
+  double positionBeforeSeeks_ = 0;
+  QTimer stallTimer_;
   double volume_ = 100;
   double lastAudibleVolume_ = 100;
   double playbackRate_ = 1.0;
