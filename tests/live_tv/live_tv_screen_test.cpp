@@ -511,11 +511,14 @@ TEST(ProgrammeGuidePainting, TheNowLineIsPaintedInTheTimelineAtTheClockTime) {
   struct Case {
     Qt::LayoutDirection direction;
     double timelineLeft;
+    bool switchedWhileShown = false;  // the language changed while the guide was on screen
   };
-  for (const Case& c : {Case{Qt::LeftToRight, double(column)}, Case{Qt::RightToLeft, 0.0}}) {
+  for (const Case& c : {Case{Qt::LeftToRight, double(column)}, Case{Qt::RightToLeft, 0.0},
+                        Case{Qt::RightToLeft, 0.0, true}}) {
     SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
+    SCOPED_TRACE(c.switchedWhileShown ? "switched while shown" : "from the start");
     QWidget top;
-    top.setLayoutDirection(c.direction);
+    top.setLayoutDirection(c.switchedWhileShown ? Qt::LeftToRight : c.direction);
     auto* guide = new ProgrammeGuideView(nullptr, &top);
     QList<Channel> channels;
     for (const char* name : {"One", "Two", "Three"}) {
@@ -533,6 +536,10 @@ TEST(ProgrammeGuidePainting, TheNowLineIsPaintedInTheTimelineAtTheClockTime) {
     top.resize(width, 400);
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    if (c.switchedWhileShown) {
+      guide->viewport()->repaint();
+      top.setLayoutDirection(c.direction);
+    }
     ASSERT_EQ(guide->viewport()->width(), width);
 
     QImage image(guide->viewport()->size(), QImage::Format_ARGB32);
