@@ -210,6 +210,7 @@ struct Subject {
   QLineEdit* field = nullptr;
   std::function<QWidget*()> resultsView;         // the view whose paint shows the results now
   std::function<QStringList()> shown;            // the results shown now
+  std::function<QStringList()> signature;        // a cheap sign of them: their count and the first
   std::function<QStringList(QString)> expected;  // a plain filter of the same rows for this text
 };
 
@@ -234,7 +235,7 @@ Timings typeInto(const char* name, const Subject& subject, const std::vector<Key
   if (!subject.field->hasFocus()) std::fprintf(stderr, "%s: the field did not take the focus\n", name);
   for (size_t k = 0; k < keys.size(); ++k) {
     const Key key = keys[k];
-    const QStringList before = subject.shown();
+    const QStringList before = subject.signature();
     const QString textBefore = subject.field->text();
     const QString textAfter =
         key.character.isNull() ? textBefore.left(textBefore.size() - 1) : textBefore + key.character;
@@ -251,7 +252,7 @@ Timings typeInto(const char* name, const Subject& subject, const std::vector<Key
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, text));
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, text));
     bool ok = waitFor([&] { return subject.field->text() == textAfter; }, 10000);
-    const QStringList after = subject.shown();
+    const QStringList after = subject.signature();
     // The paint that shows the results: the results view's when they changed, else the field's.
     ok = ok && waitFor(
                    [&] {
@@ -264,14 +265,15 @@ Timings typeInto(const char* name, const Subject& subject, const std::vector<Key
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (!ok) std::fprintf(stderr, "%s: key %zu was not shown\n", name, k + 1);
     timings.ms.push_back(ms);
+    const QStringList shown = subject.shown();
     const QStringList expected = subject.expected(textAfter);
-    if (after != expected) {
+    if (shown != expected) {
       timings.identical = false;
       std::fprintf(stderr, "%s: after \"%s\" %lld shown, %lld expected\n", name, qPrintable(textAfter),
-                   static_cast<long long>(after.size()), static_cast<long long>(expected.size()));
+                   static_cast<long long>(shown.size()), static_cast<long long>(expected.size()));
     }
     std::printf("  %s key %2zu \"%s\": %lld results, %.2f ms\n", name, k + 1, qPrintable(textAfter),
-                static_cast<long long>(after.size()), ms);
+                static_cast<long long>(shown.size()), ms);
   }
   return timings;
 }
@@ -350,6 +352,12 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < view.size(); ++i) ids << view.at(i).streamId;
     return ids;
   };
+  liveSubject.signature = [live] {
+    const ChannelListView& view = live->guide()->shownChannels();
+    QStringList ids{QString::number(view.size())};
+    for (qsizetype i = 0; i < view.size() && i < 50; ++i) ids << view.at(i).streamId;
+    return ids;
+  };
   liveSubject.expected = [live](const QString& text) {
     QStringList ids;
     for (const Channel& channel : live->state().channels())
@@ -388,6 +396,7 @@ int main(int argc, char** argv) {
     }
     return titles;
   };
+  searchSubject.signature = searchSubject.shown;
   searchSubject.expected = [search](const QString& text) {
     QStringList titles;
     if (text.trimmed().isEmpty()) return titles;
@@ -435,6 +444,12 @@ int main(int argc, char** argv) {
     QStringList ids;
     auto* model = movies->model();
     for (int i = 0; i < model->rowCount(); ++i) ids << model->rowAt(i).streamId;
+    return ids;
+  };
+  gridSubject.signature = [movies] {
+    auto* model = movies->model();
+    QStringList ids{QString::number(model->rowCount())};
+    for (int i = 0; i < model->rowCount() && i < 50; ++i) ids << model->rowAt(i).streamId;
     return ids;
   };
   gridSubject.expected = [movies](const QString& text) {
