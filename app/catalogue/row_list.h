@@ -56,6 +56,12 @@ class RowList {
     return data_->rows->record(data_->order[size_t(i)]);
   }
   R operator[](qsizetype i) const { return at(i); }
+  // One text field of row i without building the record (e.g. &Movy::name).
+  QString text(qsizetype i, QString R::*member) const {
+    Q_ASSERT(i >= 0 && i < size());
+    const std::string_view utf8 = data_->rows->text(data_->order[size_t(i)], fieldIndex(member));
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  }
 
   // Every record, built at once (repeated texts of a column share one QString).
   QList<R> toList() const {
@@ -81,6 +87,18 @@ class RowList {
       if (!(a.at(i) == b.at(i))) return false;
     }
     return true;
+  }
+
+  static size_t fieldIndex(QString R::*member) {
+    size_t index = 0;
+    size_t found = 0;
+    forEachField<R>([&](const auto& def) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(def.member)>, QString R::*>) {
+        if (def.member == member) found = index;
+      }
+      ++index;
+    });
+    return found;
   }
 
   struct Data {

@@ -4,10 +4,16 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
 
 #include "core/artwork_cache.h"
 #include "core/widgets/artwork_image_cache.h"
@@ -103,6 +109,87 @@ TEST(ScrollRail, ManyNotificationsInOnePassGiveOneUpdate) {
   for (int i = 0; i < 10; ++i) f.rail->scheduleButtonUpdate();
   QCoreApplication::processEvents();
   EXPECT_EQ(f.rail->updateCount(), before + 1);
+}
+
+// A page that scrolls vertically holding rows as the home screen has them: a list view in a row
+// flow (which on its own turns a vertical wheel sideways) and a plain scroll area.
+struct WheelPage {
+  WheelPage() {
+    page.resize(600, 300);
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    auto* list = new QListView;
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(false);
+    list->setUniformItemSizes(true);
+    list->setGridSize(QSize(120, 80));
+    QStringList names;
+    for (int i = 0; i < 40; ++i) names << QString("Card %1").arg(i);
+    list->setModel(new QStringListModel(names, list));
+    list->setFixedHeight(100);
+    listRail = new ScrollRail(list);
+    column->addWidget(listRail);
+    areaRail = new ScrollRail(strip(2000));
+    column->addWidget(areaRail);
+    column->addStretch(1);
+    inner->setFixedSize(560, 1200);
+    page.setWidget(inner);
+    page.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QScrollBar* pageBar() const { return page.verticalScrollBar(); }
+  // A wheel as the window system gives it: a spontaneous event to the window, from the event
+  // loop; the window finds the widget under the pointer and the event travels up from there.
+  void wheel(ScrollRail* rail, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* viewport = rail->content()->viewport();
+    const QPointF at(viewport->mapTo(&page, viewport->rect().center()));
+    QWindow* window = page.windowHandle();
+    QTimer::singleShot(0, &page, [this, window, at, angle, modifiers] {
+      QWheelEvent event(at, page.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                        false);
+      QSpontaneKeyEvent::setSpontaneous(&event);
+      qApp->notify(window, &event);
+    });
+  }
+  QScrollArea page;
+  ScrollRail* listRail;
+  ScrollRail* areaRail;
+};
+
+TEST(ScrollRail, VerticalWheelScrollsThePageSidewaysWheelTheRow) {
+  struct Case {
+    const char* row;
+    bool list;
+    bool atEnd;
+  };
+  for (const Case& c : {Case{"list at start", true, false}, Case{"list at end", true, true},
+                        Case{"area at start", false, false}, Case{"area at end", false, true}}) {
+    SCOPED_TRACE(c.row);
+    WheelPage f;
+    ScrollRail* rail = c.list ? f.listRail : f.areaRail;
+    QScrollBar* row = rail->content()->horizontalScrollBar();
+    ASSERT_GT(row->maximum(), 0);
+    if (c.atEnd) row->setValue(row->maximum());
+    const int rowBefore = row->value();
+
+    // Down: the page moves, the row stays.
+    f.wheel(rail, QPoint(0, -120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pageBar()->value() > 0; }, 5000));
+    EXPECT_EQ(row->value(), rowBefore);
+    const int pageAfter = f.pageBar()->value();
+
+    // Sideways (a horizontal wheel or a swipe) and Shift+wheel move the row, not the page.
+    const int towardsStart = c.atEnd ? 120 : -120;
+    f.wheel(rail, QPoint(towardsStart, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->value() != rowBefore; }, 5000));
+    EXPECT_EQ(f.pageBar()->value(), pageAfter);
+    const int rowAfterSwipe = row->value();
+    f.wheel(rail, QPoint(0, c.atEnd ? 120 : -120), Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->value() != rowAfterSwipe; }, 5000));
+    EXPECT_EQ(c.atEnd, row->value() < rowAfterSwipe) << "Shift+wheel down moves on, up moves back";
+    EXPECT_EQ(f.pageBar()->value(), pageAfter);
+  }
 }
 
 TEST(HighlightPanel, FillAndBorderFollowTheHighlight) {

@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
+#include "core/folded_name_index.h"
 #include "core/search_text.h"
-#include "library/search/folded_name_index.h"
+#include "library/search/channel_search.h"
 
 namespace torvane {
 namespace {
@@ -62,6 +63,48 @@ TEST(FoldedNameIndex, StopsAtTheLimitAndCountsEachNameOnce) {
   for (qsizetype i = 0; i < 20; ++i) expected << i;
   EXPECT_EQ(found, expected);
   EXPECT_TRUE(FoldedNameIndex().firstMatches(QStringLiteral("x"), 20).isEmpty());
+}
+
+QList<Channel> channelsNamed(const QStringList& names) {
+  QList<Channel> channels;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    Channel channel;
+    channel.id = i + 1;
+    channel.streamId = QString::number(100 + i);
+    channel.name = names[i];
+    channels << channel;
+  }
+  return channels;
+}
+
+TEST(ChannelSearch, ShowsWhatAPlainFilterShowsAsAViewOfTheList) {
+  const QStringList names = {QStringLiteral("BBC News"), QString::fromUtf8("İSTANBUL SPOR"),
+                             QStringLiteral("news-24"),  QStringLiteral("Sport 1"),
+                             QStringLiteral(""),         QStringLiteral("News 24")};
+  const QList<Channel> channels = channelsNamed(names);
+  ChannelSearch search;
+  search.setChannels(channels);
+  for (const QString& text :
+       {QString(), QStringLiteral("   "), QStringLiteral(" NEWS "), QStringLiteral("news 24"),
+        QStringLiteral("istanbul"), QStringLiteral("s"), QStringLiteral("zzz")}) {
+    QList<Channel> expected;
+    for (const Channel& channel : channels) {
+      if (searchFold(channel.name).contains(searchFold(text.trimmed()))) expected << channel;
+    }
+    const ChannelListView view = search.filter(text);
+    EXPECT_EQ(view.toList(), expected) << text.toStdString();
+    ASSERT_EQ(view.size(), expected.size());
+    for (qsizetype i = 0; i < view.size(); ++i)
+      EXPECT_EQ(&view.at(i), &channels.at(channels.indexOf(expected[i])));
+  }
+  // The same text (trimmed and folded) gives the same view; new channels give a new one.
+  EXPECT_TRUE(search.filter(QStringLiteral("news")).isSameView(search.filter(QStringLiteral(" NEWS"))));
+  EXPECT_FALSE(search.filter(QStringLiteral("news")).isSameView(search.filter(QStringLiteral("new"))));
+  const ChannelListView before = search.filter(QString());
+  search.setChannels(channelsNamed({QStringLiteral("Other")}));
+  EXPECT_FALSE(search.filter(QString()).isSameView(before));
+  EXPECT_EQ(search.filter(QString()).indexOfStreamId(QStringLiteral("100")), 0);
+  EXPECT_EQ(search.filter(QStringLiteral("zzz")).indexOfStreamId(QStringLiteral("100")), -1);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -179,6 +182,82 @@ TEST_F(GridScreensTest, SearchFiltersTheSelectionInItsOrderAndSurvivesSelectionC
   EXPECT_EQ(screen->countLabel()->text(), "0 movies");
   type(screen, "   ");
   EXPECT_EQ(shown(screen), QStringList({"The Matrix"}));
+}
+
+TEST_F(GridScreensTest, TypingKeyByKeyShowsWhatAPlainFilterShowsAndKeepsAnUnchangedResult) {
+  std::vector<MovieSeed> movies;
+  const QStringList names = {"The Matrix", "Matrix Reloaded", "Zorro",  "Mask",
+                             "matrimony",  "Alpha",           "Matador"};
+  for (int i = 0; i < names.size(); ++i)
+    movies.push_back({QString::number(i + 1), names[i], QString::number(1700000000 - i), "5.0"});
+  seedMovies(movies);
+  auto* screen = openGrid<MoviesScreen>();
+  const QStringList all = shown(screen);
+  QSignalSpy resets(screen->model(), &QAbstractItemModel::modelReset);
+  QLineEdit* field = screen->searchField();
+  inLoop([field] { QTest::mouseClick(field, Qt::LeftButton); });
+  ASSERT_TRUE(field->hasFocus());
+  // Each step: a key, the names a plain filter of the unfiltered rows gives, and whether the view
+  // is reset (an unchanged result leaves it alone).
+  struct Step {
+    Qt::Key key;
+    const char* text;
+    bool reset;
+  };
+  const Step steps[] = {{Qt::Key_M, "m", true},
+                        {Qt::Key_A, "ma", false},
+                        {Qt::Key_T, "mat", true},
+                        {Qt::Key_R, "matr", true},
+                        {Qt::Key_I, "matri", false},
+                        {Qt::Key_X, "matrix", true},
+                        {Qt::Key_Space, "matrix ", false},
+                        {Qt::Key_Backspace, "matrix", false},
+                        {Qt::Key_Backspace, "matri", true},
+                        {Qt::Key_Q, "matriq", true},
+                        {Qt::Key_Backspace, "matri", true}};
+  for (const Step& step : steps) {
+    const qsizetype before = resets.size();
+    inLoop([field, &step] { QTest::keyClick(field, step.key); });
+    ASSERT_EQ(screen->searchField()->text(), step.text);
+    QStringList expected;
+    for (const QString& name : all) {
+      if (name.toLower().contains(QString(step.text).trimmed())) expected << name;
+    }
+    EXPECT_EQ(shown(screen), expected) << step.text;
+    EXPECT_EQ(resets.size() > before, step.reset) << step.text;
+  }
+}
+
+TEST_F(GridScreensTest, CardsFillTheRowUpToTheRightInset) {
+  // A few titles (no scroll bar) and enough for a scroll bar.
+  for (const int count : {9, 60}) {
+    SCOPED_TRACE(count);
+    std::vector<MovieSeed> movies;
+    for (int i = 0; i < count; ++i)
+      movies.push_back(
+          {QString::number(i + 1), QString("Movie %1").arg(i), QString::number(1700000000 - i), ""});
+    seedMovies(movies);
+    auto* screen = openGrid<MoviesScreen>();
+    PosterGridView* grid = screen->grid();
+    ASSERT_TRUE(waitUntil(
+        [grid] { return grid->isVisible() && grid->visualRect(grid->model()->index(0, 0)).isValid(); }));
+    const int side = int(screen->sizes().sideInset);
+    const int columns = gridColumnCount(grid->width() - 2 * side, screen->sizes().maxCardWidth);
+    EXPECT_EQ(grid->columnCount(), columns);
+    // The row holds every column: the last card of the first row sits beside the first.
+    const QRect first = grid->visualRect(grid->model()->index(0, 0));
+    const QRect last = grid->visualRect(grid->model()->index(columns - 1, 0));
+    EXPECT_EQ(last.top(), first.top());
+    const QRect lastCard = grid->cardDelegate()->cardRect(last).translated(grid->viewport()->pos());
+    EXPECT_EQ(grid->viewport()->pos().x(), side);
+    // To its right: the side inset and the scroll bar's strip, and less than a pixel per column.
+    const int bar =
+        grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    const int gap = grid->width() - (lastCard.right() + 1);
+    EXPECT_GE(gap, side + bar);
+    EXPECT_LT(gap, side + bar + columns + 1);
+    window.reset();
+  }
 }
 
 // Blocks the screen's database worker until released, so that a test decides when answers come.

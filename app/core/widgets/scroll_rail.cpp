@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "core/translations.h"
 #include "core/widgets/highlight_panel.h"
@@ -204,16 +205,26 @@ bool ScrollRail::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
       event->type() == QEvent::Show) {
     scheduleButtonUpdate();
-  } else if (event->type() == QEvent::Wheel && watched == content_->viewport()) {
+  } else if (event->type() == QEvent::Wheel && (watched == content_->viewport() || watched == content_)) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const QPoint delta = wheel->angleDelta();
-    if (delta.x() == 0 && delta.y() != 0 && content_->verticalScrollBar()->maximum() == 0) {
-      // A plain wheel scrolls the strip sideways.
-      QScrollBar* scroll = bar();
-      const int step = scroll->singleStep() * 3 * delta.y() / 120;
-      scroll->setValue(scroll->value() + (isLeftward() ? step : -step));
+    if (std::abs(delta.y()) > std::abs(delta.x())) {
+      if (!(wheel->modifiers() & Qt::ShiftModifier)) {
+        // A plain vertical wheel belongs to the page: left unaccepted, it travels on to the
+        // scrolling parent (a list view in a row flow would turn it sideways otherwise).
+        wheel->ignore();
+        return true;
+      }
+      // Shift+wheel scrolls the strip sideways.
+      if (watched == content_->viewport()) {
+        QScrollBar* scroll = bar();
+        const int step = scroll->singleStep() * 3 * delta.y() / 120;
+        scroll->setValue(scroll->value() + (isLeftward() ? step : -step));
+      }
+      wheel->accept();
       return true;
     }
+    // A horizontal wheel or a sideways swipe scrolls the strip (the scroll area's own handling).
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -16,7 +16,8 @@ class HighlightPanel;
 // A horizontally scrolling strip with an optional header and two page-scroll buttons that show
 // only while the strip can scroll. The content is any scroll area (a QListView in a horizontal
 // flow, a QScrollArea, ...) whose horizontal scroll bar the rail follows and drives; its own
-// scroll bars are hidden and a vertical wheel scrolls it sideways.
+// scroll bars are hidden. A horizontal wheel, a sideways swipe or Shift+wheel scrolls it; a plain
+// vertical wheel goes on to the page.
 //
 // With a title: [title | trailing | buttons] above the content (12 px gaps). Without a title:
 // the buttons at the end side above the content, and no trailing widget.

@@ -37,6 +37,7 @@ void ThemedBackground::setChild(QWidget* child) {
 }
 
 void ThemedBackground::setThemeColor(const QColor& color) {
+  if (color == themeColor_) return;  // screens redraw with their colour on every change
   themeColor_ = color;
   update();
 }

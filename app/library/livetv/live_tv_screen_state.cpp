@@ -5,7 +5,6 @@
 #include "accounts/playback_block_state.h"
 #include "accounts/server_address.h"
 #include "core/hex_color.h"
-#include "core/search_text.h"
 #include "library/preview/channel_preview.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -132,8 +131,7 @@ QCoro::Task<> LiveTvScreenState::load() {
     providerLogoUrl_ = logo ? jsonText(*logo).value_or(QString()) : QString();
     categories_ = categories;
     channels_ = std::move(listing.channels);
-    foldedNames_.clear();
-    for (const Channel& channel : channels_) foldedNames_ << searchFold(channel.name);
+    search_.setChannels(channels_);
     selectedChannel_ = listing.first;
     selectedIsFavourite_ = listing.firstIsFavourite;
     playerApiAddress_ = apiUrl.value_or(QString());
@@ -189,8 +187,7 @@ QCoro::Task<> LiveTvScreenState::selectCategory(std::optional<ChannelCategory> c
   }
   if (!self || disposed_) co_return;
   channels_ = std::move(listing.channels);
-  foldedNames_.clear();
-  for (const Channel& channel : channels_) foldedNames_ << searchFold(channel.name);
+  search_.setChannels(channels_);
   favouritesMode_ = false;
   selectedChannel_ = listing.first;
   selectedIsFavourite_ = listing.firstIsFavourite;
@@ -218,8 +215,7 @@ QCoro::Task<> LiveTvScreenState::showFavourites() {
   }
   if (!self || disposed_) co_return;
   channels_ = std::move(listing.channels);
-  foldedNames_.clear();
-  for (const Channel& channel : channels_) foldedNames_ << searchFold(channel.name);
+  search_.setChannels(channels_);
   selectedChannel_ = listing.first;
   selectedIsFavourite_ = listing.firstIsFavourite;
   loading_ = false;
@@ -271,8 +267,7 @@ QCoro::Task<> LiveTvScreenState::toggleFavourite() {
     ChannelListing listing = co_await reading;
     if (!self || disposed_) co_return;
     channels_ = std::move(listing.channels);
-    foldedNames_.clear();
-    for (const Channel& channel : channels_) foldedNames_ << searchFold(channel.name);
+    search_.setChannels(channels_);
     selectedChannel_ = listing.first;
     selectedIsFavourite_ = listing.firstIsFavourite;
     Q_EMIT changed();
@@ -392,13 +387,11 @@ void LiveTvScreenState::setSearchText(const QString& text) {
 }
 
 QList<Channel> LiveTvScreenState::filteredChannels() const {
-  const QString query = searchFold(searchText_.trimmed());
-  if (query.isEmpty()) return channels_;
-  QList<Channel> found;
-  for (qsizetype i = 0; i < channels_.size(); ++i) {
-    if (foldedNameMatches(foldedNames_.value(i), query)) found << channels_[i];
-  }
-  return found;
+  return search_.filter(searchText_).toList();
+}
+
+ChannelListView LiveTvScreenState::shownChannels() const {
+  return search_.filter(searchText_);
 }
 
 void LiveTvScreenState::dispose() {

@@ -19,6 +19,7 @@
 #include "catalogue/channel.h"
 #include "catalogue/channel_category.h"
 #include "library/livetv/short_epg_client.h"
+#include "library/search/channel_search.h"
 #include "platform/cancel_token.h"
 #include "platform/http_client.h"
 #include "player/player_routes.h"
@@ -90,6 +91,9 @@ class LiveTvScreenState : public QObject {
 
   // The channels the guide lists: `channels` whose folded name holds the folded, trimmed search text.
   QList<Channel> filteredChannels() const;
+  // The same channels as a view over `channels` (nothing copied); the same view until the list or
+  // the search changes.
+  ChannelListView shownChannels() const;
 
   // Fields the view reads.
   quint32 darkColour() const { return darkColour_; }
@@ -147,7 +151,7 @@ class LiveTvScreenState : public QObject {
   QString providerLogoUrl_;
   QList<ChannelCategory> categories_;
   QList<Channel> channels_;
-  QList<QString> foldedNames_;  // searchFold of each channel's name, folded once per list
+  ChannelSearch search_;  // channels_ with their names folded once per list
   std::optional<ChannelCategory> selectedCategory_;
   bool favouritesMode_ = false;
   std::optional<Channel> selectedChannel_;

@@ -328,11 +328,21 @@ void LiveTvScreen::render() {
             .arg(theme.name()));
   }
 
-  categories_->setThemeColour(theme);
+  // A keystroke in the search changes only the guide: the panes are told only what changed.
+  if (theme != paneTheme_) {
+    paneTheme_ = theme;
+    categories_->setThemeColour(theme);
+    preview_->setThemeColour(theme);
+  }
   categories_->setCategories(s.categories());
   categories_->setSelection(s.selectedCategory(), s.favouritesMode());
-  preview_->setThemeColour(theme);
-  preview_->setChannel(s.selectedChannel(), s.selectedIsFavourite());
+  if (s.selectedChannel() != previewChannel_ || s.selectedIsFavourite() != previewFavourite_ ||
+      !previewShown_) {
+    previewShown_ = true;
+    previewChannel_ = s.selectedChannel();
+    previewFavourite_ = s.selectedIsFavourite();
+    preview_->setChannel(s.selectedChannel(), s.selectedIsFavourite());
+  }
 
   static_cast<LiveTvErrorView*>(error_)->theme = theme;
   spinner_->setColor(theme);
@@ -347,8 +357,8 @@ void LiveTvScreen::render() {
                       s.favouritesMode() ? t.noFavouriteChannelsYet() : t.noChannelsFound(),
                       s.favouritesMode() ? t.addChannelsToFavouriteHint() : t.tryAnotherCategoryOrSearch()});
     guide_->setClock(s.clockNow());
-    const QList<Channel> shown = s.filteredChannels();
-    if (shown != guide_->channels()) guide_->setChannels(shown);
+    const ChannelListView shown = s.shownChannels();
+    if (!shown.isSameView(guide_->shownChannels())) guide_->setChannels(shown);
     guide_->setSelectedStreamId(s.selectedChannel() ? s.selectedChannel()->streamId : QString());
     guide_->setShownEpg(s.shownEpg());
   }

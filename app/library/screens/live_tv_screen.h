@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
+#include "catalogue/channel.h"
 #include "core/widgets/screen.h"
 #include "library/preview/preview_player_factory.h"
 #include "player/player_routes.h"
@@ -73,6 +76,11 @@ class LiveTvScreen : public Screen {
   LiveTvScreenState* state_ = nullptr;
   bool started_ = false;
   QString styleKey_;
+  // What the panes were last given.
+  QColor paneTheme_;
+  std::optional<Channel> previewChannel_;
+  bool previewFavourite_ = false;
+  bool previewShown_ = false;
   QPointer<QWidget> watchedWindow_;
 
   ThemedBackground* background_;

@@ -14,7 +14,6 @@
 
 #include "accounts/server_address.h"
 #include "core/screens/progress_spinner.h"
-#include "core/search_text.h"
 #include "core/widgets/foreground_watch.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
@@ -243,9 +242,8 @@ QCoro::Task<> ReplayScreen::load() {
 
   // applyLoaded
   archiveChannels_ = std::move(withArchive);
-  foldedNames_.clear();
-  for (const Channel& channel : archiveChannels_) foldedNames_ << searchFold(channel.name);
-  selected_ = archiveChannels_.isEmpty() ? std::nullopt : std::optional<Channel>(archiveChannels_.first());
+  search_.setChannels(archiveChannels_);
+  selected_ = archiveChannels_.isEmpty() ? std::nullopt : std::optional<Channel>(archiveChannels_.constFirst());
   serverAddress_ = replayServerAddress(activeHost, apiUrl, account ? account->dnsUrl : std::nullopt);
   accountUser_ = account ? account->userName : QString();
   accountPassword_ = account ? account->password : QString();
@@ -420,13 +418,7 @@ QCoro::Task<> ReplayScreen::openFullScreen(Channel channel) {
 }
 
 QList<Channel> ReplayScreen::filteredChannels() const {
-  const QString query = searchFold(searchText_.trimmed());
-  if (query.isEmpty()) return archiveChannels_;
-  QList<Channel> found;
-  for (qsizetype i = 0; i < archiveChannels_.size(); ++i) {
-    if (foldedNameMatches(foldedNames_.at(i), query)) found << archiveChannels_.at(i);
-  }
-  return found;
+  return search_.filter(searchText_).toList();
 }
 
 void ReplayScreen::setSearchText(const QString& text) {
@@ -475,7 +467,7 @@ void ReplayScreen::resizeEvent(QResizeEvent* event) {
 
 void ReplayScreen::redraw() {
   const Translations t = texts();
-  const QList<Channel> channels = filteredChannels();
+  const ChannelListView channels = search_.filter(searchText_);
   if (loading_) {
     body_->setCurrentWidget(spinnerPage_);
   } else if (failed_) {
@@ -504,7 +496,7 @@ void ReplayScreen::redraw() {
   previewPanel_->setSizes(int(sizes.previewHeight), int(sizes.cardWidth));
   ruler_->setState(themeColour_, clockNow_, fraction, sizes.columnWidth, locale(), use24Hour);
 
-  if (model_->channels() != channels) model_->setChannels(channels);
+  if (!model_->channels().isSameView(channels)) model_->setChannels(channels);
   ReplayRowsState rows;
   rows.selectedStreamId = selected_ ? selected_->streamId : QString();
   rows.shownArchive = shownArchive_;

@@ -18,6 +18,7 @@
 #include "core/widgets/screen.h"
 #include "library/preview/preview_player_factory.h"
 #include "library/replay/archive_programme.h"
+#include "library/search/channel_search.h"
 #include "platform/http_client.h"
 #include "player/player_preferences.h"
 
@@ -137,7 +138,7 @@ class ReplayScreen : public Screen {
   QColor themeColour_ = QColor(205, 174, 80);
   QColor darkColour_ = QColor(16, 16, 16);
   QList<Channel> archiveChannels_;
-  QStringList foldedNames_;  // of archiveChannels_, folded once per load
+  ChannelSearch search_;  // archiveChannels_ with their names folded once per load
   std::optional<Channel> selected_;
   QHash<QString, QList<ArchiveProgramme>> shownArchive_;
   QHash<QString, QList<ArchiveProgramme>> archiveCache_;

@@ -214,9 +214,11 @@ QWidget* SearchScreen::currentContent() const {
 }
 
 QList<SearchResultGroup*> SearchScreen::groups() const {
-  QWidget* content = resultsScroll_->widget();
-  return content ? content->findChildren<SearchResultGroup*>(Qt::FindDirectChildrenOnly)
-                 : QList<SearchResultGroup*>();
+  QList<SearchResultGroup*> shown;
+  for (SearchResultGroup* group : groups_) {
+    if (!group->isHidden()) shown << group;
+  }
+  return shown;
 }
 
 void SearchScreen::rebuild() {
@@ -237,7 +239,7 @@ void SearchScreen::rebuild() {
   Q_EMIT rebuilt();
 }
 
-SearchResultCard* SearchScreen::channelCard(const Channel& channel) {
+SearchResultGroup::Entry SearchScreen::channelCard(const Channel& channel) {
   const Translations t = texts();
   SearchResultCardData data;
   data.imageUrl = channel.streamIcon;
@@ -245,10 +247,10 @@ SearchResultCard* SearchScreen::channelCard(const Channel& channel) {
   data.subtitle = channel.categoryName.isEmpty() ? t.liveChannel() : channel.categoryName;
   data.kindLabel = t.live();
   data.fallbackIcon = ScreenIcon::liveTv;
-  return new SearchResultCard(data, accent_, context_.images, [this, channel] { playChannel(channel); });
+  return {std::move(data), [this, channel] { playChannel(channel); }};
 }
 
-SearchResultCard* SearchScreen::movieCard(const Movy& movie) {
+SearchResultGroup::Entry SearchScreen::movieCard(const Movy& movie) {
   const Translations t = texts();
   SearchResultCardData data;
   data.imageUrl = movie.streamIcon;
@@ -259,10 +261,10 @@ SearchResultCard* SearchScreen::movieCard(const Movy& movie) {
   data.fallbackIcon = ScreenIcon::movie;
   data.favourite = movie.isFavourite;
   data.watched = movie.isWatched;
-  return new SearchResultCard(data, accent_, context_.images, [this, movie] { openMovie(movie); });
+  return {std::move(data), [this, movie] { openMovie(movie); }};
 }
 
-SearchResultCard* SearchScreen::seriesCard(const Sery& series) {
+SearchResultGroup::Entry SearchScreen::seriesCard(const Sery& series) {
   const Translations t = texts();
   SearchResultCardData data;
   data.imageUrl = series.cover;
@@ -273,7 +275,7 @@ SearchResultCard* SearchScreen::seriesCard(const Sery& series) {
   data.fallbackIcon = ScreenIcon::videoCollection;
   data.favourite = series.isFavourite;
   data.watched = series.isWatched;
-  return new SearchResultCard(data, accent_, context_.images, [this, series] { openSeries(series); });
+  return {std::move(data), [this, series] { openSeries(series); }};
 }
 
 void SearchScreen::rebuildGroups() {
@@ -286,26 +288,37 @@ void SearchScreen::rebuildGroups() {
   const int side = int(std::clamp(0.01 * w, 12.0, 20.0));
   sizes.insets = QMargins(side, 8, side, int(std::clamp(0.012 * w, 14.0, 22.0)));
 
+  if (groups_.isEmpty()) {
+    // Made once; every query hands its results to the same groups and cards.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("SearchResultsContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kGroupGap);
+    for (int i = 0; i < 3; ++i) {
+      auto* group = new SearchResultGroup(sizes, context_.images);
+      group->hide();
+      column->addWidget(group);
+      groups_ << group;
+    }
+    column->addSpacing(kGroupGap);
+    column->addStretch(1);
+    resultsScroll_->setWidget(content);
+  }
   const Translations t = texts();
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("SearchResultsContent"));
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(kGroupGap);
-  const auto addGroup = [&](const QString& title, QList<SearchResultCard*> cards) {
-    if (cards.isEmpty()) return;
-    column->addWidget(new SearchResultGroup(title, std::move(cards), sizes));
+  const auto fill = [&](SearchResultGroup* group, const QString& title,
+                        QList<SearchResultGroup::Entry> entries) {
+    group->setSizes(sizes);
+    group->setVisible(!entries.isEmpty());
+    group->setContent(title, std::move(entries), accent_);
   };
-  QList<SearchResultCard*> cards;
-  for (const Channel& channel : results_.channels) cards << channelCard(channel);
-  addGroup(t.liveChannels(), std::exchange(cards, {}));
-  for (const Movy& movie : results_.movies) cards << movieCard(movie);
-  addGroup(t.movies(), std::exchange(cards, {}));
-  for (const Sery& series : results_.series) cards << seriesCard(series);
-  addGroup(t.series(), std::exchange(cards, {}));
-  column->addSpacing(kGroupGap);
-  column->addStretch(1);
-  resultsScroll_->setWidget(content);  // the previous content goes
+  QList<SearchResultGroup::Entry> entries;
+  for (const Channel& channel : results_.channels) entries << channelCard(channel);
+  fill(groups_[0], t.liveChannels(), std::exchange(entries, {}));
+  for (const Movy& movie : results_.movies) entries << movieCard(movie);
+  fill(groups_[1], t.movies(), std::exchange(entries, {}));
+  for (const Sery& series : results_.series) entries << seriesCard(series);
+  fill(groups_[2], t.series(), std::exchange(entries, {}));
 }
 
 void SearchScreen::playChannel(const Channel& channel) {

@@ -11,6 +11,7 @@
 #include "core/widgets/screen.h"
 #include "library/screens/library_routes.h"
 #include "library/search/search_catalogue.h"
+#include "library/widgets/search_result_group.h"
 #include "player/player_preferences.h"
 
 class QLabel;
@@ -26,8 +27,6 @@ class PlayerRoutes;
 class ProgressSpinner;
 class SearchHeader;
 class SearchNoResultsView;
-class SearchResultCard;
-class SearchResultGroup;
 class SearchStartView;
 class TitleRoutes;
 
@@ -91,9 +90,9 @@ class SearchScreen : public Screen {
   void rebuild();
   void rebuildGroups();
   void applySizes();
-  SearchResultCard* channelCard(const Channel& channel);
-  SearchResultCard* movieCard(const Movy& movie);
-  SearchResultCard* seriesCard(const Sery& series);
+  SearchResultGroup::Entry channelCard(const Channel& channel);
+  SearchResultGroup::Entry movieCard(const Movy& movie);
+  SearchResultGroup::Entry seriesCard(const Sery& series);
 
   SearchScreenContext context_;
   AccountStore store_;
@@ -124,6 +123,7 @@ class SearchScreen : public Screen {
   ProgressSpinner* spinner_;
   SearchStartView* startView_;
   QScrollArea* resultsScroll_;
+  QList<SearchResultGroup*> groups_;  // channels, movies, series; the empty ones hidden
   SearchNoResultsView* noResults_;
   QWidget* failurePage_;
   QLabel* failureText_;

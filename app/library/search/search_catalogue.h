@@ -6,8 +6,8 @@
 #include "catalogue/channel.h"
 #include "catalogue/movie_list.h"
 #include "catalogue/sery.h"
+#include "core/folded_name_index.h"
 #include "library/screens/library_routes.h"
-#include "library/search/folded_name_index.h"
 
 namespace torvane {
 

@@ -39,7 +39,7 @@ ProgrammeGuideView::ProgrammeGuideView(ArtworkImageCache* images, QWidget* paren
   viewport()->setCursor(Qt::PointingHandCursor);
 }
 
-void ProgrammeGuideView::setChannels(const QList<Channel>& channels) {
+void ProgrammeGuideView::setChannels(const ChannelListView& channels) {
   channels_ = channels;
   updateScrollRange();
   viewport()->update();
@@ -116,15 +116,13 @@ int ProgrammeGuideView::rowAt(const QPoint& viewportPos) const {
 }
 
 void ProgrammeGuideView::scrollToStreamId(const QString& streamId) {
-  for (int i = 0; i < channels_.size(); ++i) {
-    if (channels_[i].streamId != streamId) continue;
-    const QRect rect = rowRect(i);
-    if (rect.top() < kRuler)
-      verticalScrollBar()->setValue(i * rowHeight_);
-    else if (rect.bottom() > viewport()->height())
-      verticalScrollBar()->setValue((i + 1) * rowHeight_ - viewport()->height());
-    return;
-  }
+  const int i = int(channels_.indexOfStreamId(streamId));
+  if (i < 0) return;
+  const QRect rect = rowRect(i);
+  if (rect.top() < kRuler)
+    verticalScrollBar()->setValue(i * rowHeight_);
+  else if (rect.bottom() > viewport()->height())
+    verticalScrollBar()->setValue((i + 1) * rowHeight_ - viewport()->height());
 }
 
 void ProgrammeGuideView::mouseReleaseEvent(QMouseEvent* event) {
@@ -135,8 +133,9 @@ void ProgrammeGuideView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ProgrammeGuideView::keyPressEvent(QKeyEvent* event) {
+  // The last row of the selected channel (a list may hold a stream twice).
   int current = -1;
-  for (int i = 0; i < channels_.size(); ++i) {
+  for (int i = int(channels_.size()) - 1; i >= 0 && current < 0; --i) {
     if (channels_[i].streamId == selectedStreamId_) current = i;
   }
   int next = -1;

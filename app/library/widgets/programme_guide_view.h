@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "catalogue/channel.h"
+#include "library/search/channel_search.h"
 #include "player/player_routes.h"
 
 namespace torvane {
@@ -35,7 +36,9 @@ class ProgrammeGuideView : public QAbstractScrollArea {
 
   explicit ProgrammeGuideView(ArtworkImageCache* images, QWidget* parent = nullptr);
 
-  void setChannels(const QList<Channel>& channels);
+  // The rows to list: a view over the screen's channels, kept as it is (nothing copied).
+  void setChannels(const ChannelListView& channels);
+  void setChannels(const QList<Channel>& channels) { setChannels(ChannelListView(channels)); }
   void setSelectedStreamId(const QString& streamId);
   void setShownEpg(const ShortEpgByStreamId& epg);
   void setClock(const QDateTime& now);
@@ -44,7 +47,8 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   void setTexts(const Texts& texts);
   void setSizes(int channelColumnWidth, int rowHeight);
 
-  const QList<Channel>& channels() const { return channels_; }
+  const ChannelListView& shownChannels() const { return channels_; }
+  QList<Channel> channels() const { return channels_.toList(); }
   int rowHeight() const { return rowHeight_; }
   int channelColumnWidth() const { return channelColumnWidth_; }
   // The area of row `index` in viewport coordinates (for clicks in tests), empty when none.
@@ -78,7 +82,7 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   void paintEmpty(QPainter& painter);
 
   ArtworkImageCache* images_;
-  QList<Channel> channels_;
+  ChannelListView channels_;
   QString selectedStreamId_;
   ShortEpgByStreamId shownEpg_;
   QDateTime clock_;

@@ -2,7 +2,7 @@
 
 namespace torvane {
 
-void ReplayChannelModel::setChannels(QList<Channel> channels) {
+void ReplayChannelModel::setChannels(ChannelListView channels) {
   beginResetModel();
   channels_ = std::move(channels);
   endResetModel();

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "catalogue/channel.h"
+#include "library/search/channel_search.h"
 
 namespace torvane {
 
@@ -14,15 +15,15 @@ class ReplayChannelModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
 
-  void setChannels(QList<Channel> channels);
-  const QList<Channel>& channels() const { return channels_; }
+  void setChannels(ChannelListView channels);
+  const ChannelListView& channels() const { return channels_; }
   const Channel& channelAt(int row) const { return channels_.at(row); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  QList<Channel> channels_;
+  ChannelListView channels_;
 };
 
 }  // namespace torvane

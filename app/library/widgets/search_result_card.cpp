@@ -46,20 +46,44 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
 
 SearchResultCard::SearchResultCard(SearchResultCardData data, const QColor& accent, ArtworkImageCache* images,
                                    std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), data_(std::move(data)), accent_(accent) {
+    : QAbstractButton(parent),
+      data_(std::move(data)),
+      accent_(accent),
+      images_(images),
+      onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("SearchResultCard"));
   setCursor(Qt::PointingHandCursor);
   setToolTip(data_.title);
   setFocusPolicy(Qt::StrongFocus);
-  if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-  if (images && !data_.imageUrl.isEmpty()) {
-    QPointer<SearchResultCard> self(this);
-    images->load(data_.imageUrl, this, [self](const QImage& image) {
-      if (!self) return;
-      self->image_ = image;
-      self->update();
-    });
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (onTap_) onTap_();
+  });
+  loadImage();
+}
+
+void SearchResultCard::setContent(SearchResultCardData data, const QColor& accent,
+                                  std::function<void()> onTap) {
+  const bool newImage = data.imageUrl != data_.imageUrl;
+  data_ = std::move(data);
+  accent_ = accent;
+  onTap_ = std::move(onTap);
+  setToolTip(data_.title);
+  if (newImage) {
+    image_ = QImage();
+    loadImage();
   }
+  update();
+}
+
+void SearchResultCard::loadImage() {
+  if (!images_ || data_.imageUrl.isEmpty()) return;
+  QPointer<SearchResultCard> self(this);
+  const QString url = data_.imageUrl;
+  images_->load(url, this, [self, url](const QImage& image) {
+    if (!self || self->data_.imageUrl != url) return;  // the card shows another result by now
+    self->image_ = image;
+    self->update();
+  });
 }
 
 void SearchResultCard::paintEvent(QPaintEvent*) {

@@ -36,6 +36,9 @@ class SearchResultCard : public QAbstractButton {
   SearchResultCard(SearchResultCardData data, const QColor& accent, ArtworkImageCache* images,
                    std::function<void()> onTap, QWidget* parent = nullptr);
 
+  // Shows another result in this card (a search reuses its cards); the picture follows the URL.
+  void setContent(SearchResultCardData data, const QColor& accent, std::function<void()> onTap);
+
   const SearchResultCardData& data() const { return data_; }
   bool showsPicture() const { return !image_.isNull(); }
 
@@ -46,8 +49,12 @@ class SearchResultCard : public QAbstractButton {
   void paintPicture(QPainter& p, const QRectF& area) const;
   void paintOverlays(QPainter& p, const QRectF& area) const;
 
+  void loadImage();
+
   SearchResultCardData data_;
   QColor accent_;
+  ArtworkImageCache* images_;
+  std::function<void()> onTap_;
   QImage image_;
 };
 

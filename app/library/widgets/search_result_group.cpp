@@ -14,22 +14,53 @@ namespace {
 constexpr int kHeaderPadding = 16;
 }  // namespace
 
-SearchResultGroup::SearchResultGroup(const QString& title, QList<SearchResultCard*> cards,
-                                     const SearchGridSizes& sizes, QWidget* parent)
-    : QWidget(parent), sizes_(sizes), cards_(std::move(cards)) {
+SearchResultGroup::SearchResultGroup(const SearchGridSizes& sizes, ArtworkImageCache* images, QWidget* parent)
+    : QWidget(parent), sizes_(sizes), images_(images) {
   setObjectName(QStringLiteral("SearchResultGroup"));
-  title_ = new QLabel(title, this);
+  title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("SearchGroupTitle"));
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("SearchGroupCount"));
+  applyTitleStyle();
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void SearchResultGroup::applyTitleStyle() {
   title_->setStyleSheet(
       QStringLiteral("color: white; font-weight: 900; font-size: %1px; background: transparent;")
           .arg(int(sizes_.groupTitleSize)));
-  count_ = new QLabel(QString::number(cards_.size()), this);
-  count_->setObjectName(QStringLiteral("SearchGroupCount"));
   count_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-weight: 800; font-size: %1px;"
                                        " background: transparent;")
                             .arg(int(sizes_.groupTitleSize * 0.8)));
-  for (SearchResultCard* card : cards_) card->setParent(this);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void SearchResultGroup::setSizes(const SearchGridSizes& sizes) {
+  const bool titleChanged = sizes.groupTitleSize != sizes_.groupTitleSize;
+  sizes_ = sizes;
+  if (titleChanged) applyTitleStyle();
+  updateGeometry();
+  placeChildren();
+}
+
+void SearchResultGroup::setContent(const QString& title, QList<Entry> entries, const QColor& accent) {
+  title_->setText(title);
+  count_->setText(QString::number(entries.size()));
+  while (pool_.size() < entries.size()) {
+    auto* card = new SearchResultCard({}, accent, images_, {}, this);
+    card->hide();
+    pool_ << card;
+  }
+  const qsizetype before = cards_.size();
+  cards_ = pool_.mid(0, entries.size());
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    cards_[i]->setContent(std::move(entries[i].data), accent, std::move(entries[i].onTap));
+  for (qsizetype i = entries.size(); i < pool_.size(); ++i) {
+    pool_[i]->hide();
+    pool_[i]->setContent({}, accent, {});  // lets go of the row and of the picture
+  }
+  if (cards_.size() != before) updateGeometry();
+  placeChildren();
+  for (SearchResultCard* card : cards_) card->show();
 }
 
 QString SearchResultGroup::title() const {
@@ -71,6 +102,10 @@ QSize SearchResultGroup::sizeHint() const {
 
 void SearchResultGroup::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  placeChildren();
+}
+
+void SearchResultGroup::placeChildren() {
   const int w = width();
   const int header = headerHeight();
   const int countWidth = count_->sizeHint().width();

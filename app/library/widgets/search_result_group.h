@@ -5,12 +5,15 @@
 #include <QMargins>
 #include <QString>
 #include <QWidget>
+#include <functional>
+
+#include "library/widgets/search_result_card.h"
 
 class QLabel;
 
 namespace torvane {
 
-class SearchResultCard;
+class ArtworkImageCache;
 
 // How a group lays out its cards.
 struct SearchGridSizes {
@@ -22,13 +25,22 @@ struct SearchGridSizes {
 };
 
 // One kind's results: a rounded panel with the title and the number of cards, over a grid of all
-// its cards that does not scroll by itself (the page's list scrolls).
+// its cards that does not scroll by itself (the page's list scrolls). The cards are kept and
+// given the next results, so a new query makes no widgets once enough cards exist.
 class SearchResultGroup : public QWidget {
   Q_OBJECT
 
  public:
-  SearchResultGroup(const QString& title, QList<SearchResultCard*> cards, const SearchGridSizes& sizes,
-                    QWidget* parent = nullptr);
+  struct Entry {
+    SearchResultCardData data;
+    std::function<void()> onTap;
+  };
+
+  SearchResultGroup(const SearchGridSizes& sizes, ArtworkImageCache* images, QWidget* parent = nullptr);
+
+  void setSizes(const SearchGridSizes& sizes);
+  // Shows these results under this title.
+  void setContent(const QString& title, QList<Entry> entries, const QColor& accent);
 
   QString title() const;
   QString countText() const;
@@ -44,13 +56,17 @@ class SearchResultGroup : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void applyTitleStyle();
+  void placeChildren();
   int headerHeight() const;
   QSizeF cardSize(int width) const;
 
   SearchGridSizes sizes_;
   QLabel* title_;
   QLabel* count_;
-  QList<SearchResultCard*> cards_;
+  ArtworkImageCache* images_;
+  QList<SearchResultCard*> cards_;  // the shown ones: the first of pool_
+  QList<SearchResultCard*> pool_;
 };
 
 }  // namespace torvane

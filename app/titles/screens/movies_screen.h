@@ -19,7 +19,7 @@ struct MovieGridTraits {
 
   static TitleGridLabels labels(const Translations& t);
   static QString countText(const Translations& t, qint64 count);
-  static QString name(const Movy& row) { return row.name; }
+  static constexpr QString Movy::*kNameField = &Movy::name;
   static PosterCardData card(const Movy& row);
   // The sort is applied by the query (the newest titles keep their own order).
   static QCoro::Task<TitleRows<Movy>> query(std::shared_ptr<CatalogueDatabase> db, TitleSystemCategory system,

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "titles/screens/title_grid_model.h"
@@ -267,11 +269,38 @@ PosterGridView::PosterGridView(PosterCardDelegate* delegate, QWidget* parent)
   });
 }
 
-void PosterGridView::applyLayout(const QSize& card, int sideInset, int topInset, int bottomInset) {
+void PosterGridView::setLayoutRule(const LayoutRule& rule) {
+  rule_ = rule;
+  updateCells();
+}
+
+void PosterGridView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  updateCells();
+}
+
+void PosterGridView::updateCells() {
+  if (rule_.maxCardWidth <= 0) return;
+  const int spacing = int(kGridColumnSpacing);
+  // Each cell is a card and the spacing after it, so the right margin is the inset less that.
+  const QMargins margins(rule_.sideInset, rule_.topInset, std::max(0, rule_.sideInset - spacing),
+                         rule_.bottomInset);
+  if (viewportMargins() != margins) setViewportMargins(margins);
+  // A row-flow list view lays out in its largest viewport less a scroll bar (kept whether it
+  // shows or not) and wraps before a cell would touch the last pixel.
+  const bool overlap =
+      style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, verticalScrollBar());
+  const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !overlap
+                      ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar())
+                      : 0;
+  const int layoutWidth = maximumViewportSize().width() - bar - 1;
+  const int columns = gridColumnCount(width() - 2 * rule_.sideInset, rule_.maxCardWidth);
+  const int cell = std::max(40 + spacing, layoutWidth / columns);
+  columns_ = std::max(1, std::min(columns, layoutWidth / cell));
+  const QSize card(cell - spacing, int((cell - spacing) / rule_.aspectRatio));
+  if (card == delegate_->cardSize() && gridSize() == card + QSize(spacing, int(kGridRowSpacing))) return;
   delegate_->setCardSize(card);
-  setViewportMargins(sideInset, topInset, 0, bottomInset);
-  setGridSize(card + QSize(int(kGridColumnSpacing), int(kGridRowSpacing)));
-  doItemsLayout();
+  setGridSize(card + QSize(spacing, int(kGridRowSpacing)));
 }
 
 void PosterGridView::setBackdrop(const QPixmap& backdrop) {
@@ -291,8 +320,7 @@ void PosterGridView::paintEvent(QPaintEvent* event) {
 }
 
 int PosterGridView::columnCount() const {
-  const int cell = gridSize().width();
-  return cell > 0 ? std::max(1, viewport()->width() / cell) : 1;
+  return columns_;
 }
 
 void PosterGridView::mousePressEvent(QMouseEvent* event) {

@@ -73,9 +73,19 @@ class PosterGridView : public QListView {
  public:
   explicit PosterGridView(PosterCardDelegate* delegate, QWidget* parent = nullptr);
 
+  // How the cells follow the view's width: the column count comes from the inner width (the width
+  // less both side insets) and the maximum card width; the cards then share the width the view
+  // lays out in, so the columns reach the right inset.
+  struct LayoutRule {
+    double maxCardWidth = 0;
+    double aspectRatio = 0.62;  // card width to height
+    int sideInset = 0;
+    int topInset = 0;
+    int bottomInset = 0;
+  };
+
   PosterCardDelegate* cardDelegate() const { return delegate_; }
-  // Cells of (card + spacing) inside the given insets.
-  void applyLayout(const QSize& card, int sideInset, int topInset, int bottomInset);
+  void setLayoutRule(const LayoutRule& rule);
   int columnCount() const;
   // What lies under the viewport (the page background and the pane), drawn once per size and
   // theme: the viewport paints it instead of having every ancestor repaint under each scroll.
@@ -89,9 +99,14 @@ class PosterGridView : public QListView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void updateCells();
+
   PosterCardDelegate* delegate_;
+  LayoutRule rule_;
+  int columns_ = 1;
   QPersistentModelIndex pressed_;
   QPixmap backdrop_;
 };

@@ -20,7 +20,7 @@ struct SeriesGridTraits {
 
   static TitleGridLabels labels(const Translations& t);
   static QString countText(const Translations& t, qint64 count);
-  static QString name(const Sery& row) { return row.name; }
+  static constexpr QString Sery::*kNameField = &Sery::name;
   static PosterCardData card(const Sery& row);
   static QCoro::Task<TitleRows<Sery>> query(std::shared_ptr<CatalogueDatabase> db, TitleSystemCategory system,
                                             std::optional<ChannelCategory> category, SeriesSortType sort);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 #include <vector>
 
+#include "core/folded_name_index.h"
 #include "core/search_text.h"
 #include "titles/screens/title_rows.h"
 
@@ -31,7 +35,9 @@ class TitleGridModelBase : public QAbstractListModel {
 };
 
 // The rows of the current selection (shared with the query's result, never copied) and the
-// positions the search filter lets through. Names are folded once per result, at its first search.
+// positions the search filter lets through. The names of each result are folded on a worker as
+// soon as it arrives, so a search never folds on the UI thread (a search that comes first waits
+// for that worker).
 template <typename Traits>
 class TitleGridModel : public TitleGridModelBase {
  public:
@@ -50,10 +56,11 @@ class TitleGridModel : public TitleGridModelBase {
   const QString& foldedQuery() const { return query_; }
 
   void setRows(TitleRows<Row> rows) {
-    beginResetModel();
     rows_ = std::move(rows);
-    folded_.clear();
-    filter();
+    startFolding();
+    beginResetModel();
+    filtered_ = !query_.isEmpty();
+    visible_ = filtered_ ? toPositions(names().allMatches(query_)) : std::vector<qsizetype>();
     endResetModel();
   }
 
@@ -67,41 +74,65 @@ class TitleGridModel : public TitleGridModelBase {
     }
     if (rows.size() == shown) {
       rows_ = std::move(rows);
+      startFolding();
       return;
     }
     beginInsertRows({}, int(shown), int(rows.size() - 1));
     rows_ = std::move(rows);
-    folded_.clear();
+    startFolding();
     endInsertRows();
   }
 
-  // The whole text of the search field.
+  // The whole text of the search field. A longer query narrows the last result instead of
+  // scanning every name; a result equal to the shown one leaves the view as it is.
   void setSearchText(const QString& text) {
     const QString query = searchFold(text.trimmed());
     if (query == query_) return;
-    beginResetModel();
+    std::vector<qsizetype> visible;
+    if (!query.isEmpty()) {
+      const FoldedNameIndex& names = this->names();
+      if (filtered_ && query.contains(query_)) {
+        visible.reserve(visible_.size());
+        for (qsizetype p : visible_) {
+          if (names.nameAt(p).contains(query)) visible.push_back(p);
+        }
+      } else {
+        visible = toPositions(names.allMatches(query));
+      }
+    }
+    const bool filtered = !query.isEmpty();
     query_ = query;
-    filter();
+    if (filtered == filtered_ && visible == visible_) return;
+    beginResetModel();
+    filtered_ = filtered;
+    visible_ = std::move(visible);
     endResetModel();
   }
 
  private:
-  void filter() {
-    visible_.clear();
-    filtered_ = !query_.isEmpty();
-    if (!filtered_) return;
-    if (folded_.size() != rows_.size()) {
-      folded_.clear();
-      folded_.reserve(rows_.size());
-      for (qsizetype i = 0; i < rows_.size(); ++i) folded_.push_back(searchFold(Traits::name(rows_.at(i))));
-    }
-    for (qsizetype i = 0; i < folded_.size(); ++i) {
-      if (foldedNameMatches(folded_[i], query_)) visible_.push_back(i);
-    }
+  static std::vector<qsizetype> toPositions(const QList<qsizetype>& list) {
+    return std::vector<qsizetype>(list.cbegin(), list.cend());
+  }
+
+  void startFolding() {
+    names_.reset();
+    folding_ = QtConcurrent::run([rows = rows_] {
+      auto names = std::make_shared<FoldedNameIndex>();
+      names->reserve(rows.size(), rows.size() * 24);
+      for (qsizetype i = 0; i < rows.size(); ++i) names->append(rows.text(i, Traits::kNameField));
+      return std::shared_ptr<const FoldedNameIndex>(std::move(names));
+    });
+  }
+
+  // The folded names of rows_, waiting for the worker when it is still at it.
+  const FoldedNameIndex& names() {
+    if (!names_) names_ = folding_.result();
+    return *names_;
   }
 
   TitleRows<Row> rows_;
-  QStringList folded_;
+  QFuture<std::shared_ptr<const FoldedNameIndex>> folding_;
+  std::shared_ptr<const FoldedNameIndex> names_;
   QString query_;
   bool filtered_ = false;
   std::vector<qsizetype> visible_;

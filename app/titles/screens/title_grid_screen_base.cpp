@@ -236,7 +236,14 @@ int TitleGridScreenBase::shownCount() const {
 void TitleGridScreenBase::searchChanged(const QString& text) {
   searchText_ = text;
   applySearch();
-  refresh();
+  showCount();
+}
+
+void TitleGridScreenBase::showCount() {
+  gridTitle_->setText(gridTitle());
+  count_->setText(countText(shownCount()));
+  QWidget* page = loading_ ? spinnerPage_ : (shownCount() == 0 ? emptyPage_ : static_cast<QWidget*>(grid_));
+  stack_->setCurrentWidget(page);
 }
 
 void TitleGridScreenBase::buildSortMenu() {
@@ -273,13 +280,10 @@ void TitleGridScreenBase::refresh() {
   if (auto* delegate = static_cast<CategoryTileDelegate*>(categoryList_->itemDelegate()))
     delegate->accent = accent_;
   categoryList_->viewport()->update();
-  gridTitle_->setText(gridTitle());
-  count_->setText(countText(shownCount()));
   spinner_->setColor(accent_);
   grid_->cardDelegate()->setAccent(accent_);
   grid_->cardDelegate()->setWatchedText(texts().watched());
-  QWidget* page = loading_ ? spinnerPage_ : (shownCount() == 0 ? emptyPage_ : static_cast<QWidget*>(grid_));
-  stack_->setCurrentWidget(page);
+  showCount();
   emptyIcon_->setPixmap(screenIconPixmap(l.icon, 72, accent_));
   background_widget_->setThemeColor(background_);
   search_->setStyleSheet(
@@ -349,16 +353,9 @@ void TitleGridScreenBase::applySizes() {
   const double bodyHeight = height() - padding.top - padding.bottom - 46 - 14;
   sizes_ = titleGridSizes(bodyWidth, bodyHeight);
   sidebar_->setFixedWidth(int(sizes_.sidebarWidth));
-  const int paneWidth = int(bodyWidth - sizes_.sidebarWidth - 14);
-  const int side = int(sizes_.sideInset);
-  const double inner = paneWidth - 2 * side;
-  const int columns = gridColumnCount(inner, sizes_.maxCardWidth);
-  // Each cell is a card and the column spacing after it; the cells must fit the viewport.
-  int cardWidth = int(gridCardWidth(inner, columns));
-  cardWidth = std::min(cardWidth, (paneWidth - side) / columns - int(kGridColumnSpacing));
-  cardWidth = std::max(cardWidth, 40);
-  const int cardHeight = int(cardWidth / sizes_.aspectRatio);
-  grid_->applyLayout(QSize(cardWidth, cardHeight), side, int(sizes_.topInset), int(sizes_.bottomInset));
+  // The grid works out its cells from its own width, once the layouts have placed it.
+  grid_->setLayoutRule({sizes_.maxCardWidth, sizes_.aspectRatio, int(sizes_.sideInset), int(sizes_.topInset),
+                        int(sizes_.bottomInset)});
   updateGridBackdrop();
 }
 

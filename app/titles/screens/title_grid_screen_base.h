@@ -102,6 +102,8 @@ class TitleGridScreenBase : public Screen {
 
   // Rebuilds what follows the state: highlights, titles, count, stack page, colours.
   void refresh();
+  // The grid's title, its count and which of grid, empty state and spinner shows.
+  void showCount();
   void applyTheme(const std::optional<QColor>& dark, const std::optional<QColor>& theme, const QString& logo);
   void setCategories(QList<ChannelCategory> categories);
   // Logs the failure's type and tells the user; loading ends.

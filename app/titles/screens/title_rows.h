@@ -23,6 +23,11 @@ class TitleRows {
   R at(qsizetype i) const {
     return std::visit([i](const auto& rows) -> R { return rows.at(i); }, rows_);
   }
+  // One text field of row i (e.g. &Movy::name), without building the whole record.
+  QString text(qsizetype i, QString R::*member) const {
+    if (const auto* list = std::get_if<QList<R>>(&rows_)) return list->at(i).*member;
+    return std::get<RowList<R>>(rows_).text(i, member);
+  }
 
  private:
   std::variant<QList<R>, RowList<R>> rows_;

@@ -1,4 +1,4 @@
-#include "library/search/folded_name_index.h"
+#include "core/folded_name_index.h"
 
 #include <QStringMatcher>
 #include <algorithm>
@@ -24,6 +24,11 @@ void FoldedNameIndex::append(const QString& name) {
   starts_.push_back(text_.size());
   text_ += searchFold(name);
   text_ += kSeparator;
+}
+
+void FoldedNameIndex::clear() {
+  text_.clear();
+  starts_.clear();
 }
 
 QStringView FoldedNameIndex::nameAt(qsizetype index) const {

@@ -13,14 +13,17 @@ class FoldedNameIndex {
  public:
   void reserve(qsizetype names, qsizetype characters);
   void append(const QString& name);
+  void clear();
   qsizetype size() const { return qsizetype(starts_.size()); }
 
   // Positions, in list order, of the first `limit` names that contain `foldedQuery` (already
   // searchFold-ed). An empty query matches every name.
   QList<qsizetype> firstMatches(const QString& foldedQuery, qsizetype limit) const;
+  QList<qsizetype> allMatches(const QString& foldedQuery) const { return firstMatches(foldedQuery, size()); }
+  // The folded name at `index`.
+  QStringView nameAt(qsizetype index) const;
 
  private:
-  QStringView nameAt(qsizetype index) const;
   qsizetype nameContaining(qsizetype position) const;
 
   QString text_;                   // every folded name followed by a separator
