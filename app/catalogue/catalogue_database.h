@@ -155,7 +155,8 @@ class CatalogueDatabase {
   QCoro::Task<> setSeriesFavourite(QString seriesId, bool isFavourite);
   QCoro::Task<> setSeriesWatched(QString seriesId, bool isWatched);
 
-  // Watch history: clears every movie's watched flag and resume point, then every series' flag.
+  // Watch history: clears every movie's watched flag and resume point and every series' flag, in
+  // one transaction.
   QCoro::Task<> clearWatchHistory();
 
   // Page size and title count of getNewestMovies / getNewestSeries.

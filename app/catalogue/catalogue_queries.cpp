@@ -257,17 +257,22 @@ QCoro::Task<> CatalogueDatabase::setSeriesWatched(QString seriesId, bool isWatch
 // ---- watch history ----
 
 QCoro::Task<> CatalogueDatabase::clearWatchHistory() {
-  MoviesCompanion movies;
-  movies.isWatched = false;
-  movies.watchProgress = 0;
-  movies.watchDuration = 0;
-  movies.lastWatchedAt = 0;
-  QCoro::Task<qint64> task = update(std::vector<EqualityTerm>(), std::move(movies));
-  co_await task;
-  SeriesCompanion series;
-  series.isWatched = false;
-  QCoro::Task<qint64> seriesTask = update(std::vector<EqualityTerm>(), std::move(series));
-  co_await seriesTask;
+  // One transaction: both tables or neither, and a close of the handle waits for the whole of it
+  // (between two separate statements it would slip in and fail the second).
+  QCoro::Task<> clearing = transaction([](CatalogueDatabase& t) -> QCoro::Task<> {
+    MoviesCompanion movies;
+    movies.isWatched = false;
+    movies.watchProgress = 0;
+    movies.watchDuration = 0;
+    movies.lastWatchedAt = 0;
+    QCoro::Task<qint64> task = t.update(std::vector<EqualityTerm>(), std::move(movies));
+    co_await task;
+    SeriesCompanion series;
+    series.isWatched = false;
+    QCoro::Task<qint64> seriesTask = t.update(std::vector<EqualityTerm>(), std::move(series));
+    co_await seriesTask;
+  });
+  co_await clearing;
 }
 
 }  // namespace torvane

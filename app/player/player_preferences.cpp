@@ -61,18 +61,18 @@ QString PlayerPreferences::readPlayerType() const {
   return kPlayerTypes.contains(value) ? value : QStringLiteral("auto");
 }
 
-void PlayerPreferences::savePlayerType(const QString& value) const {
-  PreferencesStore::logWriteFailure(
+bool PlayerPreferences::savePlayerType(const QString& value) const {
+  return PreferencesStore::logWriteFailure(
       store().setString(PreferenceKeys::selectedPlayerType,
                         kPlayerTypes.contains(value) ? value : QStringLiteral("auto")),
       "Player type");
 }
 
-void PlayerPreferences::saveLiveStreamType(const QString& value) const {
+bool PlayerPreferences::saveLiveStreamType(const QString& value) const {
   QString format = normalizeStreamFormat(value);
   if (format == QLatin1String("auto")) format = QStringLiteral("ts");
-  PreferencesStore::logWriteFailure(store().setString(PreferenceKeys::liveStreamType, format),
-                                    "Live stream type");
+  return PreferencesStore::logWriteFailure(store().setString(PreferenceKeys::liveStreamType, format),
+                                           "Live stream type");
 }
 
 QString PlayerPreferences::readLiveStreamFormat(const std::optional<QStringList>& allowedFormats) const {

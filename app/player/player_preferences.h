@@ -44,8 +44,9 @@ class PlayerPreferences {
 
   // "auto", "builtin", "vlc" or "native"; "auto" for anything else.
   QString readPlayerType() const;
-  void savePlayerType(const QString& value) const;
-  void saveLiveStreamType(const QString& value) const;
+  // False when the write failed (logged; the stored value stays).
+  bool savePlayerType(const QString& value) const;
+  bool saveLiveStreamType(const QString& value) const;
   // The live format of a playback start: `live_stream_type` normalised ("ts" when absent or
   // "auto"), kept only when `allowedFormats` (when given) allows it, else "ts".
   QString readLiveStreamFormat(const std::optional<QStringList>& allowedFormats = std::nullopt) const;

@@ -189,6 +189,26 @@ TEST_F(LoadingTest, SectionRowsFollowTheProgressAndClampThePercent) {
   delete screen;
 }
 
+TEST_F(LoadingTest, ThePercentCountsAlongWithTheBar) {
+  auto* screen = loadingScreen(CatalogueLoadingOptions::homeRefresh());
+  screen->resize(1440, 900);
+  CatalogueLoadStepRow* live = screen->rows()[0];
+  const auto shownPercent = [&] { return qRound(live->bar()->shownValue() * 100); };
+  screen->updateLoadStep(kLiveStep, 80, 12, true);
+  EXPECT_EQ(live->shownPercentText(), "0%");  // the bar has not moved yet
+  // Every frame of the bar's animation shows its own percent, never the target ahead of it.
+  bool sawMidway = false;
+  QMetaObject::Connection frames = QObject::connect(live->bar(), &LoadProgressBar::shownChanged, live, [&] {
+    EXPECT_EQ(live->shownPercentText(), QString::number(shownPercent()) + QLatin1Char('%'));
+    sawMidway = sawMidway || (shownPercent() > 0 && shownPercent() < 80);
+  });
+  ASSERT_TRUE(test::waitUntil([&] { return live->bar()->shownValue() == 0.8; }, 10000));
+  QObject::disconnect(frames);
+  EXPECT_TRUE(sawMidway);
+  EXPECT_EQ(live->shownPercentText(), "80%");
+  delete screen;
+}
+
 TEST_F(LoadingTest, ScaleAndAccentColour) {
   EXPECT_DOUBLE_EQ(CatalogueLoadingScreen::scaleForWidth(1000), 1.0);
   EXPECT_DOUBLE_EQ(CatalogueLoadingScreen::scaleForWidth(1440), 1.0);

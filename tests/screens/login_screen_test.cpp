@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "platform/preferences_store.h"
 #include "screens_fixture.h"
+#include "support/failing_preference_writes.h"
 
 namespace torvane {
 namespace {
@@ -175,20 +176,69 @@ TEST_F(LoginTest, WrongPasswordAndBlockedAccountShowTheSameMessage) {
   EXPECT_EQ(current<LoginScreen>(), login);
 }
 
-TEST_F(LoginTest, AFailedSaveStopsTheLogin) {
-  // The secret key cannot be written, so the password cannot be protected and nothing is saved.
-  const QString keyPath = dir.filePath(QStringLiteral("secret.key"));
-  QFile::remove(keyPath);
-  ASSERT_TRUE(QDir().mkpath(keyPath));
+TEST_F(LoginTest, ASaveThatStoresNothingStopsAndNamesTheStorage) {
+  const auto signInAndExpect = [&](const char* message) {
+    LoginScreen* login = openLogin();
+    fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
+    test::click(login->loginButton());
+    ASSERT_TRUE(waitForSnack(QString::fromUtf8(message)));
+    ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
+    for (const QString& secret : {QStringLiteral("demo"), iptvUrl()})
+      EXPECT_FALSE(snackText().contains(secret));
+    EXPECT_EQ(current<LoginScreen>(), login);
+    EXPECT_TRUE(loadingOptions.isEmpty());
+    window.reset();
+  };
+  {
+    SCOPED_TRACE("password protection");
+    // The secret key cannot be written, so the password cannot be protected and nothing is saved.
+    const QString keyPath = dir.filePath(QStringLiteral("secret.key"));
+    QFile::remove(keyPath);
+    ASSERT_TRUE(QDir().mkpath(keyPath));
+    signInAndExpect(
+        "Signed in, but the account could not be saved: the password could not be protected (no keyring or "
+        "key "
+        "file is available).");
+    EXPECT_FALSE(accountStore().loadCurrentAccount());
+    QDir(keyPath).removeRecursively();
+  }
+  {
+    SCOPED_TRACE("settings storage");
+    // Signed in as someone else before: a failed save must not go on with that account.
+    storeAccount(iptvUrl(), QStringLiteral("expired"), QStringLiteral("expired"));
+    prefs().setReadOnly(true);
+    signInAndExpect("Signed in, but the account could not be saved: the app’s storage could not be written.");
+    prefs().setReadOnly(false);
+    const std::optional<AccountRecord> still = accountStore().loadCurrentAccount();
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->userName, "expired");
+  }
+}
+
+TEST_F(LoginTest, ASaveThatFailsAfterTheSessionLandedGoesOn) {
+  // Only the playback-block flag cannot be written: the session itself is stored.
+  const test::FailingPreferenceWrites failing(prefs(), QStringLiteral("account_playback_blocked_*"));
   LoginScreen* login = openLogin();
   fill(login, QStringLiteral("P"), iptvUrl(), QStringLiteral("demo"), QStringLiteral("demo"));
   test::click(login->loginButton());
-  ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server")));
-  ASSERT_TRUE(test::waitUntil([&] { return !login->isBusy(); }));
-  EXPECT_EQ(current<LoginScreen>(), login);
-  EXPECT_TRUE(loadingOptions.isEmpty());
-  EXPECT_FALSE(accountStore().loadCurrentAccount());
-  QDir(keyPath).removeRecursively();
+  ASSERT_TRUE(waitForScreen<CatalogueLoadingScreen>());
+  EXPECT_EQ(accountStore().loadCurrentAccount()->userName, "demo");
+  ASSERT_EQ(loadingOptions.size(), 1);
+  EXPECT_FALSE(loadingOptions[0].isRefresh);
+}
+
+TEST_F(LoginTest, MessagesAreTheDarkFloatingBar) {
+  LoginScreen* login = openLogin();
+  test::click(login->loginButton());
+  ASSERT_TRUE(waitForSnack(QStringLiteral("Please fill all fields")));
+  SnackBarHost* host = root()->snackBarHost();
+  EXPECT_EQ(host->currentStyle(), SnackBarStyle::floatingDark);
+  // As painted over the screen (a grab of the bar alone would fill its corners too).
+  const QImage painted = host->bar()->parentWidget()->grab(host->bar()->geometry()).toImage();
+  const QColor middle = painted.pixelColor(6, painted.height() / 2);
+  EXPECT_LT(middle.lightness(), 40) << middle.name().toStdString();
+  EXPECT_NE(painted.pixelColor(0, 0), middle);  // rounded corners
+  EXPECT_LT(host->bar()->width(), host->bar()->parentWidget()->width());
 }
 
 TEST_F(LoginTest, EnterWhileSigningInDoesNothing) {

@@ -145,10 +145,82 @@ TEST_F(SavedPlaylistsTest, EmptyOrUnreadableListShowsTheEmptyState) {
     ASSERT_TRUE(prefs().setString(PreferenceKeys::savedPlaylistUsers, QString::fromLatin1(stored)));
     SavedPlaylistsScreen* page = open();
     EXPECT_TRUE(page->showsEmptyState()) << stored;
+    EXPECT_TRUE(page->emptyIcon()->text().isEmpty());  // a painted people icon, not a glyph
+    EXPECT_FALSE(page->emptyIcon()->pixmap().isNull());
     EXPECT_EQ(page->themeColor(), QColor(0x6D, 0x0B, 0x07));
     EXPECT_EQ(page->darkColor(), QColor(0x0C, 0x0C, 0x0C));
     window.reset();
   }
+}
+
+TEST_F(SavedPlaylistsTest, ALongNameEndsInAnEllipsis) {
+  a.playlistName = QStringLiteral("Peer performance playlist of the whole family, living room and kitchen");
+  SavedPlaylistsScreen* page = openWithAB();
+  ASSERT_TRUE(test::waitUntil([&] { return page->cards()[0]->isVisible(); }));
+  const QLabel* name = page->cards()[0]->nameLabel();
+  ASSERT_TRUE(test::waitUntil([&] { return name->text().endsWith(QChar(0x2026)); })) << name->text().toStdString();
+  EXPECT_TRUE(a.playlistName.startsWith(name->text().chopped(1)));
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+  EXPECT_EQ(name->toolTip(), a.playlistName);
+  EXPECT_EQ(page->cards()[1]->nameLabel()->text(), "B");  // a name that fits stays whole
+}
+
+TEST(SavedPlaylistColumns, OneColumnPerStartedTileAndGap) {
+  // A column for every started 376 px (a tile of at most 360 px and its 16 px gap).
+  const std::pair<int, int> widths[] = {{1, 1}, {376, 1}, {377, 2}, {752, 2}, {753, 3}, {1384, 4}, {1544, 5}};
+  for (const auto& [width, columns] : widths)
+    EXPECT_EQ(SavedPlaylistsScreen::columnsForWidth(width), columns) << width;
+}
+
+TEST_F(SavedPlaylistsTest, TheFirstLayoutAndEveryLaterOneUseTheGridsWidth) {
+  QList<SavedPlaylistEntry> entries;
+  for (int i = 0; i < 7; ++i)
+    entries.append(entry(QStringLiteral("P%1").arg(i), QStringLiteral("user%1").arg(i)));
+  storeAccount(iptvUrl());
+  ASSERT_NO_FATAL_FAILURE(store(entries, std::nullopt));
+  SavedPlaylistsScreen* page = open();
+  // Cards in the first row, as laid out on screen.
+  const auto firstRow = [&] {
+    int count = 0;
+    for (PlaylistCard* card : page->cards()) count += card->y() == page->cards()[0]->y() ? 1 : 0;
+    return count;
+  };
+  const auto laidOutFor = [&](int columns) {
+    return test::waitUntil([&] {
+      return page->cards().size() > 1 && page->cards()[0]->isVisible() && page->columnCount() == columns &&
+             firstRow() == columns;
+    });
+  };
+  // 1440 px: the grid is 1384 px wide, which holds four tiles of at most 360 px.
+  ASSERT_TRUE(laidOutFor(4)) << page->columnCount() << " " << firstRow();
+  for (PlaylistCard* card : page->cards()) EXPECT_LE(card->width(), 360);
+
+  window->resize(1600, 1000);
+  ASSERT_TRUE(laidOutFor(5)) << page->columnCount() << " " << firstRow();
+
+  ASSERT_NO_FATAL_FAILURE(pick(page, 6, 2));
+  QDialog* question = waitForDialog("DeletePlaylistDialog");
+  ASSERT_TRUE(question);
+  test::click(question->findChild<QPushButton*>(QStringLiteral("DeleteConfirm")));
+  ASSERT_TRUE(test::waitUntil([&] { return page->cards().size() == 6; }));
+  ASSERT_TRUE(laidOutFor(5)) << page->columnCount() << " " << firstRow();
+}
+
+TEST_F(SavedPlaylistsTest, ADeleteThatCannotBeStoredSaysSoAndChangesNothing) {
+  SavedPlaylistsScreen* page = openWithAB();
+  const QStringList before = storedTexts();
+  prefs().setReadOnly(true);
+  ASSERT_NO_FATAL_FAILURE(pick(page, 0, 2));
+  QDialog* question = waitForDialog("DeletePlaylistDialog");
+  ASSERT_TRUE(question);
+  test::click(question->findChild<QPushButton*>(QStringLiteral("DeleteConfirm")));
+  ASSERT_TRUE(waitForSnack(
+      QStringLiteral("The playlist could not be deleted. Your saved playlists were not changed.")));
+  prefs().setReadOnly(false);
+  EXPECT_EQ(storedTexts(), before);
+  EXPECT_EQ(prefs().getString(PreferenceKeys::selectedUserKey), savedPlaylistKey(a));
+  ASSERT_EQ(page->cards().size(), 2);
+  EXPECT_TRUE(page->cards()[0]->isCurrent());
 }
 
 TEST_F(SavedPlaylistsTest, DetailsShowTheFilledFields) {
@@ -240,6 +312,16 @@ TEST_F(SavedPlaylistsTest, FailedSwitchesShowTheirMessage) {
   ASSERT_NO_FATAL_FAILURE(pick(page, 0, 0));
   ASSERT_TRUE(waitForSnack(QStringLiteral("Invalid username, password, or server")));
   EXPECT_EQ(service().requestCount("login"), 0);
+  // The plain bar along the bottom edge, on #2B2B2B, not the floating one.
+  SnackBarHost* host = root()->snackBarHost();
+  EXPECT_EQ(host->currentStyle(), SnackBarStyle::edgeBar);
+  const QWidget* area = host->bar()->parentWidget();
+  EXPECT_EQ(host->bar()->geometry(),
+            QRect(0, area->height() - host->bar()->height(), area->width(), host->bar()->height()));
+  // As painted over the screen (a grab of the bar alone would fill its corners too).
+  const QImage painted = host->bar()->parentWidget()->grab(host->bar()->geometry()).toImage();
+  for (const QPoint& corner : {QPoint(0, 0), QPoint(painted.width() - 1, painted.height() - 1)})
+    EXPECT_EQ(painted.pixelColor(corner), QColor(0x2B, 0x2B, 0x2B)) << corner.x();
 
   ASSERT_NO_FATAL_FAILURE(pick(page, 1, 0));
   EXPECT_FALSE(page->switchingKey().isEmpty());

@@ -1,16 +1,22 @@
+#include <sqlite3.h>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include "accounts/screens/choice_chip_row.h"
 #include "accounts/screens/saved_playlists_screen.h"
 #include "accounts/screens/settings_screen.h"
 #include "catalogue/catalogue_database.h"
+#include "catalogue/sqlite_connection.h"
 #include "core/app_language.h"
 #include "core/preference_keys.h"
 #include "core/widgets/app_root.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/snack_bar_host.h"
+#include "platform/folders.h"
 #include "platform/preferences_store.h"
 #include "screens_fixture.h"
 #include "support/await.h"
@@ -144,6 +150,100 @@ TEST_F(SettingsTest, DeleteWatchHistoryOnlyWhenConfirmed) {
   EXPECT_FALSE(prefs().contains(QStringLiteral("series_progress_1")));
   EXPECT_FALSE(prefs().contains(QStringLiteral("series_last_season_9")));
   EXPECT_TRUE(prefs().contains(QStringLiteral("player_volume")));
+}
+
+TEST_F(SettingsTest, AChoiceThatCannotBeStoredKeepsThePreviousOneAndSaysSo) {
+  SettingsScreen* page = open();
+  const QString notSaved = QStringLiteral("The setting could not be saved. The previous choice is kept.");
+  prefs().setReadOnly(true);
+  const struct {
+    ChoiceChipRow* row;
+    const char* choice;
+    const char* kept;
+  } cases[] = {{page->languageRow(), "tr", "en"},
+               {page->refreshRow(), "weekly", "disabled"},
+               {page->playerRow(), "vlc", "auto"},
+               {page->formatRow(), "ts", "ts"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    root()->snackBarHost()->hideCurrent();
+    test::click(c.row->chip(QString::fromLatin1(c.choice)));
+    ASSERT_TRUE(waitForSnack(notSaved));
+    EXPECT_EQ(c.row->selected(), QString::fromLatin1(c.kept));
+  }
+  EXPECT_EQ(appLanguage().value(), "en");
+  EXPECT_EQ(current<SettingsScreen>(), page);
+  EXPECT_EQ(page->titleLabel()->text(), "SETTINGS");
+  prefs().setReadOnly(false);
+  EXPECT_FALSE(prefs().contains(PreferenceKeys::settingsLanguage));
+  EXPECT_FALSE(prefs().contains(PreferenceKeys::settingsAutoRefresh));
+  EXPECT_FALSE(prefs().contains(PreferenceKeys::settingsLastRefreshPromptAt));
+  EXPECT_FALSE(prefs().contains(PreferenceKeys::selectedPlayerType));
+  EXPECT_FALSE(prefs().contains(PreferenceKeys::liveStreamType));
+
+  // Writable again: the choice is stored and shown.
+  test::click(page->playerRow()->chip(QStringLiteral("vlc")));
+  EXPECT_EQ(page->playerRow()->selected(), "vlc");
+  EXPECT_EQ(prefs().getString(PreferenceKeys::selectedPlayerType), "vlc");
+}
+
+TEST_F(SettingsTest, DeletingTheHistoryFinishesWhenThePageClosesMidway) {
+  storeAccount(iptvUrl());
+  loadCatalogueNow();
+  execute(QStringLiteral("UPDATE movies SET is_watched = 1, watch_progress = 50"));
+  ASSERT_TRUE(prefs().setInt(QStringLiteral("series_progress_1_e2"), 300));
+  ASSERT_TRUE(prefs().setString(QStringLiteral("series_last_episode_1"), QStringLiteral("e2")));
+  auto* below = new QWidget;
+  startApp(below);
+  auto* page = new SettingsScreen(services->accounts(), services->routes(), services->artworkImages());
+  test::inLoop([&] { navigator()->open(page); });
+
+  // Another connection holds the write lock, so the deletion waits while the page closes.
+  SqliteConnection holder;
+  holder.open(Folders::documents() + QStringLiteral("/velmora.sqlite"));
+  sqlite3_busy_timeout(holder.raw(), 5000);
+  holder.execute("BEGIN IMMEDIATE");
+  test::click(page->deleteHistoryButton());
+  QDialog* question = waitForDialog("DeleteHistoryDialog");
+  ASSERT_TRUE(question);
+  test::click(question->findChild<QPushButton*>(QStringLiteral("DeleteHistoryConfirm")));
+  test::click(page->backButton());
+  ASSERT_EQ(currentScreen(), below);
+  holder.execute("COMMIT");
+  holder.close();
+
+  ASSERT_TRUE(test::waitUntil([&] {
+    return countRows(
+               QStringLiteral("SELECT COUNT(*) FROM movies WHERE is_watched = 1 OR watch_progress > 0")) == 0;
+  }));
+  ASSERT_TRUE(test::waitUntil([&] { return !prefs().contains(QStringLiteral("series_progress_1_e2")); }));
+  EXPECT_FALSE(prefs().contains(QStringLiteral("series_last_episode_1")));
+  test::pump(50);
+  EXPECT_EQ(snackText(), QString());  // the message needs the page
+}
+
+TEST(ChoiceChipLabels, KeepTheirOwnDirectionInARightToLeftPage) {
+  ChoiceChipRow row({{QStringLiteral(".TS"), QStringLiteral("ts")},
+                     {QStringLiteral(".M3U8 (HLS)"), QStringLiteral("m3u8")}},
+                    QStringLiteral("ts"), QColor(0x6D, 0x0B, 0x07), 36, [](const QString&) {});
+  row.setLayoutDirection(Qt::RightToLeft);
+  for (const char* value : {"ts", "m3u8"}) {
+    SCOPED_TRACE(value);
+    const QString text = row.chip(QString::fromLatin1(value))->text();
+    // Laid out as a right-to-left paragraph, as the chip paints it: the dot stays left of the letters.
+    QTextLayout layout(text, row.font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    ASSERT_GE(dot, 0);
+    EXPECT_LT(line.cursorToX(dot), line.cursorToX(dot + 1));
+    EXPECT_LT(line.cursorToX(dot + 1), line.cursorToX(dot + 2));
+  }
 }
 
 TEST_F(SettingsTest, AboutShowsTheProductAndTheAttribution) {

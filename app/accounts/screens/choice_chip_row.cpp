@@ -69,7 +69,12 @@ void ChoiceChipRow::restyle() {
   const QString onAccent = PlaylistCard::isDark(accent_) ? QStringLiteral("white") : QStringLiteral("black");
   for (int i = 0; i < options_.size(); ++i) {
     const bool on = options_[i].value == selected_;
-    chips_[i]->setText(on ? QStringLiteral("✓ ") + options_[i].label : options_[i].label);
+    // A left-to-right label keeps its direction in a right-to-left page: between two
+    // left-to-right marks ".TS" does not read "TS." (its leading dot would take the page's
+    // direction). Qt's text layout does not honour the Unicode isolates.
+    const QString& plain = options_[i].label;
+    const QString label = plain.isRightToLeft() ? plain : QChar(0x200E) + plain + QChar(0x200E);
+    chips_[i]->setText(on ? QStringLiteral("✓ ") + label : label);
     chips_[i]->setStyleSheet(
         on ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                             " padding: 0 16px; font-weight: 700; }")

@@ -14,6 +14,7 @@
 #include "accounts/backend/provider_code_resolver.h"
 #include "accounts/backend/provider_details.h"
 #include "accounts/screens/login_text_field.h"
+#include "accounts/stored_secret.h"
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
 #include "core/screens/screen_icons.h"
@@ -261,7 +262,8 @@ void LoginScreen::loadSavedUserCount() {
 void LoginScreen::showLoginMessage(const QString& text) {
   if (SnackBarHost* host = SnackBarHost::of(this)) {
     host->hideCurrent();
-    host->show(text, SnackBarBehavior::replaceCurrent);
+    host->show(text, SnackBarBehavior::replaceCurrent, SnackBarHost::kDurationMs,
+               SnackBarStyle::floatingDark);
   }
 }
 
@@ -340,16 +342,29 @@ QCoro::Task<> LoginScreen::runLogin(QString name, QString server, QString userna
     }
 
     loginLog("Login success; sensitive account data omitted from logs");
+    std::optional<QString> saveFailure;
     try {
       co_await store.saveLoginResult(result);
+    } catch (const SecretProtectionError&) {
+      saveFailure = texts().loginProtectionFailed();
     } catch (...) {
-      // Without a saved session the loading screen would find no account: stop here.
-      loginLog("⚠️ saveLoginResult failed; login stopped");
-      if (self) {
-        showLoginMessage(texts().errorLogin());
-        setBusy(false);
+      saveFailure = texts().loginStorageFailed();
+    }
+    if (saveFailure) {
+      // The session is written in one batch before the later steps: when it landed, only a later
+      // step failed and the session goes on. When it did not, the loading screen would load
+      // whatever account was current before (or none): stop and say what could not be stored.
+      const std::optional<AccountRecord> saved = store.loadCurrentAccount();
+      if (saved && accountKey(*saved) == accountKey(*result.account) && store.loadPlayerApiUrl()) {
+        loginLog("⚠️ saveLoginResult failed; continuing");
+      } else {
+        loginLog("⚠️ saveLoginResult failed; login stopped");
+        if (self) {
+          showLoginMessage(*saveFailure);
+          setBusy(false);
+        }
+        co_return;
       }
-      co_return;
     }
     if (!self) co_return;
 

@@ -1,6 +1,7 @@
 #include "accounts/screens/playlist_card.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
@@ -61,6 +62,37 @@ class PlaylistAvatar : public QWidget {
   QImage image_;
 };
 
+// One line that ends in "…" when it does not fit, measured with the label's own (styled) font.
+class ElidedLabel : public QLabel {
+ public:
+  explicit ElidedLabel(const QString& text) : full_(text) {
+    setToolTip(text);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    elide();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    elide();
+  }
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
+  }
+
+ private:
+  void elide() {
+    const int room = contentsRect().width();
+    const QString shown = room > 0 ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
+    if (shown != text()) setText(shown);
+  }
+
+  QString full_;
+};
+
 }  // namespace
 
 bool PlaylistCard::isDark(const QColor& color) {
@@ -93,10 +125,9 @@ PlaylistCard::PlaylistCard(const SavedPlaylistEntry& entry, bool current, const 
   texts->setSpacing(3);
   auto* nameRow = new QHBoxLayout;
   nameRow->setSpacing(8);
-  name_ = new QLabel;
+  name_ = new ElidedLabel(playlistDisplayName(entry_));
+  name_->setObjectName(QStringLiteral("PlaylistName"));
   name_->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 700;"));
-  name_->setText(fontMetrics().elidedText(playlistDisplayName(entry_), Qt::ElideRight, 200));
-  name_->setToolTip(playlistDisplayName(entry_));
   nameRow->addWidget(name_, 1);
   badge_ = new QLabel;
   badge_->setObjectName(QStringLiteral("PlaylistCurrentBadge"));
@@ -106,17 +137,12 @@ PlaylistCard::PlaylistCard(const SavedPlaylistEntry& entry, bool current, const 
   badge_->setVisible(current_);
   nameRow->addWidget(badge_);
   texts->addLayout(nameRow);
-  auto* user = new QLabel(entry_.username);
+  auto* user = new ElidedLabel(entry_.username);
   user->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.72); font-size: 13px;"));
   texts->addWidget(user);
-  auto* server = new QLabel(playlistServerLabel(entry_));
+  auto* server = new ElidedLabel(playlistServerLabel(entry_));
   server->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 12px;"));
   texts->addWidget(server);
-  for (QLabel* label : {name_, user, server}) {
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  }
   row->addLayout(texts, 1);
 
   sign_ = new QLabel;

@@ -35,6 +35,7 @@ class PlaylistCard : public QAbstractButton {
   Sign sign() const;
   QString nameText() const;
   QLabel* badge() const { return badge_; }
+  QLabel* nameLabel() const { return name_; }
   QSize sizeHint() const override;
 
   // True when text on `color` reads best in white.

@@ -3,10 +3,12 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,6 +38,31 @@ const QColor kDefaultTheme(0x6D, 0x0B, 0x07);
 const QColor kDefaultDark(0x0C, 0x0C, 0x0C);
 constexpr int kTileWidth = 360;
 constexpr int kGap = 16;
+
+// Two people, head and shoulders, on the 24 x 24 icon grid.
+QPixmap peoplePixmap(int extent, const QColor& color) {
+  return paintedIconPixmap(extent, [&color](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    QColor behind = color;
+    behind.setAlphaF(color.alphaF() * 0.6);
+    p.setBrush(behind);
+    p.drawEllipse(QPointF(16.5, 8), 3, 3);
+    QPainterPath back;
+    back.moveTo(13, 19.5);
+    back.cubicTo(13.5, 14, 15, 12.5, 16.5, 12.5);
+    back.cubicTo(20.5, 12.5, 22, 15.5, 22, 19.5);
+    back.closeSubpath();
+    p.drawPath(back);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(9, 8), 3.6, 3.6);
+    QPainterPath front;
+    front.moveTo(2, 20);
+    front.cubicTo(2, 15, 5, 13, 9, 13);
+    front.cubicTo(13, 13, 16, 15, 16, 20);
+    front.closeSubpath();
+    p.drawPath(front);
+  });
+}
 
 // The single-account keys of older versions, dropped with the selected playlist.
 const char* const kLegacyKeys[] = {"playlist_name", "username",    "password",    "portal_code",
@@ -92,7 +119,8 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   empty_->setObjectName(QStringLiteral("SavedPlaylistsEmptyState"));
   auto* emptyLayout = new QVBoxLayout(empty_);
   emptyLayout->addStretch(1);
-  emptyIcon_ = new QLabel(QStringLiteral("☰"));
+  emptyIcon_ = new QLabel;
+  emptyIcon_->setObjectName(QStringLiteral("SavedPlaylistsEmptyIcon"));
   emptyTitle_ = new QLabel;
   emptyTitle_->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700;"));
   emptyText_ = new QLabel;
@@ -114,6 +142,9 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   gridLayout_->setSpacing(kGap);
   gridLayout_->setAlignment(Qt::AlignTop | Qt::AlignLeading);
   scroll_->setWidget(grid_);
+  // Columns follow the viewport's own width: the page's resize comes before the layout gives the
+  // viewport its size, so the first layout would count the columns of a stale width.
+  scroll_->viewport()->installEventFilter(this);
   body_->addWidget(scroll_);
   page->addWidget(body_, 1);
 
@@ -144,8 +175,7 @@ void SavedPlaylistsScreen::applyColors() {
                      "QPushButton:focus { border: 2px solid white; }")
           .arg(themeColor_.name(QColor::HexArgb), fore));
   spinner_->setColor(themeColor_);
-  emptyIcon_->setStyleSheet(
-      QStringLiteral("color: %1; font-size: 64px;").arg(themeColor_.name(QColor::HexArgb)));
+  emptyIcon_->setPixmap(peoplePixmap(96, themeColor_));
   update();
 }
 
@@ -212,19 +242,25 @@ void SavedPlaylistsScreen::rebuildGrid() {
   body_->setCurrentWidget(scroll_);
 }
 
-void SavedPlaylistsScreen::placeCards() {
-  const int width = std::max(1, scroll_->viewport()->width());
-  // Tiles at most 360 wide: as many columns as that takes.
-  const int columns = std::max(1, (width + kGap + kTileWidth - 1) / (kTileWidth + kGap));
-  if (columns == columns_ && !cards_.isEmpty() && gridLayout_->count() == cards_.size()) return;
-  columns_ = columns;
-  for (int i = 0; i < cards_.size(); ++i) gridLayout_->addWidget(cards_[i], i / columns, i % columns);
-  for (int c = 0; c < gridLayout_->columnCount(); ++c) gridLayout_->setColumnStretch(c, c < columns ? 1 : 0);
+int SavedPlaylistsScreen::columnsForWidth(int width) {
+  // A column for every started tile-and-gap (the toolkit's maximum-extent grid rule).
+  return std::max(1, (std::max(1, width) + kGap + kTileWidth - 1) / (kTileWidth + kGap));
 }
 
-void SavedPlaylistsScreen::resizeEvent(QResizeEvent* event) {
-  Screen::resizeEvent(event);
-  if (!cards_.isEmpty()) placeCards();
+void SavedPlaylistsScreen::placeCards() {
+  const int columns = columnsForWidth(scroll_->viewport()->width());
+  if (columns == columns_) return;
+  columns_ = columns;
+  // Every card is placed afresh: a card added again at a new cell would otherwise stay at its old one too.
+  while (QLayoutItem* item = gridLayout_->takeAt(0)) delete item;
+  for (int i = 0; i < cards_.size(); ++i) gridLayout_->addWidget(cards_[i], i / columns, i % columns);
+  for (int c = 0; c < std::max(columns, gridLayout_->columnCount()); ++c)
+    gridLayout_->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+bool SavedPlaylistsScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize && !cards_.isEmpty()) placeCards();
+  return Screen::eventFilter(watched, event);
 }
 
 void SavedPlaylistsScreen::paintEvent(QPaintEvent*) {
@@ -278,29 +314,31 @@ QCoro::Task<> SavedPlaylistsScreen::runDelete(SavedPlaylistEntry entry) {
   QCoro::Task<DialogOutcome> question = openDialog(buildDeletePlaylistDialog(entry, this));
   const DialogOutcome outcome = co_await question;
   if (!self || outcome.dismissed || outcome.result != QDialog::Accepted) co_return;
-  removeEntriesWithKey(savedPlaylistKey(entry));
+  const bool removed = removeEntriesWithKey(savedPlaylistKey(entry));
   loadSavedPlaylists();
+  if (!removed) showPageMessage(texts().playlistDeleteFailed());
 }
 
-void SavedPlaylistsScreen::removeEntriesWithKey(const QString& key) {
-  QStringList kept;
+bool SavedPlaylistsScreen::removeEntriesWithKey(const QString& key) {
+  // The list and, for the selected entry, the selection go as one write: a failure changes neither.
+  PreferencesStore::Batch batch;
   try {
+    QStringList kept;
     for (const QString& text : store_.readSavedPlaylistTexts()) {
       const std::optional<SavedPlaylistEntry> entry = parseSavedPlaylistEntry(text, *services_.secrets);
       if (!entry || savedPlaylistKey(*entry) == key) continue;
-      kept.append(entry->toJsonText(*services_.secrets));
+      kept.append(entry->toJsonText(*services_.secrets));  // throws when a password cannot be protected
     }
-    store_.writeSavedPlaylistTexts(kept);
+    batch.set(PreferenceKeys::savedPlaylistUsers, kept);
   } catch (...) {
-    // Nothing was written: the list stays as it was (the reload shows it), and so does the selection.
     qWarning().noquote() << "Deleting the saved playlist failed:" << currentExceptionTypeName();
-    return;
+    return false;
   }
-  if (key != selectedKey_) return;
-  PreferencesStore::Batch batch;
-  batch.remove(PreferenceKeys::selectedUserKey).remove(PreferenceKeys::activeHost);
-  for (const char* legacy : kLegacyKeys) batch.remove(QString::fromLatin1(legacy));
-  PreferencesStore::logWriteFailure(services_.prefs->commit(batch), "saved playlist selection");
+  if (key == selectedKey_) {
+    batch.remove(PreferenceKeys::selectedUserKey).remove(PreferenceKeys::activeHost);
+    for (const char* legacy : kLegacyKeys) batch.remove(QString::fromLatin1(legacy));
+  }
+  return PreferencesStore::logWriteFailure(services_.prefs->commit(batch), "saved playlist deletion");
 }
 
 std::shared_ptr<AccountAuthClient> SavedPlaylistsScreen::authClient() {
@@ -371,9 +409,13 @@ void SavedPlaylistsScreen::showSwitchFailure(SavedAccess access) {
       message = texts().errorLogin();
       break;
   }
+  showPageMessage(message);
+}
+
+void SavedPlaylistsScreen::showPageMessage(const QString& text) {
   if (SnackBarHost* host = SnackBarHost::of(this)) {
     host->hideCurrent();
-    host->show(message, SnackBarBehavior::replaceCurrent);
+    host->show(text, SnackBarBehavior::replaceCurrent, SnackBarHost::kDurationMs, SnackBarStyle::edgeBar);
   }
 }
 

@@ -50,11 +50,15 @@ class SavedPlaylistsScreen : public Screen {
   QPushButton* addButton() const { return addButton_; }
   QPushButton* backButton() const { return backButton_; }
   QLabel* titleLabel() const { return title_; }
+  QLabel* emptyIcon() const { return emptyIcon_; }
+  int columnCount() const { return columns_; }
+  // The columns of a grid `width` wide: one for every started 376 px (a 360 px tile and its gap).
+  static int columnsForWidth(int width);
 
  protected:
   void retranslate() override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QCoro::Task<> runCardMenu(SavedPlaylistEntry entry);
@@ -63,11 +67,14 @@ class SavedPlaylistsScreen : public Screen {
   QCoro::Task<> runSwitch(SavedPlaylistEntry entry);
   QCoro::Task<> runAdd();
   QCoro::Task<SavedAccess> validateSavedPlaylist(SavedPlaylistEntry entry);
-  void removeEntriesWithKey(const QString& key);
+  // False when nothing could be written (the list and the selection stay as they were).
+  bool removeEntriesWithKey(const QString& key);
   void rebuildGrid();
   void placeCards();
   void applyColors();
   void showSwitchFailure(SavedAccess access);
+  // The page's snack bar: the plain bar along the bottom edge.
+  void showPageMessage(const QString& text);
   std::shared_ptr<AccountAuthClient> authClient();
 
   AccountServices services_;

@@ -307,10 +307,18 @@ void SettingsScreen::showMessage(const QString& text) {
   }
 }
 
+void SettingsScreen::keepUnsavedChoice(ChoiceChipRow* row, const QString& stored) {
+  row->setSelected(stored);
+  showMessage(texts().settingNotSaved());
+}
+
 void SettingsScreen::setLanguage(const QString& code) {
   QPointer<SettingsScreen> self(this);
-  PreferencesStore::logWriteFailure(services_.prefs->setString(PreferenceKeys::settingsLanguage, code),
-                                    "settings_language");
+  if (!PreferencesStore::logWriteFailure(services_.prefs->setString(PreferenceKeys::settingsLanguage, code),
+                                         "settings_language")) {
+    keepUnsavedChoice(languageRow_, language_);
+    return;
+  }
   appLanguage().set(code);
   if (!self) return;
   language_ = code;
@@ -326,19 +334,28 @@ void SettingsScreen::setAutoRefresh(const QString& value) {
   } else {
     batch.set(PreferenceKeys::settingsLastRefreshPromptAt, QDateTime::currentMSecsSinceEpoch());
   }
-  PreferencesStore::logWriteFailure(services_.prefs->commit(batch), "settings_auto_refresh");
+  if (!PreferencesStore::logWriteFailure(services_.prefs->commit(batch), "settings_auto_refresh")) {
+    keepUnsavedChoice(refreshRow_, autoRefresh_);
+    return;
+  }
   autoRefresh_ = value;
   refreshRow_->setSelected(value);
 }
 
 void SettingsScreen::setPlayerType(const QString& value) {
-  playerPreferences_.savePlayerType(value);
+  if (!playerPreferences_.savePlayerType(value)) {
+    keepUnsavedChoice(playerRow_, playerType_);
+    return;
+  }
   playerType_ = value;
   playerRow_->setSelected(value);
 }
 
 void SettingsScreen::setLiveStreamType(const QString& value) {
-  playerPreferences_.saveLiveStreamType(value);
+  if (!playerPreferences_.saveLiveStreamType(value)) {
+    keepUnsavedChoice(formatRow_, liveStreamType_);
+    return;
+  }
   liveStreamType_ = value;
   formatRow_->setSelected(value);
 }
@@ -381,8 +398,10 @@ QCoro::Task<> SettingsScreen::runDeleteWatchHistory() {
   QCoro::Task<DialogOutcome> question = openDialog(dialog);
   const DialogOutcome outcome = co_await question;
   if (!self || outcome.dismissed || outcome.result != QDialog::Accepted) co_return;
-  // The handle is shared with this frame: the clear finishes even when the page closes.
+  // The handle and the store are held by this frame: the whole deletion finishes even when the
+  // page closes meanwhile; only the message needs the page.
   const std::shared_ptr<CatalogueDatabase> database = database_;
+  PreferencesStore& prefs = *services_.prefs;
   try {
     QCoro::Task<> clear = database->clearWatchHistory();
     co_await clear;
@@ -390,14 +409,14 @@ QCoro::Task<> SettingsScreen::runDeleteWatchHistory() {
     qWarning().noquote() << "Deleting the watch history failed:" << currentExceptionTypeName();
     co_return;
   }
+  clearSeriesProgressPrefs(prefs);
   if (!self) co_return;
-  clearSeriesProgressPrefs();
   showMessage(texts().watchHistoryDeleted());
 }
 
-void SettingsScreen::clearSeriesProgressPrefs() {
+void SettingsScreen::clearSeriesProgressPrefs(PreferencesStore& prefs) {
   PreferencesStore::Batch batch;
-  for (const QString& key : services_.prefs->keys()) {
+  for (const QString& key : prefs.keys()) {
     for (const char* prefix : kSeriesProgressPrefixes) {
       if (key.startsWith(QLatin1String(prefix))) {
         batch.remove(key);
@@ -405,7 +424,7 @@ void SettingsScreen::clearSeriesProgressPrefs() {
       }
     }
   }
-  if (!batch.isEmpty()) PreferencesStore::logWriteFailure(services_.prefs->commit(batch), "series progress");
+  if (!batch.isEmpty()) PreferencesStore::logWriteFailure(prefs.commit(batch), "series progress");
 }
 
 void SettingsScreen::openSavedPlaylists() {

@@ -67,7 +67,9 @@ class SettingsScreen : public Screen {
 
  private:
   QCoro::Task<> runDeleteWatchHistory();
-  void clearSeriesProgressPrefs();
+  static void clearSeriesProgressPrefs(PreferencesStore& prefs);
+  // A choice whose write failed: the row shows `stored` again and the page says it was not saved.
+  void keepUnsavedChoice(ChoiceChipRow* row, const QString& stored);
   void buildSections();
   void showMessage(const QString& text);
 

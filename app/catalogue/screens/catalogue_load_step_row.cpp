@@ -34,6 +34,7 @@ LoadProgressBar::LoadProgressBar(QWidget* parent) : QWidget(parent), color_(0x6D
   connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     shown_ = value.toDouble();
     update();
+    emit shownChanged(shown_);
   });
 }
 
@@ -84,12 +85,16 @@ CatalogueLoadStepRow::CatalogueLoadStepRow(LoadSectionType section, QWidget* par
   middle->addWidget(label_);
   bar_ = new LoadProgressBar;
   middle->addWidget(bar_);
+  connect(bar_, &LoadProgressBar::shownChanged, this, [this](double shown) {
+    percent_->setText(QString::number(qRound(shown * 100)) + QLatin1Char('%'));
+  });
   row->addLayout(middle, 1);
   percent_ = new QLabel;
   percent_->setObjectName(QStringLiteral("StepPercent"));
   percent_->setMinimumWidth(52);
   percent_->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
   percent_->setStyleSheet(QStringLiteral("color: #D0D0D0; font-size: 15px; font-weight: 600;"));
+  percent_->setText(QStringLiteral("0%"));
   row->addWidget(percent_, 0, Qt::AlignVCenter);
   setStep(step_);
 }
@@ -97,9 +102,12 @@ CatalogueLoadStepRow::CatalogueLoadStepRow(LoadSectionType section, QWidget* par
 void CatalogueLoadStepRow::setStep(const CatalogueLoadStep& step) {
   step_ = step;
   step_.section = section_;
-  percent_->setText(percentText());
   bar_->setTarget(std::clamp(step.percent, 0, 100) / 100.0);
   refreshIcon();
+}
+
+QString CatalogueLoadStepRow::shownPercentText() const {
+  return percent_->text();
 }
 
 QString CatalogueLoadStepRow::percentText() const {

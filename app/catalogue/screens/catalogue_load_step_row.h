@@ -36,6 +36,10 @@ class LoadProgressBar : public QWidget {
   void setColor(const QColor& color);
   QSize sizeHint() const override { return {200, 6}; }
 
+ signals:
+  // The fill moved (every animation frame).
+  void shownChanged(double shown);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -47,7 +51,8 @@ class LoadProgressBar : public QWidget {
 };
 
 // A section row: its icon (accent colour once done, grey before), its label above the bar, and
-// the percent clamped to 0-100. The count is not shown.
+// the percent clamped to 0-100, counting along with the bar's fill so that the two never disagree.
+// The count is not shown.
 class CatalogueLoadStepRow : public QWidget {
   Q_OBJECT
 
@@ -61,7 +66,10 @@ class CatalogueLoadStepRow : public QWidget {
 
   LoadSectionType section() const { return section_; }
   const CatalogueLoadStep& step() const { return step_; }
+  // The step's percent, clamped (where the bar is heading).
   QString percentText() const;
+  // The percent shown now: where the bar's fill is.
+  QString shownPercentText() const;
   QString labelText() const;
   LoadProgressBar* bar() const { return bar_; }
   bool iconLit() const { return step_.done; }

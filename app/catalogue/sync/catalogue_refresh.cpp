@@ -12,6 +12,43 @@
 
 namespace torvane {
 
+namespace {
+
+// The preferences a completed load writes, as they were before it: written back when the
+// catalogue's commit fails after them.
+class LoadedKeysUndo {
+ public:
+  explicit LoadedKeysUndo(const PreferencesStore& prefs) {
+    for (const QString& key : prefs.keys()) {
+      if (AccountContentStateStore::isEpisodeProgressKey(key)) before_.append({key, prefs.get(key)});
+    }
+    for (const QString& key : {PreferenceKeys::catalogAccountKey, PreferenceKeys::contentCatalogRevision,
+                               PreferenceKeys::initialDataLoaded}) {
+      before_.append({key, prefs.get(key)});
+    }
+  }
+
+  void apply(PreferencesStore& prefs) const {
+    PreferencesStore::Batch batch;
+    for (const QString& key : prefs.keys()) {
+      if (AccountContentStateStore::isEpisodeProgressKey(key)) batch.remove(key);
+    }
+    for (const auto& [key, value] : before_) {
+      if (value) {
+        batch.set(key, *value);
+      } else {
+        batch.remove(key);
+      }
+    }
+    PreferencesStore::logWriteFailure(prefs.commit(batch), "catalogue keys after a failed commit");
+  }
+
+ private:
+  QList<std::pair<QString, std::optional<PreferencesStore::Value>>> before_;
+};
+
+}  // namespace
+
 QCoro::Task<> clearCatalogueTables(CatalogueDatabase& database) {
   QCoro::Task<> clearing = database.transaction([](CatalogueDatabase& nested) -> QCoro::Task<> {
     QCoro::Task<> deleting = nested.runJob([](SqliteConnection& c) {
@@ -104,18 +141,29 @@ QCoro::Task<> CatalogueRefresh::refresh(AccountRecord account, QString apiUrl) {
   }
 
   CatalogueImport import(sourceFactory_(account, apiUrl, abort_), progress_, cancelled_);
-  QCoro::Task<> replacing =
-      database_->transaction([this, &account, &import](CatalogueDatabase& transaction) -> QCoro::Task<> {
-        co_await refreshCatalogueTables(transaction, account, import);
-      });
-  co_await replacing;
-
-  // Committed: the preferences follow as one atomic write.
-  PreferencesStore::Batch batch;
-  contentState.addEpisodeProgressRestore(batch, currentKey);
-  batch.set(PreferenceKeys::contentCatalogRevision, QString::number(Clock::current().nowUs()));
-  batch.set(PreferenceKeys::initialDataLoaded, true);
-  if (!prefs().commit(batch)) throw PreferencesWriteError();
+  // The keys that name the catalogue's account are written as the transaction's last step, as one
+  // atomic batch: when that write fails the catalogue rolls back with it. Written after the commit,
+  // a failure would leave this account's marks in the database under the previous account's key,
+  // and the next load (a Retry) would snapshot them under that key.
+  std::optional<LoadedKeysUndo> undo;
+  QCoro::Task<> replacing = database_->transaction([this, &account, &import, &contentState, &currentKey,
+                                                    &undo](CatalogueDatabase& transaction) -> QCoro::Task<> {
+    co_await refreshCatalogueTables(transaction, account, import);
+    PreferencesStore::Batch batch;
+    contentState.addEpisodeProgressRestore(batch, currentKey);
+    batch.set(PreferenceKeys::contentCatalogRevision, QString::number(Clock::current().nowUs()));
+    batch.set(PreferenceKeys::initialDataLoaded, true);
+    LoadedKeysUndo before(prefs());
+    if (!prefs().commit(batch)) throw PreferencesWriteError();
+    undo = std::move(before);
+  });
+  try {
+    co_await replacing;
+  } catch (...) {
+    // The keys went in but the commit did not: they go back to the catalogue that stays.
+    if (undo) undo->apply(prefs());
+    throw;
+  }
 }
 
 QCoro::Task<> CatalogueRefresh::refreshCatalogueTables(CatalogueDatabase& transaction,

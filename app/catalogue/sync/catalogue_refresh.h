@@ -44,10 +44,12 @@ QCoro::Task<> clearCatalogueTables(CatalogueDatabase& database);
 //
 // The marks in the database are snapshotted under the key of the account whose catalogue it
 // holds; then one transaction wipes the tables, imports live, movies and series (each followed by
-// the section pause) and restores the current account's marks. Only after the commit are the
-// preferences written, as one atomic batch: the episode-progress keys replaced by the account's,
-// catalog_account_key, content_catalog_revision and initial_data_loaded. A failure or cancel
-// before the commit leaves the catalogue, the marks and those keys as they were.
+// the section pause), restores the current account's marks and, as its last step, writes the
+// preferences as one atomic batch: the episode-progress keys replaced by the account's,
+// catalog_account_key, content_catalog_revision and initial_data_loaded. A failure of that write
+// rolls the catalogue back; a commit that fails after it puts the keys back. So the database and
+// catalog_account_key always name the same account, and a failure or cancel before the commit
+// leaves the catalogue, the marks and those keys as they were.
 //
 // Make it with create(); a running load keeps the object alive. UI thread only.
 class CatalogueRefresh : public std::enable_shared_from_this<CatalogueRefresh> {

@@ -17,19 +17,16 @@ SnackBarHost::SnackBarHost(QWidget* area) : QWidget(area), area_(area) {
   setAttribute(Qt::WA_TransparentForMouseEvents);  // the host never blocks the screen below
   setGeometry(area->rect());
 
-  const ThemeColors& c = Theme::current().colors();
   bar_ = new QWidget(area);  // a sibling on top, so that only the bar takes input
   bar_->setObjectName(QStringLiteral("SnackBar"));
   bar_->setAttribute(Qt::WA_StyledBackground);
-  bar_->setStyleSheet(
-      QStringLiteral("#SnackBar { background-color: %1; border-radius: 4px; }").arg(c.inverseSurface.name()));
   label_ = new QLabel(bar_);
   label_->setWordWrap(true);
   label_->setTextFormat(Qt::PlainText);
-  label_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.onInverseSurface.name()));
   auto* layout = new QHBoxLayout(bar_);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->addWidget(label_);
+  applyStyle(SnackBarStyle::floating);
   bar_->hide();
 
   timer_.setSingleShot(true);
@@ -48,8 +45,8 @@ QString SnackBarHost::currentText() const {
   return bar_->isVisible() ? label_->text() : QString();
 }
 
-void SnackBarHost::show(const QString& text, SnackBarBehavior behavior, int durationMs) {
-  queue_.enqueue({text, durationMs});
+void SnackBarHost::show(const QString& text, SnackBarBehavior behavior, int durationMs, SnackBarStyle style) {
+  queue_.enqueue({text, durationMs, style});
   if (behavior == SnackBarBehavior::replaceCurrent && bar_->isVisible()) {
     hideCurrent();
   } else if (!bar_->isVisible()) {
@@ -67,19 +64,50 @@ void SnackBarHost::showNext() {
   if (queue_.isEmpty()) return;
   const Pending next = queue_.dequeue();
   label_->setText(next.text);
+  applyStyle(next.style);
   placeBar();
   bar_->show();
   bar_->raise();
   timer_.start(next.durationMs);
 }
 
+void SnackBarHost::applyStyle(SnackBarStyle style) {
+  style_ = style;
+  const ThemeColors& c = Theme::current().colors();
+  QColor fill = c.inverseSurface;
+  QColor ink = c.onInverseSurface;
+  int radius = 4;
+  const char* weight = "normal";
+  switch (style) {
+    case SnackBarStyle::floating:
+      break;
+    case SnackBarStyle::floatingDark:
+      fill = QColor(0x1B, 0x1B, 0x1B);
+      ink = Qt::white;
+      radius = 10;
+      weight = "600";
+      break;
+    case SnackBarStyle::edgeBar:
+      fill = QColor(0x2B, 0x2B, 0x2B);
+      ink = Qt::white;
+      radius = 0;
+      break;
+  }
+  bar_->setStyleSheet(QStringLiteral("#SnackBar { background-color: %1; border-radius: %2px; }")
+                          .arg(fill.name())
+                          .arg(radius));
+  label_->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: %2;")
+                            .arg(ink.name(), QLatin1String(weight)));
+}
+
 void SnackBarHost::placeBar() {
-  const int width = std::min(kMaxWidth, std::max(0, area_->width() - 2 * kMargin));
+  const bool edge = style_ == SnackBarStyle::edgeBar;
+  const int width = edge ? area_->width() : std::min(kMaxWidth, std::max(0, area_->width() - 2 * kMargin));
   bar_->setFixedWidth(width);
   const int height = bar_->layout()->heightForWidth(width) > 0 ? bar_->layout()->heightForWidth(width)
                                                                : bar_->sizeHint().height();
   bar_->setFixedHeight(height);
-  bar_->move((area_->width() - width) / 2, area_->height() - kMargin - height);
+  bar_->move((area_->width() - width) / 2, area_->height() - (edge ? 0 : kMargin) - height);
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {

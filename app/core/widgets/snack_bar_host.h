@@ -13,7 +13,14 @@ enum class SnackBarBehavior {
   waitBehind,      // this bar waits until the bars before it have had their time
 };
 
-// Floating snack bars at the bottom of the routed area, one at a time, each for 4 s.
+// How a snack bar looks and where it sits.
+enum class SnackBarStyle {
+  floating,      // the app's default: a light rounded bar floating above the bottom edge
+  floatingDark,  // floating, white semi-bold text on near black
+  edgeBar,       // a plain bar across the whole bottom edge, white text on #2B2B2B, square corners
+};
+
+// Snack bars at the bottom of the routed area, one at a time, each for 4 s.
 //
 //   showSnackBar(this, texts().watchHistoryDeleted());
 class SnackBarHost : public QWidget {
@@ -29,12 +36,15 @@ class SnackBarHost : public QWidget {
   static SnackBarHost* of(const QWidget* widget);
 
   void show(const QString& text, SnackBarBehavior behavior = SnackBarBehavior::replaceCurrent,
-            int durationMs = kDurationMs);
+            int durationMs = kDurationMs, SnackBarStyle style = SnackBarStyle::floating);
   void hideCurrent();
 
   bool isShowingBar() const { return bar_->isVisible(); }
   QString currentText() const;
   int waitingCount() const { return int(queue_.size()); }
+  SnackBarStyle currentStyle() const { return style_; }
+  // The bar (a sibling of the host over the routed area), for its geometry and colours.
+  QWidget* bar() const { return bar_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,13 +53,16 @@ class SnackBarHost : public QWidget {
   struct Pending {
     QString text;
     int durationMs;
+    SnackBarStyle style;
   };
+  void applyStyle(SnackBarStyle style);
   void showNext();
   void placeBar();
 
   QWidget* area_;
   QWidget* bar_ = nullptr;
   QLabel* label_ = nullptr;
+  SnackBarStyle style_ = SnackBarStyle::floating;
   QTimer timer_;
   QQueue<Pending> queue_;
 };

@@ -16,6 +16,7 @@
 #include "catalogue/sync/catalogue_sync_errors.h"
 #include "fake-iptv-service/fake_iptv_service.h"
 
+#include "support/failing_preference_writes.h"
 #include "sync_fixture.h"
 
 namespace torvane {
@@ -201,6 +202,43 @@ TEST_F(MarksTest, ABadSnapshotNeitherBlocksTheLoadNorWritesOtherKeys) {
   }
   EXPECT_EQ(prefs->getInt("series_progress_9_1"), 7);
   EXPECT_FALSE(prefs->contains("series_last_season_9"));
+}
+
+TEST_F(MarksTest, AFailedKeyWriteNeverFilesOneAccountsMarksUnderAnother) {
+  loadAs(a);
+  waitForTask(database->setMovieFavourite(movie(1), true));
+  ASSERT_TRUE(prefs->setInt("series_progress_" + series(1) + "_e1", 640));
+  loadAs(b);
+  waitForTask(database->setMovieFavourite(movie(7), true));
+  loadAs(a);
+  const QStringList marksOfA = marks();
+  ASSERT_EQ(marksOfA, QStringList{QStringLiteral("movie %1 fav=1 watched=0 0/0@0").arg(movie(1))});
+  const QString snapshotOfB =
+      *prefs->getString(AccountContentStateStore::accountContentStateKey(accountKey(b)));
+
+  // Switching to B while the keys that follow a load cannot be written: the load fails and B's
+  // catalogue does not stay in the database under A's key.
+  signIn(b, base);
+  {
+    const test::FailingPreferenceWrites failing(*prefs, PreferenceKeys::contentCatalogRevision);
+    EXPECT_EQ(load(), CatalogueLoadOutcome::failed);
+    EXPECT_EQ(lastErrorType, "PreferencesWriteError");
+    EXPECT_EQ(marks(), marksOfA);
+    EXPECT_EQ(prefs->getString(PreferenceKeys::catalogAccountKey), accountKey(a));
+    EXPECT_EQ(prefs->getInt("series_progress_" + series(1) + "_e1"), 640);
+  }
+
+  // Retry once the store takes writes again: A's snapshot holds only A's marks, B gets its own.
+  ASSERT_EQ(load(), CatalogueLoadOutcome::completed) << lastErrorType.toStdString();
+  EXPECT_EQ(marks(), QStringList{QStringLiteral("movie %1 fav=1 watched=0 0/0@0").arg(movie(7))});
+  EXPECT_EQ(prefs->getString(AccountContentStateStore::accountContentStateKey(accountKey(b))), snapshotOfB);
+  const Json snapshotOfA = AccountContentStateStore(*prefs).readAccountContentState(accountKey(a));
+  EXPECT_EQ(snapshotOfA["movies"].size(), 1u) << dumpJson(snapshotOfA).toStdString();
+  EXPECT_TRUE(snapshotOfA["movies"].contains(toStdString(movie(1))));
+  EXPECT_FALSE(prefs->contains("series_progress_" + series(1) + "_e1"));
+  loadAs(a);
+  EXPECT_EQ(marks(), marksOfA);
+  EXPECT_EQ(prefs->getInt("series_progress_" + series(1) + "_e1"), 640);
 }
 
 TEST(EpisodeProgressKeys, OnlyTheFourPrefixes) {
