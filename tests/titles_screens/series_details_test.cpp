@@ -196,6 +196,7 @@ TEST_F(SeriesDetailsTest, RefreshesKeepTheEpisodeListsPlaceAndTheChosenSeasonSta
   QScrollBar* strip = screen->seasonStrip()->horizontalScrollBar();
   ASSERT_GT(strip->maximum(), 0);
   inLoop([strip] { strip->setValue(strip->maximum()); });
+  for (QAbstractButton* chip : screen->seasonChips()) EXPECT_GE(chip->width(), chip->sizeHint().width());
   QAbstractButton* last = screen->seasonChips().last();
   click(last);
   ASSERT_EQ(screen->selectedSeason(), "12");
@@ -204,6 +205,7 @@ TEST_F(SeriesDetailsTest, RefreshesKeepTheEpisodeListsPlaceAndTheChosenSeasonSta
   const QRect shown = screen->seasonStrip()->viewport()->rect();
   EXPECT_TRUE(shown.contains(QRect(last->mapTo(screen->seasonStrip()->viewport(), QPoint()), last->size())));
   EXPECT_EQ(list->value(), 0);  // another season starts at its top
+  for (QAbstractButton* chip : screen->seasonChips()) EXPECT_GE(chip->width(), chip->sizeHint().width());
 }
 
 TEST_F(SeriesDetailsTest, FailedEpisodeImagesFallBackToTheStillThenToTheIcon) {

@@ -666,6 +666,7 @@ void SeriesDetailsScreen::updateEpisodes() {
       chip->setFixedHeight(40);
       const QString key = season.number;
       chip->setProperty("season", key);
+      chip->setStyleSheet(seasonChipStyle(accent_, key == selectedSeason_));  // sized with its style
       connect(chip, &QPushButton::clicked, this, [this, key] { selectSeason(key); });
       seasonChips_ << chip;
       chips->addWidget(chip);
@@ -679,10 +680,15 @@ void SeriesDetailsScreen::updateEpisodes() {
       QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(sizes_.episodesTitleSize));
   if (episodesTitle_->styleSheet() != titleStyle) episodesTitle_->setStyleSheet(titleStyle);
   episodeCount_->setText(QString::number(shown.size()));
+  bool restyled = false;
   for (QAbstractButton* chip : std::as_const(seasonChips_)) {
     const QString style = seasonChipStyle(accent_, chip->property("season").toString() == selectedSeason_);
-    if (chip->styleSheet() != style) chip->setStyleSheet(style);
+    if (chip->styleSheet() == style) continue;
+    chip->setStyleSheet(style);
+    restyled = true;
   }
+  // The strip's row is not resized by its scroll area: a bolder selected label needs it again.
+  if (restyled && seasonStrip_) seasonStrip_->widget()->adjustSize();
 
   episodeSpinner_->setColor(accent_);
   episodeSpinner_->setVisible(isLoading_);
