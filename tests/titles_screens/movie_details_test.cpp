@@ -266,13 +266,15 @@ TEST_F(MovieDetailsTest, TheArabicPlayLabelFitsItsButton) {
   appLanguage().set(QStringLiteral("ar"));
   auto* screen = open(seededMovie());
   ASSERT_TRUE(waitUntil([screen] { return screen->playButton()->text() == QString::fromUtf8("تشغيل"); }));
-  for (const int width : {280, int(screen->playButton()->width())}) {
-    SCOPED_TRACE(width);
+  // Every button height the page may give (its label is 0.3 of it): eliding to the label's own
+  // advance cut the word at several of these sizes.
+  for (int height = 40; height <= 84; ++height) {
+    SCOPED_TRACE(height);
     PillButton button;
     button.setLayoutDirection(Qt::RightToLeft);
-    button.setPillHeight(screen->playButton()->height(), 0.52);
+    button.setPillHeight(height, 0.52);
     button.setText(screen->playButton()->text());
-    button.resize(width, screen->playButton()->height());
+    button.resize(280, height);
     EXPECT_EQ(button.shownText(), QString::fromUtf8("تشغيل"));
   }
   EXPECT_EQ(screen->playButton()->shownText(), QString::fromUtf8("تشغيل"));
