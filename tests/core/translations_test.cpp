@@ -25,8 +25,8 @@ bool hasLowerCase(const QString& text) {
 
 TEST(TranslationTable, EveryLanguageHasEveryKeyWithTheSamePlaceholdersAndCase) {
   const QStringList keys = Translations::keys();
-  ASSERT_EQ(keys.size(), 207);
-  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 207);
+  ASSERT_EQ(keys.size(), 213);
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 213);
   EXPECT_EQ(supportedLanguages(), (QStringList{"en", "ar", "de", "es", "fr", "it", "nl", "tr"}));
   for (const QString& key : keys) {
     const QString english = Translations::rawText(QStringLiteral("en"), key);

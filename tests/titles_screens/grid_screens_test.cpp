@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -342,6 +344,41 @@ TEST_F(GridScreensTest, SizesFollowTheBody) {
   EXPECT_EQ(screen->sidebar()->width(), int(sizes.sidebarWidth));
   const double inner = screen->grid()->width() - 2 * int(sizes.sideInset);
   EXPECT_EQ(screen->grid()->columnCount(), gridColumnCount(inner, sizes.maxCardWidth));
+}
+
+TEST_F(GridScreensTest, SidebarLabelsSitNextToTheirIconsInBothDirections) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    CategoryTile tile([](int extent, const QColor&) {
+      QPixmap none(extent, extent);
+      none.fill(Qt::transparent);
+      return none;
+    });
+    tile.setLayoutDirection(direction);
+    tile.setText(QString::fromUtf8("أفلام"));
+    tile.resize(260, 46);
+    QPalette palette = tile.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    tile.setPalette(palette);
+    tile.setAutoFillBackground(true);
+    const QImage drawn = tile.grab().toImage();
+    int first = drawn.width();
+    int last = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (qGray(drawn.pixel(x, y)) < 120) continue;
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+    ASSERT_GE(last, 0);
+    // The icon takes 14 to 34 from the starting edge; the label starts 12 after it.
+    if (direction == Qt::LeftToRight) {
+      EXPECT_LE(first, 46 + 4);
+    } else {
+      EXPECT_GE(last, tile.width() - 46 - 4);
+    }
+  }
 }
 
 TEST_F(GridScreensTest, HeartAndDetailsReloadTheSelectionWithoutALoadingPhase) {

@@ -3,14 +3,27 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
+#include "core/widgets/navigator.h"
+#include "core/widgets/screen.h"
 #include "platform/async.h"
+#include "support/http_test_server.h"
 #include "titles/metadata_panel_texts.h"
+#include "titles/screens/details_widgets.h"
 #include "titles/screens/image_gallery.h"
 #include "titles/screens/metadata_browse_screen.h"
 #include "titles/screens/metadata_panels.h"
+#include "titles/screens/more_info_sheet.h"
 #include "titles/screens/series_details_screen.h"
 #include "titles_screens_fixture.h"
 
@@ -80,6 +93,70 @@ TEST_F(MetadataPanelsTest, CastCardsWithANumericIdOpenThePerson) {
   ASSERT_TRUE(waitUntil([browse] { return !browse->isLoading(); }));
   EXPECT_EQ(metadataService->callsTo("/3/person/17").size(), 1u);
   EXPECT_EQ(browse->titleText(), "Jane Doe");
+}
+
+TEST_F(MetadataPanelsTest, TheSheetRisesOverItsPageAndACastCardShowsThePersonOnTop) {
+  metadataService->answer("/3/person/17", R"({"id":17,"name":"Jane Doe","credits":[]})");
+  auto* page = new Screen;
+  show(page);
+  auto* more = new MoreInfoButton(details(R"({"id":1,"title":"T","overview":"O","backdrop_path":"/b.jpg",
+                  "cast":[{"id":17,"name":"Jane Doe","character":"Hero"}]})"),
+                                  false, links(), false, page);
+  more->show();
+  click(more);
+  const QPointer<MoreInfoSheet> sheet = page->findChild<MoreInfoSheet*>();
+  ASSERT_TRUE(sheet && sheet->isVisible());
+  EXPECT_EQ(sheet->geometry(), page->rect());
+  // It starts below the bottom edge and rises to rest on it, 85 % of the page high.
+  EXPECT_EQ(sheet->riseAnimation()->startValue().toPoint().y(), page->height());
+  ASSERT_TRUE(waitUntil([&] { return sheet->riseAnimation()->state() == QAbstractAnimation::Stopped; }));
+  const QRect panel = sheet->panel()->geometry();
+  EXPECT_EQ(panel, MoreInfoSheet::panelPlacement(page->size()));
+  EXPECT_EQ(panel.bottom(), page->rect().bottom());
+  EXPECT_EQ(panel.height(), int(page->height() * 0.85));
+  // The backdrop is a 16:9 box of at most 360.
+  ASSERT_NE(sheet->backdrop(), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return sheet->backdrop()->height() > 0; }));
+  EXPECT_EQ(sheet->backdrop()->size(), QSize(640, 360));
+
+  ASSERT_EQ(sheet->infoPanel()->castCards().size(), 1);
+  click(sheet->infoPanel()->castCards()[0]);
+  auto* person = waitForScreen<MetadataBrowseScreen>();
+  ASSERT_NE(person, nullptr);
+  EXPECT_TRUE(person->isVisible());
+  ASSERT_TRUE(sheet);
+  EXPECT_FALSE(sheet->isVisible());  // it went with its page, under the person
+  inLoop([this] { navigator()->pop(); });
+  ASSERT_TRUE(waitUntil([&] { return currentScreen() == page; }));
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isVisible());  // and is back with it
+  click(sheet->closeButton());
+  EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+}
+
+TEST_F(MetadataPanelsTest, ImageStatesAndFailedPostersShowTheImageIcon) {
+  // Placeholder without an address, nothing while loading, the failure painter after a failure.
+  QStringList painted;
+  auto painter = [&painted](const char* name) {
+    return [&painted, name](QPainter&, const QRect&) { painted << QString::fromLatin1(name); };
+  };
+  HttpTestServer slow;
+  std::atomic<bool> answered{false};
+  slow.get("/slow.jpg", [&answered](const httplib::Request&, httplib::Response& response) {
+    while (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    response.status = 404;
+  });
+  NetworkImage image(&services->artworkImages(), painter("placeholder"));
+  image.resize(40, 40);
+  useMetadataImageStates(&image);
+  image.setFailurePlaceholder(painter("failure"));
+  image.grab();
+  image.setUrl(slow.url("/slow.jpg").toString());
+  image.grab();
+  answered = true;
+  ASSERT_TRUE(waitUntil([&image] { return image.failed(); }));
+  image.grab();
+  EXPECT_EQ(painted, QStringList({"placeholder", "failure"}));
 }
 
 TEST_F(MetadataPanelsTest, TitleLogoBoxFollowsTheFontSize) {
@@ -192,6 +269,59 @@ TEST_F(MetadataPanelsTest, GalleryChevronsFollowThePageAndTheDirection) {
   ASSERT_TRUE(waitUntil([&ltr] { return ltr.currentIndex() == 1; }));
   EXPECT_EQ(ltr.counter()->text(), "2 / 3");
   EXPECT_TRUE(ltr.rightButton()->isEnabled());
+}
+
+TEST_F(MetadataPanelsTest, GalleryPagesTurnByDragAndBySidewaysWheelInBothDirections) {
+  struct Case {
+    Qt::LayoutDirection direction;
+    int afterLeftDrag;    // from page 1 of 3, a drag to the left
+    int afterRightWheel;  // then a sideways wheel towards the right
+  };
+  auto* host = new QWidget;
+  show(host);
+  const QStringList three = {"http://127.0.0.1:1/a.jpg", "http://127.0.0.1:1/b.jpg",
+                             "http://127.0.0.1:1/c.jpg"};
+  for (const Case& c : {Case{Qt::LeftToRight, 2, 2}, Case{Qt::RightToLeft, 0, 0}}) {
+    SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
+    ImageGallery gallery(&services->artworkImages(), three, 1, host);
+    gallery.setLayoutDirection(c.direction);
+    gallery.resize(800, 600);
+    gallery.show();
+    QWidget* viewport = gallery.pages()->viewport();
+    ASSERT_TRUE(waitUntil([viewport] { return viewport->width() > 400; }));
+    QWindow* window = gallery.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint middle = viewport->mapTo(&gallery, viewport->rect().center());
+
+    // A short drag springs back; a long one turns the page.
+    for (const int distance : {60, 400}) {
+      inLoop([&] {
+        QTest::mousePress(window, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(window, middle - QPoint(distance / 2, 0));
+        QTest::mouseMove(window, middle - QPoint(distance, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, middle - QPoint(distance, 0));
+      });
+      ASSERT_TRUE(waitUntil([&] { return gallery.animation()->state() == QAbstractAnimation::Stopped; }));
+    }
+    EXPECT_EQ(gallery.currentIndex(), c.afterLeftDrag);
+    EXPECT_EQ(gallery.counter()->text(), QStringLiteral("%1 / 3").arg(c.afterLeftDrag + 1));
+
+    // The vertical wheel zooms the page; it does not turn it.
+    QWidget* page = viewport->childAt(viewport->rect().center());
+    ASSERT_NE(page, nullptr);
+    wheel(page, QPoint(0, 120));
+    EXPECT_EQ(gallery.animation()->state(), QAbstractAnimation::Stopped);
+    wheel(page, QPoint(0, -120));
+
+    // Back to the middle page (it lies to the left both ways), then a sideways wheel turns it.
+    click(gallery.leftButton());
+    ASSERT_TRUE(waitUntil([&] { return gallery.currentIndex() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return gallery.animation()->state() == QAbstractAnimation::Stopped; }));
+    page = viewport->childAt(viewport->rect().center());
+    wheel(page, QPoint(-120, 0));
+    ASSERT_TRUE(waitUntil([&] { return gallery.currentIndex() == c.afterRightWheel; }));
+    EXPECT_EQ(gallery.counter()->text(), QStringLiteral("%1 / 3").arg(c.afterRightWheel + 1));
+  }
 }
 
 }  // namespace

@@ -3,14 +3,24 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
+#include "accounts/playback_block_state.h"
+#include "accounts/screens/settings_screen.h"
 #include "accounts/server_address.h"
+#include "core/app_language.h"
+#include "core/widgets/app_root.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "titles/screens/continue_watching_dialog.h"
 #include "titles/screens/details_page_sizes.h"
 #include "titles/screens/details_widgets.h"
+#include "titles/screens/metadata_panels.h"
+#include "titles/screens/more_info_sheet.h"
 #include "titles/screens/movie_details_screen.h"
 #include "titles_screens_fixture.h"
 
@@ -145,6 +155,8 @@ TEST_F(MovieDetailsTest, ADoubleClickOnPlayOpensOnePlayer) {
   signIn();
   auto* screen = open(seededMovie());
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  // The page's own loads (the metadata lookups) end first: only play sequences are left to count.
+  ASSERT_TRUE(waitUntil([] { return runningDetachedTasks() == 0; }));
   PillButton* play = screen->playButton();
   inLoop([play] {
     QTest::mouseClick(play, Qt::LeftButton);
@@ -156,6 +168,153 @@ TEST_F(MovieDetailsTest, ADoubleClickOnPlayOpensOnePlayer) {
   inLoop([this] { navigator()->pop(); });
   ASSERT_TRUE(waitUntil([] { return runningDetachedTasks() == 0; }));
   EXPECT_EQ(routes.moviePlayers.size(), 1);
+}
+
+TEST_F(MovieDetailsTest, RefreshesKeepTheOpenSheetAndTheInfoScrollPosition) {
+  signIn();
+  const QString overview = QString("A masked hero rides again. ").repeated(400);
+  metadataService->answer("/3/search/movie", R"({"results":[{"id":55,"title":"Zorro"}]})");
+  const auto record = [&](const char* title) {
+    return QString(R"({"id":55,"title":"%1","overview":"%2","backdrop_path":"/b.jpg",
+        "genres":[{"id":28,"name":"Action"}]})")
+        .arg(title, overview)
+        .toStdString();
+  };
+  metadataService->answer("/3/movie/55", record("Zorro"));
+  playerApi->setVodInfo(R"({"info":{"director":"Campbell","actors":"A, B"},"movie_data":{}})");
+  playerApi->hold(true);
+  auto* screen = open(seededMovie());
+  ASSERT_TRUE(waitUntil([screen] { return screen->metadata().has_value(); }));
+  QScrollBar* bar = screen->infoScrollArea()->verticalScrollBar();
+  ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 400; }));
+  wheel(screen->infoScrollArea()->viewport(), QPoint(0, -240));
+  const int scrolled = bar->value();
+  ASSERT_GT(scrolled, 0);
+
+  MoreInfoButton* more = nullptr;
+  for (ChipButton* chip : screen->chips()) more = more ? more : qobject_cast<MoreInfoButton*>(chip);
+  ASSERT_NE(more, nullptr);
+  click(more);
+  const QPointer<MoreInfoSheet> sheet = screen->findChild<MoreInfoSheet*>();
+  ASSERT_TRUE(sheet && sheet->isVisible());
+
+  window->resize(1280, 820);  // a resize refreshes the page
+  ASSERT_TRUE(waitUntil([screen] { return screen->width() == 1280; }));
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(sheet->geometry(), screen->rect());
+  EXPECT_EQ(bar->value(), scrolled);
+
+  playerApi->hold(false);  // the late provider answer
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  inLoop([] {});
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(screen->values().director, "Campbell");
+  EXPECT_EQ(bar->value(), scrolled);
+
+  // A metadata answer with another record: the chips and the panel are made again, the sheet stays.
+  metadataService->answer("/3/movie/55", record("Zorro Returns"));
+  appLanguage().set(QStringLiteral("ar"));
+  ASSERT_TRUE(
+      waitUntil([screen] { return screen->metadata() && screen->metadata()->title() == "Zorro Returns"; }));
+  inLoop([] {});
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(bar->value(), scrolled);
+
+  inLoop([this] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); });  // to the focused widget
+  EXPECT_TRUE(waitUntil([&sheet] { return sheet.isNull(); }));
+}
+
+TEST_F(MovieDetailsTest, AFailedWriteKeepsThePageAsItWasAndSaysSo) {
+  signIn();
+  auto* screen = open(seededMovie());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  failWritesTo("movies");
+  const Translations t(QStringLiteral("en"));
+
+  click(screen->favouriteButton());
+  ASSERT_TRUE(waitForSnack(t.favouriteChangeFailed()));
+  EXPECT_FALSE(screen->isFavourite());
+  EXPECT_FALSE(screen->favouriteButton()->isFavourite());
+  EXPECT_FALSE(movieRow("123")->isFavourite);
+
+  click(screen->playButton());
+  ASSERT_TRUE(waitForSnack(t.watchedMarkFailed()));
+  ASSERT_TRUE(waitUntil([] { return runningDetachedTasks() == 0; }));
+  EXPECT_FALSE(screen->isWatched());
+  EXPECT_EQ(screen->watchLineText(), "");
+  EXPECT_TRUE(routes.moviePlayers.isEmpty());  // nothing stored, nothing played
+  EXPECT_FALSE(movieRow("123")->isWatched);
+}
+
+TEST_F(MovieDetailsTest, TheBlockedNoticeWaitsBehindTheBarShown) {
+  signInBlocked();
+  auto* screen = open(seededMovie());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  inLoop([screen] { showSnackBar(screen, QStringLiteral("Earlier notice")); });
+  click(screen->playButton());
+  EXPECT_EQ(snackText(), "Earlier notice");
+  EXPECT_EQ(root()->snackBarHost()->waitingCount(), 1);
+  EXPECT_TRUE(waitForSnack(PlaybackBlockState::blockedNoticeText(false)));
+  EXPECT_TRUE(routes.moviePlayers.isEmpty());
+  EXPECT_FALSE(screen->isWatched());
+}
+
+TEST_F(MovieDetailsTest, TheArabicPlayLabelFitsItsButton) {
+  appLanguage().set(QStringLiteral("ar"));
+  auto* screen = open(seededMovie());
+  ASSERT_TRUE(waitUntil([screen] { return screen->playButton()->text() == QString::fromUtf8("تشغيل"); }));
+  // Every button height the page may give (its label is 0.3 of it): eliding to the label's own
+  // advance cut the word at several of these sizes.
+  for (int height = 40; height <= 84; ++height) {
+    SCOPED_TRACE(height);
+    PillButton button;
+    button.setLayoutDirection(Qt::RightToLeft);
+    button.setPillHeight(height, 0.52);
+    button.setText(screen->playButton()->text());
+    button.resize(280, height);
+    EXPECT_EQ(button.shownText(), QString::fromUtf8("تشغيل"));
+  }
+  EXPECT_EQ(screen->playButton()->shownText(), QString::fromUtf8("تشغيل"));
+}
+
+// Whether a back arrow's icon points left: its head's upper stroke lies on the left half.
+bool pointsLeft(const QAbstractButton* button) {
+  const QImage icon = button->icon().pixmap(22, 22).toImage();
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < icon.height() / 3; ++y) {
+    for (int x = 0; x < icon.width(); ++x) {
+      if (qAlpha(icon.pixel(x, y)) < 128) continue;
+      sum += x;
+      ++count;
+    }
+  }
+  return count > 0 && sum / count < icon.width() / 2.0;
+}
+
+TEST_F(MovieDetailsTest, BackArrowsFollowTheLanguageBothWays) {
+  auto* settings = new SettingsScreen(services->accounts(), services->routes(), services->artworkImages());
+  show(settings);
+  inLoop([this] {
+    navigator()->open(new MovieDetailsScreen(seededMovie(), titleServices(), nullptr, metadata.get()));
+  });
+  auto* details = waitForScreen<MovieDetailsScreen>();
+  ASSERT_NE(details, nullptr);
+  const QList<const QAbstractButton*> arrows = {details->backButton(), settings->backButton()};
+  for (const auto& [language, left] :
+       {std::pair<const char*, bool>{"en", true}, {"ar", false}, {"en", true}}) {
+    SCOPED_TRACE(language);
+    appLanguage().set(QString::fromLatin1(language));
+    const Qt::LayoutDirection direction = left ? Qt::LeftToRight : Qt::RightToLeft;
+    ASSERT_TRUE(waitUntil(
+        [&] { return details->layoutDirection() == direction && settings->layoutDirection() == direction; }));
+    inLoop([] {});
+    for (const QAbstractButton* arrow : arrows)
+      EXPECT_EQ(pointsLeft(arrow), left) << arrow->objectName().toStdString();
+  }
 }
 
 TEST_F(MovieDetailsTest, WideFrom820) {

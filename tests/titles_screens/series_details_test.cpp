@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include "accounts/playback_block_state.h"
+#include "core/widgets/app_root.h"
+#include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
 #include "titles/screens/details_page_sizes.h"
@@ -144,6 +149,137 @@ TEST_F(SeriesDetailsTest, ContinueWatchingPlaysTheSavedEpisodeWithResume) {
   screen = open(seededSeries());
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading() && screen->lastEpisodeId() == "11"; }));
   EXPECT_FALSE(screen->continueButton()->isVisible());
+}
+
+// Twelve seasons; the first has forty episodes, the others one each.
+std::string manySeasons() {
+  Json episodes = Json::object();
+  Json first = Json::array();
+  for (int i = 1; i <= 40; ++i)
+    first.push_back({{"id", "1-" + std::to_string(i)}, {"episode_num", i}, {"info", {{"plot", "A plot."}}}});
+  episodes["1"] = first;
+  for (int season = 2; season <= 12; ++season)
+    episodes[std::to_string(season)] =
+        Json::array({{{"id", std::to_string(season) + "-1"}, {"episode_num", 1}}});
+  return Json{{"info", {{"name", "Dark"}}}, {"episodes", episodes}}.dump();
+}
+
+TEST_F(SeriesDetailsTest, RefreshesKeepTheEpisodeListsPlaceAndTheChosenSeasonStaysInView) {
+  signIn();
+  playerApi->setSeriesInfo(manySeasons());
+  metadataService->answer("/3/search/tv", R"({"results":[{"id":9,"name":"Dark"}]})");
+  metadataService->answer("/3/tv/9", R"({"id":9,"name":"Dark"})");
+  metadataService->answer("/3/tv/9/season/1", R"({"episodes":[{"episode_number":1,"name":"Secrets"}]})");
+  metadataService->hold();
+  metadataService->release(2);  // the search and the record; the season's answer comes later
+  auto* screen = open(seededSeries());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading() && screen->metadata().has_value(); }));
+  ASSERT_TRUE(waitUntil([this] { return metadataService->callsTo("/3/tv/9/season/1").size() == 1; }));
+  ASSERT_EQ(screen->seasonChips().size(), 12);
+
+  // The episode list keeps its place through a season-metadata answer and a resize.
+  QScrollBar* list = screen->episodeScrollArea()->verticalScrollBar();
+  ASSERT_TRUE(waitUntil([list] { return list->maximum() > 600; }));
+  wheel(screen->episodeScrollArea()->viewport(), QPoint(0, -360));
+  const int scrolled = list->value();
+  ASSERT_GT(scrolled, 0);
+  metadataService->release(-1);
+  ASSERT_TRUE(waitUntil([screen] { return screen->shownEpisodes()[0].title == "Secrets"; }));
+  inLoop([] {});
+  EXPECT_EQ(list->value(), scrolled);
+  window->resize(1300, 860);
+  ASSERT_TRUE(waitUntil([screen] { return screen->width() == 1300; }));
+  inLoop([] {});
+  EXPECT_EQ(list->value(), scrolled);
+
+  // Scrolled to the end of the strip, the last season is chosen: the strip stays where it is.
+  QScrollBar* strip = screen->seasonStrip()->horizontalScrollBar();
+  ASSERT_GT(strip->maximum(), 0);
+  inLoop([strip] { strip->setValue(strip->maximum()); });
+  for (QAbstractButton* chip : screen->seasonChips()) EXPECT_GE(chip->width(), chip->sizeHint().width());
+  QAbstractButton* last = screen->seasonChips().last();
+  click(last);
+  ASSERT_EQ(screen->selectedSeason(), "12");
+  inLoop([] {});
+  EXPECT_EQ(strip->value(), strip->maximum());
+  const QRect shown = screen->seasonStrip()->viewport()->rect();
+  EXPECT_TRUE(shown.contains(QRect(last->mapTo(screen->seasonStrip()->viewport(), QPoint()), last->size())));
+  EXPECT_EQ(list->value(), 0);  // another season starts at its top
+  for (QAbstractButton* chip : screen->seasonChips()) EXPECT_GE(chip->width(), chip->sizeHint().width());
+}
+
+TEST_F(SeriesDetailsTest, FailedEpisodeImagesFallBackToTheStillThenToTheIcon) {
+  signIn();
+  const QString dead = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+  playerApi->setSeriesInfo(
+      QString(R"({"episodes":{"1":[{"id":"a","episode_num":1,"stream_icon":"%1a.jpg"}]}})")
+          .arg(dead)
+          .toStdString());
+  metadataService->answer("/3/search/tv", R"({"results":[{"id":9,"name":"Dark"}]})");
+  metadataService->answer("/3/tv/9", R"({"id":9,"name":"Dark"})");
+  metadataService->answer("/3/tv/9/season/1", R"({"episodes":[{"episode_number":1,"still_path":"/s.jpg"}]})");
+  auto* screen = open(seededSeries());
+  ASSERT_TRUE(waitUntil(
+      [screen] { return !screen->isLoading() && !screen->shownEpisodes()[0].stillImageUrl.isEmpty(); }));
+  const SeriesEpisode episode = screen->shownEpisodes()[0];
+  NetworkImage* thumbnail = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    thumbnail = screen->episodeCards().isEmpty()
+                    ? nullptr
+                    : screen->episodeCards()[0]->findChild<NetworkImage*>(QStringLiteral("EpisodeThumbnail"));
+    return thumbnail && thumbnail->url() == episode.stillImageUrl && thumbnail->failed();
+  }));
+  // Both failed: the image icon, not an empty box.
+  const QImage drawn = thumbnail->grab().toImage();
+  int lit = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      lit += qAlpha(drawn.pixel(x, y)) > 0 && qRed(drawn.pixel(x, y)) > 100;
+  EXPECT_GT(lit, 20);
+}
+
+TEST_F(SeriesDetailsTest, AFailedWriteKeepsThePageAsItWasAndSaysSo) {
+  signIn();
+  playerApi->setSeriesInfo(kSeriesInfo);
+  auto* screen = open(seededSeries());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  failWritesTo("series");
+  const Translations t(QStringLiteral("en"));
+
+  click(screen->favouriteButton());
+  ASSERT_TRUE(waitForSnack(t.favouriteChangeFailed()));
+  EXPECT_FALSE(screen->isFavourite());
+  EXPECT_FALSE(screen->favouriteButton()->isFavourite());
+
+  click(screen->episodeCards()[0]);
+  ASSERT_TRUE(waitForSnack(t.watchedMarkFailed()));
+  ASSERT_TRUE(waitUntil([] { return runningDetachedTasks() == 0; }));
+  EXPECT_FALSE(screen->isWatched());
+  EXPECT_TRUE(routes.episodePlayers.isEmpty());
+  EXPECT_FALSE(waitForTask(db->getSeriesBySeriesId("77"))->isWatched);
+}
+
+TEST_F(SeriesDetailsTest, TheBlockedNoticeWaitsBehindTheBarShown) {
+  signInBlocked();
+  playerApi->setSeriesInfo(kSeriesInfo);
+  auto* screen = open(seededSeries());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  inLoop([screen] { showSnackBar(screen, QStringLiteral("Earlier notice")); });
+  click(screen->episodeCards()[0]);
+  EXPECT_EQ(snackText(), "Earlier notice");
+  EXPECT_EQ(root()->snackBarHost()->waitingCount(), 1);
+  EXPECT_TRUE(waitForSnack(PlaybackBlockState::blockedNoticeText(false)));
+  EXPECT_TRUE(routes.episodePlayers.isEmpty());
+}
+
+TEST_F(SeriesDetailsTest, AHiddenContinueButtonLeavesNoGap) {
+  auto* screen = open(seededSeries());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  ASSERT_FALSE(screen->continueButton()->isVisible());
+  QWidget* poster = screen->findChild<QWidget*>(QStringLiteral("details-poster"));
+  ASSERT_NE(poster, nullptr);
+  const QWidget* column = poster->parentWidget();
+  EXPECT_EQ(screen->favouriteButton()->mapTo(column, QPoint()).y(), poster->geometry().bottom() + 1 + 16);
 }
 
 TEST_F(SeriesDetailsTest, WideFrom980) {

@@ -1,7 +1,11 @@
 #include "titles_screens_fixture.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
+#include "accounts/playback_block_state.h"
 #include "catalogue/channel_categories_companion.h"
 #include "catalogue/movies_companion.h"
 #include "catalogue/series_companion.h"
@@ -93,6 +97,31 @@ std::vector<HttpTestServer::Request> FakePlayerApi::requestsFor(const std::strin
 
 void TitlesScreensTest::signIn() {
   storeAccount(playerApi->baseUrl(), QStringLiteral("u"), QStringLiteral("p+1"));
+}
+
+void TitlesScreensTest::signInBlocked() {
+  const AccountRecord account =
+      storeAccount(playerApi->baseUrl(), QStringLiteral("u"), QStringLiteral("p+1"));
+  PlaybackBlockState& block = services->playbackBlock();
+  waitForTask(block.restoreAccountBlockState(account));
+  waitForTask(block.markAccountBlocked(account));
+}
+
+void TitlesScreensTest::failWritesTo(const QString& table) {
+  waitForTask(db->rawExecute(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 BEGIN "
+                                            "SELECT RAISE(ABORT, 'writes refused'); END")
+                                 .arg(table)));
+}
+
+void TitlesScreensTest::wheel(QWidget* widget, QPoint angleDelta) {
+  QPointer<QWidget> target(widget);
+  inLoop([target, angleDelta] {
+    if (!target) return;
+    const QPointF at = QRectF(target->rect()).center();
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+  });
 }
 
 void TitlesScreensTest::SetUp() {

@@ -95,6 +95,12 @@ class TitlesScreensTest : public ScreensTest {
 
   // Signs in against the fake player API (user "u", password "p+1").
   void signIn();
+  // Signs in and blocks playback for that account.
+  void signInBlocked();
+  // Lets every later write to `table` fail inside SQLite (reads still work).
+  void failWritesTo(const QString& table);
+  // A wheel turn over `widget` at its centre, sent as the window system sends one.
+  static void wheel(QWidget* widget, QPoint angleDelta);
 
   RecordingRoutes routes;
   std::unique_ptr<FakePlayerApi> playerApi;

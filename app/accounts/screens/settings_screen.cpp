@@ -22,6 +22,7 @@
 #include "core/hex_color.h"
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
+#include "core/screens/round_back_button.h"
 #include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/dialogs.h"
@@ -267,9 +268,7 @@ void SettingsScreen::retranslate() {
   const Translations t = texts();
   title_->setText(t.settings());
   aboutButton_->setText(QStringLiteral("ⓘ  ") + aboutText(isArabic()));
-  backButton_->setIcon(screenIconSet(ScreenIcon::back, 22, Qt::white)
-                           .pixmap(22, 22)
-                           .transformed(isRightToLeft() ? QTransform().scale(-1, 1) : QTransform()));
+  followBackDirection(backButton_);
   if (!loading_) {
     // The chip labels come from the table too: the sections are made again in the new language.
     buildSections();

@@ -42,7 +42,9 @@ void CategoryTile::paintTile(QPainter& p, const QRect& rect, const QString& labe
   const QRect textRect = rtl ? QRect(rect.left() + 12, rect.top(), rect.width() - 58, rect.height())
                              : QRect(rect.left() + 46, rect.top(), rect.width() - 58, rect.height());
   const QString text = QFontMetrics(labelFont).elidedText(label, Qt::ElideRight, textRect.width());
-  p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
+  // Absolute: the painter takes the widget's direction and would mirror a plain left or right,
+  // pushing the label to the far side of the tile.
+  p.drawText(textRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
   p.restore();
 }
 

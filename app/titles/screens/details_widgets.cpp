@@ -1,5 +1,6 @@
 #include "titles/screens/details_widgets.h"
 
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -56,7 +57,10 @@ void NetworkImage::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
   }
   if (image_.isNull()) {
-    if (placeholder_) placeholder_(p, rect());
+    const Placeholder& painter = failed_ && failure_       ? *failure_
+                                 : isLoading() && loading_ ? *loading_
+                                                           : placeholder_;
+    if (painter) painter(p, rect());
     return;
   }
   if (zoom_ != 1.0) {
@@ -71,6 +75,54 @@ void NetworkImage::paintEvent(QPaintEvent*) {
   } else {
     drawImageCover(p, rect(), image_);
   }
+}
+
+namespace {
+
+// The label as drawn in `available` pixels: whole when its advance fits. Eliding to exactly the
+// advance can still cut a shaped script (Arabic "تشغيل" lost its last letter so).
+QString fittedLabel(const QFontMetrics& metrics, const QString& text, int available) {
+  if (metrics.horizontalAdvance(text) <= available) return text;
+  return metrics.elidedText(text, Qt::ElideRight, available);
+}
+
+}  // namespace
+
+KeyedSlot::KeyedSlot(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+}
+
+bool KeyedSlot::setContent(const QString& key, const std::function<QWidget*()>& build) {
+  if (key_ == key) return false;
+  key_ = key;
+  if (content_) {
+    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
+    layout()->removeWidget(content_);
+    content_->hide();
+    content_->deleteLater();
+  }
+  content_ = build();
+  if (content_) {
+    layout()->addWidget(content_);
+    // Shown now, not when the layout gets to it: a hidden child counts as empty, and the first
+    // layout pass would shrink the slot and throw a scroll area around it back to the top.
+    content_->show();
+  }
+  return true;
+}
+
+QString slotKey(const QStringList& values) {
+  return values.join(QChar(0x1f));
+}
+
+void useMetadataImageStates(NetworkImage* image, int iconExtent) {
+  image->setLoadingPlaceholder([](QPainter&, const QRect&) {});
+  image->setFailurePlaceholder([iconExtent](QPainter& p, const QRect& rect) {
+    p.drawPixmap(QRect(rect.center() - QPoint(iconExtent / 2, iconExtent / 2), QSize(iconExtent, iconExtent)),
+                 titleIconPixmap(TitleIcon::image, iconExtent, QColor(255, 255, 255, 77)));
+  });
 }
 
 PillButton::PillButton(QWidget* parent) : QAbstractButton(parent) {
@@ -102,21 +154,31 @@ void PillButton::paintEvent(QPaintEvent*) {
   if (isDown()) fill = fill.darker(115);
   p.setBrush(fill);
   p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-  QFont font = this->font();
-  font.setPixelSize(std::max(10, int(height_ * 0.3)));
-  font.setWeight(QFont::Black);
+  const QFont font = labelFont();
   const int iconSize = int(height_ * 0.56);
-  const int pad = int(height_ * padding_);
   const QFontMetrics metrics(font);
-  const int textWidth = std::min(metrics.horizontalAdvance(text()), width() - 2 * pad - iconSize - 8);
+  const QString label = shownText();
+  const int textWidth = metrics.horizontalAdvance(label);
   const int total = iconSize + 8 + textWidth;
   const int left = (width() - total) / 2;
   p.drawPixmap(QRect(left, (height() - iconSize) / 2, iconSize, iconSize),
                titleIconPixmap(TitleIcon::play, iconSize, Qt::black));
   p.setFont(font);
   p.setPen(Qt::black);
-  p.drawText(QRect(left + iconSize + 8, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-             metrics.elidedText(text(), Qt::ElideRight, textWidth));
+  p.drawText(QRect(left + iconSize + 8, 0, textWidth + 2, height()),
+             Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, label);
+}
+
+QFont PillButton::labelFont() const {
+  QFont font = this->font();
+  font.setPixelSize(std::max(10, int(height_ * 0.3)));
+  font.setWeight(QFont::Black);
+  return font;
+}
+
+QString PillButton::shownText() const {
+  const int available = width() - 2 * int(height_ * padding_) - int(height_ * 0.56) - 8;
+  return fittedLabel(QFontMetrics(labelFont()), text(), available);
 }
 
 DetailsFavouriteButton::DetailsFavouriteButton(QWidget* parent) : QAbstractButton(parent) {
@@ -157,14 +219,15 @@ void DetailsFavouriteButton::paintEvent(QPaintEvent*) {
   const int iconSize = int(height_ * 0.4);
   const QFontMetrics metrics(font);
   const int pad = int(height_ * 0.34);
-  const int textWidth = std::min(metrics.horizontalAdvance(text()), width() - 2 * pad - iconSize - 8);
+  const QString label = fittedLabel(metrics, text(), width() - 2 * pad - iconSize - 8);
+  const int textWidth = metrics.horizontalAdvance(label);
   const int left = (width() - (iconSize + 8 + textWidth)) / 2;
   p.drawPixmap(QRect(left, (height() - iconSize) / 2, iconSize, iconSize),
                titleIconPixmap(favourite_ ? TitleIcon::heartFilled : TitleIcon::heart, iconSize, ink));
   p.setFont(font);
   p.setPen(ink);
-  p.drawText(QRect(left + iconSize + 8, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-             metrics.elidedText(text(), Qt::ElideRight, textWidth));
+  p.drawText(QRect(left + iconSize + 8, 0, textWidth + 2, height()),
+             Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, label);
 }
 
 }  // namespace torvane

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/screens/screen_icons.h"
 
@@ -28,6 +29,11 @@ class NetworkImage : public QWidget {
   QString url() const { return url_; }
   bool hasImage() const { return !image_.isNull(); }
   bool failed() const { return failed_; }
+  bool isLoading() const { return !url_.trimmed().isEmpty() && image_.isNull() && !failed_; }
+  // What shows while an address loads and after it failed, in place of the placeholder (an
+  // empty painter shows nothing).
+  void setLoadingPlaceholder(Placeholder painter) { loading_ = std::move(painter); }
+  void setFailurePlaceholder(Placeholder painter) { failure_ = std::move(painter); }
   void setRadius(double radius) { radius_ = radius; }
   void setFit(bool contain) { contain_ = contain; }
   void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
@@ -48,6 +54,8 @@ class NetworkImage : public QWidget {
  private:
   ArtworkImageCache* images_;
   Placeholder placeholder_;
+  std::optional<Placeholder> loading_;
+  std::optional<Placeholder> failure_;
   QString url_;
   QImage image_;
   bool failed_ = false;
@@ -59,6 +67,29 @@ class NetworkImage : public QWidget {
   QPointF offset_;
   int generation_ = 0;
 };
+
+// Holds one child made by a builder and makes it again only when its key changes: a refresh that
+// changes nothing the child shows keeps it, with its scroll positions and focus.
+class KeyedSlot : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit KeyedSlot(QWidget* parent = nullptr);
+  // Replaces the child by `build()` (none: empty) when `key` differs from the last one; true then.
+  bool setContent(const QString& key, const std::function<QWidget*()>& build);
+  QWidget* content() const { return content_; }
+
+ private:
+  std::optional<QString> key_;
+  QWidget* content_ = nullptr;
+};
+
+// A key of the values a part shows, for KeyedSlot.
+QString slotKey(const QStringList& values);
+
+// A metadata image's states: nothing while it loads, an outlined image icon (white 30 %) when it
+// fails; the placeholder stays for an image without an address.
+void useMetadataImageStates(NetworkImage* image, int iconExtent = 30);
 
 // Draws `image` into `target` cropped to fill.
 void drawImageCover(QPainter& p, const QRect& target, const QImage& image);
@@ -72,11 +103,15 @@ class PillButton : public QAbstractButton {
   void setAccent(const QColor& accent);
   void setPillHeight(int height, double paddingFactor);
   QSize sizeHint() const override;
+  // The label as the button draws it at its width (elided only when it does not fit).
+  QString shownText() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QFont labelFont() const;
+
   QColor accent_{205, 174, 80};
   int height_ = 48;
   double padding_ = 0.52;

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "core/widgets/highlight_panel.h"
 #include "titles/screens/details_widgets.h"
@@ -29,36 +31,42 @@ GalleryChevrons galleryChevrons(int currentIndex, int count, bool rightToLeft) {
 
 namespace {
 
-// One page: the image contained, zoomed by the wheel (1× to 4×) and panned by dragging.
+// One page: the image contained, zoomed by the vertical wheel (1× to 4×) and, once zoomed, panned
+// by dragging. A sideways wheel and a drag of the unzoomed image go on to the page view.
 class ZoomableImage : public NetworkImage {
  public:
   using NetworkImage::NetworkImage;
 
  protected:
   void wheelEvent(QWheelEvent* event) override {
-    const double factor = event->angleDelta().y() > 0 ? 1.15 : 1 / 1.15;
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0 || std::abs(delta.x()) > std::abs(delta.y())) return event->ignore();
+    const double factor = delta.y() > 0 ? 1.15 : 1 / 1.15;
     zoom_ = std::clamp(zoom_ * factor, 1.0, 4.0);
     if (zoom_ == 1.0) offset_ = {};
     setZoom(zoom_, offset_);
     event->accept();
   }
   void mousePressEvent(QMouseEvent* event) override {
-    if (zoom_ > 1.0) {
-      dragFrom_ = event->position();
-      event->accept();
-    } else {
-      event->ignore();
-    }
+    panning_ = zoom_ > 1.0;
+    if (!panning_) return event->ignore();
+    dragFrom_ = event->position();
+    event->accept();
   }
   void mouseMoveEvent(QMouseEvent* event) override {
-    if (zoom_ <= 1.0) return event->ignore();
+    if (!panning_) return event->ignore();
     offset_ += event->position() - dragFrom_;
     dragFrom_ = event->position();
     setZoom(zoom_, offset_);
   }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!std::exchange(panning_, false)) return event->ignore();
+    event->accept();
+  }
 
  private:
   double zoom_ = 1.0;
+  bool panning_ = false;
   QPointF offset_;
   QPointF dragFrom_;
 };
@@ -122,11 +130,14 @@ ImageGallery::ImageGallery(ArtworkImageCache* images, QStringList urls, int star
                    titleIconPixmap(TitleIcon::image, 48, QColor(255, 255, 255, 97)));
     });
     page->setParent(strip_);
+    page->setLoadingPlaceholder([](QPainter&, const QRect&) {});
     page->setFit(true);
     page->setUrl(url);
+    page->installEventFilter(this);
     pageWidgets_ << page;
   }
   pages_->setWidget(strip_);
+  pages_->viewport()->installEventFilter(this);
   column->addWidget(pages_, 1);
 
   animation_ = new QPropertyAnimation(pages_->horizontalScrollBar(), "value", this);
@@ -168,6 +179,71 @@ void ImageGallery::layoutPages() {
   animation_->stop();
   QSignalBlocker block(pages_->horizontalScrollBar());
   pages_->horizontalScrollBar()->setValue(pageOffset(current_));
+}
+
+bool ImageGallery::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel &&
+      (watched == pages_->viewport() || pageWidgets_.contains(qobject_cast<QWidget*>(watched)))) {
+    // Sideways turns the page (whichever page it reaches first); vertical zooms a page and never
+    // scrolls the view.
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const bool sideways = std::abs(wheel->angleDelta().x()) > std::abs(wheel->angleDelta().y()) ||
+                          (wheel->angleDelta().isNull() && wheel->pixelDelta().x() != 0);
+    if (sideways) sidewaysWheel(wheel);
+    return sideways || watched == pages_->viewport();
+  }
+  if (watched != pages_->viewport()) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* press = static_cast<QMouseEvent*>(event);
+      if (press->button() != Qt::LeftButton) return false;
+      animation_->stop();
+      dragStartX_ = press->position().x();
+      dragStartValue_ = pages_->horizontalScrollBar()->value();
+      dragPage_ = current_;
+      dragging_ = true;
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (!dragging_) return false;
+      pages_->horizontalScrollBar()->setValue(
+          dragStartValue_ - int(static_cast<QMouseEvent*>(event)->position().x() - dragStartX_));
+      return true;
+    case QEvent::MouseButtonRelease: {
+      if (!dragging_) return false;
+      dragging_ = false;
+      const double moved = static_cast<QMouseEvent*>(event)->position().x() - dragStartX_;
+      // Past a fifth of the page the drag turns it; a shorter one springs back.
+      int screenSteps = 0;
+      if (std::abs(moved) >= pages_->viewport()->width() / 5.0) screenSteps = moved < 0 ? 1 : -1;
+      settleOn(dragPage_ + (layoutDirection() == Qt::RightToLeft ? -screenSteps : screenSteps));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ImageGallery::sidewaysWheel(QWheelEvent* event) {
+  const int dx = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->pixelDelta().x();
+  if (animation_->state() == QAbstractAnimation::Running) {
+    wheelSum_ = 0;  // the rest of a swipe that already turned the page
+    return;
+  }
+  wheelSum_ += dx;
+  if (std::abs(wheelSum_) < kWheelStep) return;
+  // Scrolling right (a negative delta) moves on to the page on the right.
+  const int screenStep = wheelSum_ < 0 ? 1 : -1;
+  wheelSum_ = 0;
+  step(layoutDirection() == Qt::RightToLeft ? -screenStep : screenStep);
+}
+
+void ImageGallery::settleOn(int index) {
+  const int target = std::clamp(index, 0, int(urls_.size()) - 1);
+  animation_->stop();
+  animation_->setStartValue(pages_->horizontalScrollBar()->value());
+  animation_->setEndValue(pageOffset(target));
+  animation_->start();
 }
 
 void ImageGallery::step(int delta) {

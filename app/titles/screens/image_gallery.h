@@ -7,6 +7,7 @@ class QLabel;
 class QPropertyAnimation;
 class QScrollArea;
 class QToolButton;
+class QWheelEvent;
 
 namespace torvane {
 
@@ -23,13 +24,16 @@ struct GalleryChevrons {
 GalleryChevrons galleryChevrons(int currentIndex, int count, bool rightToLeft);
 
 // A title's images one at a time in a modal dialog: a left-to-right header (counter, chevron
-// left, chevron right, close) over a horizontal page view that follows the layout direction;
-// each page lets the user zoom (wheel) and pan (drag) its image. Steps animate over 250 ms.
+// left, chevron right, close) over a horizontal page view that follows the layout direction.
+// A drag or a sideways wheel (a trackpad swipe) turns the pages; the vertical wheel zooms the
+// image and a drag pans it once zoomed. Steps animate over 250 ms.
 class ImageGallery : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr int kStepMs = 250;
+  // The sideways wheel turns one page per notch, or per this much of a trackpad swipe.
+  static constexpr int kWheelStep = 120;
 
   ImageGallery(ArtworkImageCache* images, QStringList urls, int startIndex, QWidget* parent = nullptr);
 
@@ -47,8 +51,12 @@ class ImageGallery : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void sidewaysWheel(QWheelEvent* event);
+  // Animates to page `index` (clamped) from wherever the view is.
+  void settleOn(int index);
   void onPageChanged(int index);
   void refresh();
   void layoutPages();
@@ -65,6 +73,11 @@ class ImageGallery : public QDialog {
   QWidget* strip_;
   QList<QWidget*> pageWidgets_;
   QPropertyAnimation* animation_;
+  bool dragging_ = false;
+  double dragStartX_ = 0;
+  int dragStartValue_ = 0;
+  int dragPage_ = 0;
+  int wheelSum_ = 0;
 };
 
 }  // namespace torvane

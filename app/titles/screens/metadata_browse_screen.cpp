@@ -58,6 +58,8 @@ class ResultCard : public QAbstractButton {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* poster = new NetworkImage(images, paintPersonIcon);
+    useMetadataImageStates(poster);
+    poster->setObjectName(QStringLiteral("ResultPoster"));
     poster->setRadius(16);
     if (match.item.posterUrl) poster->setUrl(*match.item.posterUrl);
     column->addWidget(poster, 1);
@@ -162,6 +164,7 @@ MetadataBrowseScreen::MetadataBrowseScreen(Options options, MetadataLinks links,
   personRow->setContentsMargins(0, 0, 0, 0);
   personRow->setSpacing(20);
   personPhoto_ = new NetworkImage(links_.services.images, paintPersonIcon);
+  useMetadataImageStates(personPhoto_);
   personPhoto_->setRadius(16);
   auto* photoPanel = new HighlightPanel(personPhoto_, 16);
   photoPanel->setFixedSize(100, 140);

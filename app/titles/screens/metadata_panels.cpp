@@ -13,6 +13,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/highlight_panel.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/screen.h"
 #include "core/widgets/scroll_rail.h"
 #include "platform/async.h"
 #include "titles/metadata_client.h"
@@ -23,6 +24,7 @@
 #include "titles/screens/image_gallery.h"
 #include "titles/screens/metadata_attribution.h"
 #include "titles/screens/metadata_browse_screen.h"
+#include "titles/screens/more_info_sheet.h"
 #include "titles/screens/title_icons.h"
 
 namespace torvane {
@@ -174,86 +176,7 @@ GenreChips::GenreChips(const MetadataDetails& details, MetadataType type, bool c
   }
 }
 
-// ---- MoreInfoButton and its sheet ----
-
-namespace {
-
-class MoreInfoSheet : public QDialog {
- public:
-  MoreInfoSheet(const MetadataDetails& details, const MetadataLinks& links, bool arabic, QWidget* parent)
-      : QDialog(parent) {
-    setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setObjectName(QStringLiteral("MoreInfoSheet"));
-    auto* outer = new QVBoxLayout(this);
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("MoreInfoPanel"));
-    panel->setStyleSheet(
-        QStringLiteral("#MoreInfoPanel { background: rgba(18,18,18,0.97); border-radius: 16px; }"));
-    outer->addWidget(panel);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    panelLayout->addWidget(scroll);
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(0);
-    auto* head = new QHBoxLayout;
-    auto* title = new QLabel(details.title());
-    title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 26px; font-weight: bold;"));
-    head->addWidget(title, 1);
-    auto* close = new QPushButton;
-    close->setObjectName(QStringLiteral("MoreInfoClose"));
-    close->setIcon(titleIconSet(TitleIcon::close, 22, Qt::white));
-    close->setFlat(true);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    head->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(head);
-    if (const auto backdrop = details.backdropUrl()) {
-      column->addSpacing(16);
-      auto* image = new NetworkImage(links.services.images);
-      image->setMaximumHeight(360);
-      image->setMinimumHeight(200);
-      image->setRadius(12);
-      image->setUrl(*backdrop);
-      column->addWidget(image);
-    }
-    QStringList facts;
-    if (!details.releaseDate().isEmpty()) facts << details.releaseDate();
-    if (!details.genreNames().isEmpty()) facts << details.genreNames();
-    if (const auto runtime = details.runtimeMinutes())
-      facts << QString::number(*runtime) + QStringLiteral(" min");
-    column->addSpacing(20);
-    auto* factLine = new QLabel(facts.join(QStringLiteral(" • ")));
-    factLine->setWordWrap(true);
-    factLine->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
-    column->addWidget(factLine);
-    column->addSpacing(16);
-    auto* overview = new QLabel(details.overview());
-    overview->setWordWrap(true);
-    overview->setStyleSheet(QStringLiteral("color: white; font-size: 17px;"));
-    column->addWidget(overview);
-    column->addWidget(new MetadataInfoPanel(details, links, QString(), QString(), arabic));
-    column->addSpacing(24);
-    column->addWidget(new MetadataAttribution);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    if (parent) {
-      const QRect area = parent->window()->geometry();
-      const int height = int(area.height() * 0.85);
-      const int width = std::min(area.width() - 40, 980);
-      resize(width, height);
-    }
-  }
-};
-
-}  // namespace
+// ---- MoreInfoButton ----
 
 MoreInfoButton::MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
                                QWidget* parent)
@@ -262,14 +185,15 @@ MoreInfoButton::MoreInfoButton(const MetadataDetails& details, bool compact, Met
   setObjectName(QStringLiteral("MoreInfoButton"));
   setIconColor(links.accent);
   setOnTap([this, details, links, arabic] {
-    auto* sheet = new MoreInfoSheet(details, links, arabic, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    startDetached(
-        [](QDialog* dialog) -> QCoro::Task<> {
-          QCoro::Task<DialogOutcome> shown = openDialog(dialog);
-          co_await shown;
-        }(sheet),
-        "more information");
+    // Over the page, not this chip: the page may make its chips again while the sheet is open.
+    QWidget* host = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+      if (qobject_cast<Screen*>(w)) {
+        host = w;
+        break;
+      }
+    }
+    (new MoreInfoSheet(details, links, arabic))->openOver(host);
   });
 }
 
@@ -313,6 +237,7 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
           new NetworkImage(images, iconPlaceholder(TitleIcon::person, 44, QColor(255, 255, 255, 97)));
       photo->setFixedSize(112, 146);
       photo->setRadius(10);
+      useMetadataImageStates(photo);
       const QString origin = links.client ? links.client->imageOrigin() : QString();
       if (const auto url = metadataImageUrl(
               entry.is_object() && entry.contains("profile_path") ? entry["profile_path"] : Json(), u"w185",
@@ -356,6 +281,7 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
     for (int i = 0; i < gallery.size(); ++i) {
       auto* image =
           new NetworkImage(images, iconPlaceholder(TitleIcon::image, 30, QColor(255, 255, 255, 77)));
+      useMetadataImageStates(image);
       image->setRadius(16);
       image->setUrl(gallery[i]);
       auto* button = new CardButton(image);

@@ -113,12 +113,7 @@ MovieDetailsScreen::MovieDetailsScreen(Movy movie, TitleScreenServices services,
   posterScroll_->setWidget(posterColumn_);
   bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
 
-  infoPanel_ = new QFrame;
-  infoPanel_->setObjectName(QStringLiteral("MovieInfoPanel"));
-  infoPanel_->setStyleSheet(
-      QStringLiteral("#MovieInfoPanel { background: rgba(0,0,0,0.42);"
-                     " border: 1px solid rgba(255,255,255,0.10); border-radius: 26px; }"));
-  new QVBoxLayout(infoPanel_);
+  buildInfoPanel();
   bodyLayout_->addWidget(infoPanel_, 1);
   bodyScroll_->setWidget(bodyContent_);
   page->addWidget(bodyScroll_, 1);
@@ -161,6 +156,7 @@ void MovieDetailsScreen::retranslate() {
 }
 
 void MovieDetailsScreen::applyMetadata(const MetadataDetails& record) {
+  if (!metadata_ || !(*metadata_ == record)) ++metadataRevision_;
   metadata_ = record;
   applyMovieMetadata(values_, record);
   refresh();
@@ -223,8 +219,10 @@ QCoro::Task<> MovieDetailsScreen::playMovie() {
   } release{self};
 
   PlaybackBlockState* block = services_.accounts.playbackBlock;
-  if (block &&
-      !block->ensurePlaybackAllowed(isArabic(), [this](const QString& text) { showSnackBar(this, text); }))
+  // The blocked notice waits behind a bar already shown instead of replacing it.
+  if (block && !block->ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
+        if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
+      }))
     co_return;
   QCoro::Task<> before = refreshRow("before");
   co_await before;
@@ -249,6 +247,9 @@ QCoro::Task<> MovieDetailsScreen::playMovie() {
   } catch (...) {
     qWarning().noquote() << "Could not mark the movie watched: " +
                                 QString::fromLatin1(currentExceptionTypeName());
+    // Nothing was stored: the page keeps its state, says so, and does not play.
+    if (self) replaceSnack(texts().watchedMarkFailed());
+    co_return;
   }
   if (!self) co_return;
   isWatched_ = true;
@@ -279,6 +280,7 @@ QCoro::Task<> MovieDetailsScreen::toggleFavourite() {
     co_await write;
   } catch (...) {
     qWarning().noquote() << "Favourite change failed: " + QString::fromLatin1(currentExceptionTypeName());
+    if (self) replaceSnack(texts().favouriteChangeFailed());
     co_return;
   }
   if (!self) co_return;
@@ -338,116 +340,155 @@ void MovieDetailsScreen::refresh() {
   play_->setAccent(accent_);
   favourite_->setState(isFavourite_, isFavourite_ ? t.favourite() : t.addFavourite(), accent_,
                        int(sizes_.buttonHeight));
-  rebuildInfo();
+  updateInfo();
   update();
 }
 
-void MovieDetailsScreen::rebuildInfo() {
-  const Translations t = texts();
-  const bool arabic = isArabic();
-  if (infoContent_) {
-    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
-    infoPanel_->layout()->removeWidget(infoContent_);
-    infoContent_->hide();
-    infoContent_->deleteLater();
-  }
-  chips_.clear();
-  metadataPanel_ = nullptr;
-  infoContent_ = new QWidget;
-  auto* column = new QVBoxLayout(infoContent_);
-  const int pad = int(sizes_.panelPadding);
-  column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(0);
-  const QString name = values_.name.isEmpty() ? movie_.name : values_.name;
-  titleLogo_ = new TitleLogo(services_.images, name, metadata_ ? metadata_->logoUrl() : std::nullopt,
-                             sizes_.titleSize);
-  column->addWidget(titleLogo_);
-  column->addSpacing(int(0.7 * pad));
-  const bool compact = sizes_.panelPadding < 22;
-  auto* chipsHost = new QWidget;
-  auto* flow = new FlowLayout(10, 10, chipsHost);
-  auto chip = [&](TitleIcon icon, const QString& text) {
-    auto* c = new ChipButton(text, titleIconSet(icon, 18, accent_), compact);
-    c->setIconColor(accent_);
-    chips_ << c;
-    flow->addWidget(c);
-  };
-  const MetadataLinks panelLinks = links();
-  if (metadata_) {
-    auto* more = new MoreInfoButton(*metadata_, compact, panelLinks, arabic);
-    chips_ << more;
-    flow->addWidget(more);
-  }
-  chip(TitleIcon::star, ratingChipText());
-  if (!values_.releaseDate.isEmpty()) chip(TitleIcon::calendar, values_.releaseDate);
-  if (!values_.duration.isEmpty()) chip(TitleIcon::clock, values_.duration);
-  if (metadata_ && !metadata_->genres().isEmpty()) {
-    flow->addWidget(new GenreChips(*metadata_, MetadataType::movie, compact, panelLinks));
-  } else if (!values_.genre.isEmpty()) {
-    chip(TitleIcon::film, values_.genre);
-  }
-  if (isWatched_) chip(TitleIcon::eye, t.watched());
-  column->addWidget(chipsHost);
-  column->addSpacing(int(0.85 * pad));
+void MovieDetailsScreen::buildInfoPanel() {
+  infoPanel_ = new QFrame;
+  infoPanel_->setObjectName(QStringLiteral("MovieInfoPanel"));
+  infoPanel_->setStyleSheet(
+      QStringLiteral("#MovieInfoPanel { background: rgba(0,0,0,0.42);"
+                     " border: 1px solid rgba(255,255,255,0.10); border-radius: 26px; }"));
+  infoColumn_ = new QVBoxLayout(infoPanel_);
+  infoColumn_->setSpacing(0);
+  logoSlot_ = new KeyedSlot;
+  infoColumn_->addWidget(logoSlot_);
+  logoGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  infoColumn_->addItem(logoGap_);
+  chipsSlot_ = new KeyedSlot;
+  infoColumn_->addWidget(chipsSlot_);
+  chipsGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  infoColumn_->addItem(chipsGap_);
 
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  infoScroll_ = new QScrollArea;
+  infoScroll_->setObjectName(QStringLiteral("MovieInfoScroll"));
+  infoScroll_->setFrameShape(QFrame::NoFrame);
+  infoScroll_->setWidgetResizable(true);
+  infoScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  infoScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* area = new QWidget;
   auto* lines = new QVBoxLayout(area);
   lines->setContentsMargins(0, 0, 0, 0);
   lines->setSpacing(0);
-  const QString bodyStyle =
+  loadingRow_ = new QWidget;
+  auto* loadingLine = new QHBoxLayout(loadingRow_);
+  loadingLine->setContentsMargins(0, 0, 0, 0);
+  loadingSpinner_ = new ProgressSpinner(18, 2, accent_);
+  loadingLine->addWidget(loadingSpinner_);
+  loadingLabel_ = new QLabel;
+  loadingLabel_->setObjectName(QStringLiteral("MovieDetailsLoading"));
+  loadingLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+  loadingLine->addWidget(loadingLabel_, 1);
+  lines->addWidget(loadingRow_);
+  plot_ = new QLabel;
+  plot_->setObjectName(QStringLiteral("MovieDetailsPlot"));
+  plot_->setWordWrap(true);
+  lines->addWidget(plot_);
+  watchRow_ = new QWidget;
+  auto* watchLine = new QHBoxLayout(watchRow_);
+  watchLine->setContentsMargins(0, 0, 0, 0);
+  watchIcon_ = new QLabel;
+  watchLine->addWidget(watchIcon_);
+  watchLabel_ = new QLabel;
+  watchLabel_->setObjectName(QStringLiteral("MovieWatchLine"));
+  watchLabel_->setWordWrap(true);
+  watchLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+  watchLine->addWidget(watchLabel_, 1);
+  lines->addWidget(watchRow_);
+  panelSlot_ = new KeyedSlot;
+  lines->addWidget(panelSlot_);
+  lines->addStretch(1);
+  infoScroll_->setWidget(area);
+  infoColumn_->addWidget(infoScroll_, 1);
+}
+
+void MovieDetailsScreen::updateInfo() {
+  const Translations t = texts();
+  const bool arabic = isArabic();
+  const int pad = int(sizes_.panelPadding);
+  infoColumn_->setContentsMargins(pad, pad, pad, pad);
+  logoGap_->changeSize(0, int(0.7 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  chipsGap_->changeSize(0, int(0.85 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  infoColumn_->invalidate();
+
+  const QString name = values_.name.isEmpty() ? movie_.name : values_.name;
+  const std::optional<QString> logoUrl = metadata_ ? metadata_->logoUrl() : std::nullopt;
+  logoSlot_->setContent(
+      slotKey({name, logoUrl.value_or(QStringLiteral("-")), QString::number(sizes_.titleSize)}), [&] {
+        titleLogo_ = new TitleLogo(services_.images, name, logoUrl, sizes_.titleSize);
+        return titleLogo_;
+      });
+
+  const bool compact = sizes_.panelPadding < 22;
+  const MetadataLinks panelLinks = links();
+  const QString chipsKey = slotKey({QString::number(compact), accent_.name(), QString::number(arabic),
+                                    QString::number(metadataRevision_), ratingChipText(), values_.releaseDate,
+                                    values_.duration, values_.genre, isWatched_ ? t.watched() : QString()});
+  chipsSlot_->setContent(chipsKey, [&] {
+    chips_.clear();
+    auto* chipsHost = new QWidget;
+    auto* flow = new FlowLayout(10, 10, chipsHost);
+    auto chip = [&](TitleIcon icon, const QString& text) {
+      auto* c = new ChipButton(text, titleIconSet(icon, 18, accent_), compact);
+      c->setIconColor(accent_);
+      chips_ << c;
+      flow->addWidget(c);
+    };
+    if (metadata_) {
+      auto* more = new MoreInfoButton(*metadata_, compact, panelLinks, arabic);
+      chips_ << more;
+      flow->addWidget(more);
+    }
+    chip(TitleIcon::star, ratingChipText());
+    if (!values_.releaseDate.isEmpty()) chip(TitleIcon::calendar, values_.releaseDate);
+    if (!values_.duration.isEmpty()) chip(TitleIcon::clock, values_.duration);
+    if (metadata_ && !metadata_->genres().isEmpty()) {
+      flow->addWidget(new GenreChips(*metadata_, MetadataType::movie, compact, panelLinks));
+    } else if (!values_.genre.isEmpty()) {
+      chip(TitleIcon::film, values_.genre);
+    }
+    if (isWatched_) chip(TitleIcon::eye, t.watched());
+    return chipsHost;
+  });
+
+  const bool loading = isLoading_ && !metadata_;
+  loadingRow_->setVisible(loading);
+  loadingSpinner_->setColor(accent_);
+  loadingLabel_->setText(t.loadingMovieDetails());
+  plot_->setVisible(!loading);
+  plot_->setText(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
+  const QString plotStyle =
       QStringLiteral("color: rgba(255,255,255,0.88); font-size: %1px; font-weight: 600;")
           .arg(int(sizes_.bodyTextSize));
-  if (isLoading_ && !metadata_) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new ProgressSpinner(18, 2, accent_));
-    auto* label = new QLabel(t.loadingMovieDetails());
-    label->setObjectName(QStringLiteral("MovieDetailsLoading"));
-    label->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
-    row->addWidget(label, 1);
-    lines->addLayout(row);
-  } else {
-    auto* plot = new QLabel(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
-    plot->setObjectName(QStringLiteral("MovieDetailsPlot"));
-    plot->setWordWrap(true);
-    plot->setStyleSheet(bodyStyle);
-    lines->addWidget(plot);
+  if (plot_->styleSheet() != plotStyle) plot_->setStyleSheet(plotStyle);
+  const QString watch = watchLineText();
+  watchRow_->setVisible(!watch.isEmpty());
+  watchRow_->layout()->setContentsMargins(0, int(0.7 * pad), 0, 0);
+  watchLabel_->setText(watch);
+  if (watchIcon_->property("accent").value<QColor>() != accent_) {
+    watchIcon_->setProperty("accent", accent_);
+    watchIcon_->setPixmap(titleIconPixmap(TitleIcon::playCircle, 22, accent_));
   }
-  if (const QString watch = watchLineText(); !watch.isEmpty()) {
-    lines->addSpacing(int(0.7 * pad));
-    auto* row = new QHBoxLayout;
-    auto* icon = new QLabel;
-    icon->setPixmap(titleIconPixmap(TitleIcon::playCircle, 22, accent_));
-    row->addWidget(icon);
-    auto* label = new QLabel(watch);
-    label->setObjectName(QStringLiteral("MovieWatchLine"));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
-    row->addWidget(label, 1);
-    lines->addLayout(row);
-  }
-  if (metadata_) {
-    metadataPanel_ = new MetadataInfoPanel(*metadata_, panelLinks, values_.director, values_.cast, arabic);
-    lines->addWidget(metadataPanel_);
-  } else if (!values_.director.isEmpty() || !values_.cast.isEmpty()) {
-    lines->addSpacing(16);
+
+  const QString panelKey = slotKey({QString::number(metadataRevision_), values_.director, values_.cast,
+                                    QString::number(arabic), accent_.name()});
+  panelSlot_->setContent(panelKey, [&]() -> QWidget* {
+    metadataPanel_ = nullptr;
+    if (metadata_) {
+      metadataPanel_ = new MetadataInfoPanel(*metadata_, panelLinks, values_.director, values_.cast, arabic);
+      return metadataPanel_;
+    }
+    if (values_.director.isEmpty() && values_.cast.isEmpty()) return nullptr;
     QStringList texts;
     if (!values_.director.isEmpty()) texts << values_.director;
     if (!values_.cast.isEmpty()) texts << values_.cast;
     auto* label = new QLabel(texts.join(QLatin1Char('\n')));
     label->setWordWrap(true);
+    label->setContentsMargins(0, 16, 0, 0);
     label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-size: 14px;"));
-    lines->addWidget(label);
-  }
-  lines->addStretch(1);
-  scroll->setWidget(area);
-  column->addWidget(scroll, 1);
-  infoPanel_->layout()->setContentsMargins(0, 0, 0, 0);
-  infoPanel_->layout()->addWidget(infoContent_);
+    return label;
+  });
 }
 
 }  // namespace torvane

@@ -14,14 +14,18 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace torvane {
 
 class ChipButton;
 class DetailsFavouriteButton;
+class KeyedSlot;
 class MetadataInfoPanel;
 class NetworkImage;
 class PillButton;
+class ProgressSpinner;
 class TitleLogo;
 
 // The page of one catalogue movie: the row at once, then the player API's get_vod_info answer
@@ -53,6 +57,7 @@ class MovieDetailsScreen : public DetailsScreenBase {
   DetailsFavouriteButton* favouriteButton() const { return favourite_; }
   MetadataInfoPanel* metadataPanel() const { return metadataPanel_; }
   TitleLogo* titleLogo() const { return titleLogo_; }
+  QScrollArea* infoScrollArea() const { return infoScroll_; }
   QList<ChipButton*> chips() const { return chips_; }
 
  protected:
@@ -68,7 +73,10 @@ class MovieDetailsScreen : public DetailsScreenBase {
   QCoro::Task<> refreshRow(const char* when);
   void applyMetadata(const MetadataDetails& record);
   void refresh();
-  void rebuildInfo();
+  void buildInfoPanel();
+  // Brings the info panel up to date in place: a part is made again only when what it shows
+  // changed, so the scroll position, the open sheet and focus stay.
+  void updateInfo();
   void applyLayout();
 
   Movy movie_;
@@ -90,7 +98,21 @@ class MovieDetailsScreen : public DetailsScreenBase {
   PillButton* play_;
   DetailsFavouriteButton* favourite_;
   QFrame* infoPanel_;
-  QWidget* infoContent_ = nullptr;
+  QVBoxLayout* infoColumn_;
+  KeyedSlot* logoSlot_;
+  QSpacerItem* logoGap_;
+  KeyedSlot* chipsSlot_;
+  QSpacerItem* chipsGap_;
+  QScrollArea* infoScroll_;
+  QWidget* loadingRow_;
+  ProgressSpinner* loadingSpinner_;
+  QLabel* loadingLabel_;
+  QLabel* plot_;
+  QWidget* watchRow_;
+  QLabel* watchIcon_;
+  QLabel* watchLabel_;
+  KeyedSlot* panelSlot_;
+  int metadataRevision_ = 0;
   TitleLogo* titleLogo_ = nullptr;
   QList<ChipButton*> chips_;
   MetadataInfoPanel* metadataPanel_ = nullptr;

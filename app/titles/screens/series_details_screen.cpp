@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
@@ -73,25 +74,23 @@ class EpisodeCard : public QAbstractButton {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(12);
-    // The image, else the still image when it differs, else an image icon.
-    auto* still = new NetworkImage(images, [](QPainter& p, const QRect& rect) {
+    // The image, else (empty or failed) the still image when it differs, else an image icon.
+    auto* thumbnail = new NetworkImage(images, [](QPainter& p, const QRect& rect) {
       p.drawPixmap(QRect(rect.center() - QPoint(14, 14), QSize(28, 28)),
                    titleIconPixmap(TitleIcon::image, 28, QColor(255, 255, 255, 140)));
     });
-    still->setFixedSize(96, 54);
-    still->setRadius(8);
-    auto* thumbnail = new NetworkImage(
-        images, [still](QPainter& p, const QRect& rect) { still->render(&p, rect.topLeft()); });
+    thumbnail->setObjectName(QStringLiteral("EpisodeThumbnail"));
     thumbnail->setFixedSize(96, 54);
     thumbnail->setRadius(8);
-    still->setParent(this);
-    still->hide();
-    const QString fallback = !episode.stillImageUrl.isEmpty() && episode.stillImageUrl != episode.imageUrl
-                                 ? episode.stillImageUrl
-                                 : QString();
-    still->setUrl(fallback);
-    QObject::connect(still, &NetworkImage::loaded, thumbnail, [thumbnail](bool) { thumbnail->update(); });
-    thumbnail->setUrl(episode.imageUrl);
+    const QString still = !episode.stillImageUrl.isEmpty() && episode.stillImageUrl != episode.imageUrl
+                              ? episode.stillImageUrl
+                              : QString();
+    if (!still.isEmpty()) {
+      QObject::connect(thumbnail, &NetworkImage::loaded, thumbnail, [thumbnail, still](bool ok) {
+        if (!ok) thumbnail->setUrl(still);
+      });
+    }
+    thumbnail->setUrl(episode.imageUrl.isEmpty() ? still : episode.imageUrl);
     thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(thumbnail, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -181,11 +180,15 @@ SeriesDetailsScreen::SeriesDetailsScreen(Sery series, TitleScreenServices servic
   poster_->setRadius(18);
   posterLayout->addWidget(poster_);
   posterLayout->addSpacing(16);
+  // The button and the space under it come and go together.
+  continueBox_ = new QWidget;
+  auto* continueLayout = new QVBoxLayout(continueBox_);
+  continueLayout->setContentsMargins(0, 0, 0, 12);
   continue_ = new PillButton;
   continue_->setObjectName(QStringLiteral("SeriesContinueButton"));
   connect(continue_, &QAbstractButton::clicked, this, [this] { continueWatching(); });
-  posterLayout->addWidget(continue_);
-  posterLayout->addSpacing(12);
+  continueLayout->addWidget(continue_);
+  posterLayout->addWidget(continueBox_);
   favourite_ = new DetailsFavouriteButton;
   favourite_->setObjectName(QStringLiteral("SeriesFavouriteButton"));
   connect(favourite_, &QAbstractButton::clicked, this,
@@ -207,11 +210,11 @@ SeriesDetailsScreen::SeriesDetailsScreen(Sery series, TitleScreenServices servic
   infoPanel_ = new QFrame;
   infoPanel_->setObjectName(QStringLiteral("SeriesInfoPanel"));
   infoPanel_->setStyleSheet(panelStyle.arg(infoPanel_->objectName()));
-  new QVBoxLayout(infoPanel_);
+  buildInfoPanel();
   episodePanel_ = new QFrame;
   episodePanel_->setObjectName(QStringLiteral("SeasonEpisodePanel"));
   episodePanel_->setStyleSheet(panelStyle.arg(episodePanel_->objectName()));
-  new QVBoxLayout(episodePanel_);
+  buildEpisodePanel();
   panels_->addWidget(infoPanel_, 5);
   panels_->addWidget(episodePanel_, 4);
   bodyLayout_->addLayout(panels_, 1);
@@ -254,6 +257,7 @@ void SeriesDetailsScreen::retranslate() {
 }
 
 void SeriesDetailsScreen::applyMetadata(const MetadataDetails& record) {
+  if (!metadata_ || !(*metadata_ == record)) ++metadataRevision_;
   metadata_ = record;
   applySeriesMetadata(values_, record);
   refresh();
@@ -264,7 +268,7 @@ void SeriesDetailsScreen::applySeasonMetadata(const QString& key, const QMap<int
   for (auto& [seasonKey, list] : episodes_) {
     if (seasonKey == key) list = torvane::applySeasonMetadata(list, index, origin);
   }
-  rebuildEpisodes();
+  updateEpisodes();
 }
 
 QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
@@ -327,7 +331,11 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesProgress() {
 
 void SeriesDetailsScreen::selectSeason(const QString& key) {
   selectedSeason_ = key;
-  rebuildEpisodes();
+  updateEpisodes();
+  for (QAbstractButton* chip : std::as_const(seasonChips_)) {
+    if (chip->property("season").toString() == key && seasonStrip_)
+      seasonStrip_->ensureWidgetVisible(chip, 0, 0);
+  }
   if (client_) startDetached(loadSeasonMetadata(view_, *client_), "season metadata");
 }
 
@@ -358,8 +366,10 @@ QCoro::Task<> SeriesDetailsScreen::playEpisode(SeriesEpisode episode, bool resum
   } release{self};
 
   PlaybackBlockState* block = services_.accounts.playbackBlock;
-  if (block &&
-      !block->ensurePlaybackAllowed(isArabic(), [this](const QString& text) { showSnackBar(this, text); }))
+  // The blocked notice waits behind a bar already shown instead of replacing it.
+  if (block && !block->ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
+        if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
+      }))
     co_return;
   if (access_.server.isEmpty() || access_.userName.isEmpty() || access_.password.isEmpty()) {
     replaceSnack(texts().missingPlayerLoginData());
@@ -372,6 +382,9 @@ QCoro::Task<> SeriesDetailsScreen::playEpisode(SeriesEpisode episode, bool resum
   } catch (...) {
     qWarning().noquote() << "Could not mark the series watched: " +
                                 QString::fromLatin1(currentExceptionTypeName());
+    // Nothing was stored: the page keeps its state, says so, and does not play.
+    if (self) replaceSnack(texts().watchedMarkFailed());
+    co_return;
   }
   if (!self) co_return;
   isWatched_ = true;
@@ -398,6 +411,7 @@ QCoro::Task<> SeriesDetailsScreen::toggleFavourite() {
     co_await write;
   } catch (...) {
     qWarning().noquote() << "Favourite change failed: " + QString::fromLatin1(currentExceptionTypeName());
+    if (self) replaceSnack(texts().favouriteChangeFailed());
     co_return;
   }
   if (!self) co_return;
@@ -460,128 +474,187 @@ void SeriesDetailsScreen::refresh() {
   setBackdropUrl(!values_.backdropUrl.isEmpty() ? values_.backdropUrl : values_.coverUrl);
   continue_->setText(t.continueWatching());
   continue_->setAccent(accent_);
-  continue_->setVisible(!lastEpisodeId_.isEmpty() && lastEpisodePosition_ > 0);
+  continueBox_->setVisible(!lastEpisodeId_.isEmpty() && lastEpisodePosition_ > 0);
   favourite_->setState(isFavourite_, isFavourite_ ? t.favourite() : t.addFavourite(), accent_,
                        int(sizes_.buttonHeight));
-  rebuildInfo();
-  rebuildEpisodes();
+  updateInfo();
+  updateEpisodes();
   update();
 }
 
-void SeriesDetailsScreen::rebuildInfo() {
-  const Translations t = texts();
-  const bool arabic = isArabic();
-  if (infoContent_) {
-    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
-    infoPanel_->layout()->removeWidget(infoContent_);
-    infoContent_->hide();
-    infoContent_->deleteLater();
-  }
-  infoContent_ = new QWidget;
-  auto* column = new QVBoxLayout(infoContent_);
-  const int pad = int(sizes_.panelPadding);
-  column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(0);
-  column->addWidget(new TitleLogo(services_.images, values_.name,
-                                  metadata_ ? metadata_->logoUrl() : std::nullopt, sizes_.titleSize));
-  column->addSpacing(int(0.7 * pad));
-  const bool compact = sizes_.panelPadding < 22;
-  auto* chipsHost = new QWidget;
-  auto* flow = new FlowLayout(10, 10, chipsHost);
-  auto chip = [&](TitleIcon icon, const QString& text) {
-    auto* c = new ChipButton(text, titleIconSet(icon, 18, accent_), compact);
-    c->setIconColor(accent_);
-    flow->addWidget(c);
-  };
-  const MetadataLinks panelLinks = links();
-  if (metadata_) flow->addWidget(new MoreInfoButton(*metadata_, compact, panelLinks, arabic));
-  chip(TitleIcon::star, values_.rating.isEmpty() ? t.noRating() : values_.rating);
-  if (!values_.releaseDate.isEmpty()) chip(TitleIcon::calendar, values_.releaseDate);
-  if (metadata_ && !metadata_->genres().isEmpty()) {
-    flow->addWidget(new GenreChips(*metadata_, MetadataType::series, compact, panelLinks));
-  } else if (!values_.genre.isEmpty()) {
-    chip(TitleIcon::film, values_.genre);
-  }
-  if (isWatched_) chip(TitleIcon::eye, t.watched());
-  column->addWidget(chipsHost);
-  column->addSpacing(int(0.85 * pad));
-  if (isLoading_ && !metadata_) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new ProgressSpinner(18, 2, accent_));
-    auto* label = new QLabel(t.loadingSeriesDetails());
-    label->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
-    row->addWidget(label, 1);
-    column->addLayout(row);
-    column->addStretch(1);
-  } else {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* area = new QWidget;
-    auto* lines = new QVBoxLayout(area);
-    lines->setContentsMargins(0, 0, 0, 0);
-    auto* plot = new QLabel(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
-    plot->setWordWrap(true);
-    plot->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.88); font-size: %1px; font-weight: 600;")
-                            .arg(int(sizes_.bodyTextSize)));
-    lines->addWidget(plot);
-    if (metadata_) {
-      lines->addWidget(new MetadataInfoPanel(*metadata_, panelLinks, values_.director, values_.cast, arabic));
-    } else if (!values_.director.isEmpty() || !values_.cast.isEmpty()) {
-      lines->addSpacing(16);
-      QStringList texts;
-      if (!values_.director.isEmpty()) texts << values_.director;
-      if (!values_.cast.isEmpty()) texts << values_.cast;
-      auto* label = new QLabel(texts.join(QLatin1Char('\n')));
-      label->setWordWrap(true);
-      label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-size: 14px;"));
-      lines->addWidget(label);
-    }
-    lines->addStretch(1);
-    scroll->setWidget(area);
-    column->addWidget(scroll, 1);
-  }
-  infoPanel_->layout()->setContentsMargins(0, 0, 0, 0);
-  infoPanel_->layout()->addWidget(infoContent_);
+void SeriesDetailsScreen::buildInfoPanel() {
+  infoColumn_ = new QVBoxLayout(infoPanel_);
+  infoColumn_->setSpacing(0);
+  logoSlot_ = new KeyedSlot;
+  infoColumn_->addWidget(logoSlot_);
+  logoGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  infoColumn_->addItem(logoGap_);
+  chipsSlot_ = new KeyedSlot;
+  infoColumn_->addWidget(chipsSlot_);
+  chipsGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  infoColumn_->addItem(chipsGap_);
+  loadingRow_ = new QWidget;
+  auto* loadingLine = new QHBoxLayout(loadingRow_);
+  loadingLine->setContentsMargins(0, 0, 0, 0);
+  loadingSpinner_ = new ProgressSpinner(18, 2, accent_);
+  loadingLine->addWidget(loadingSpinner_);
+  loadingLabel_ = new QLabel;
+  loadingLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+  loadingLine->addWidget(loadingLabel_, 1);
+  infoColumn_->addWidget(loadingRow_);
+  loadingGap_ = new QWidget;  // holds the spinner line at the top while loading
+  infoColumn_->addWidget(loadingGap_, 1);
+
+  infoScroll_ = new QScrollArea;
+  infoScroll_->setObjectName(QStringLiteral("SeriesInfoScroll"));
+  infoScroll_->setFrameShape(QFrame::NoFrame);
+  infoScroll_->setWidgetResizable(true);
+  infoScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  infoScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  auto* area = new QWidget;
+  auto* lines = new QVBoxLayout(area);
+  lines->setContentsMargins(0, 0, 0, 0);
+  plot_ = new QLabel;
+  plot_->setObjectName(QStringLiteral("SeriesDetailsPlot"));
+  plot_->setWordWrap(true);
+  lines->addWidget(plot_);
+  panelSlot_ = new KeyedSlot;
+  lines->addWidget(panelSlot_);
+  lines->addStretch(1);
+  infoScroll_->setWidget(area);
+  infoColumn_->addWidget(infoScroll_, 1);
 }
 
-void SeriesDetailsScreen::rebuildEpisodes() {
+void SeriesDetailsScreen::updateInfo() {
   const Translations t = texts();
-  if (episodeContent_) {
-    // Out of the layout and out of sight now; deleted once the events in flight are done with it.
-    episodePanel_->layout()->removeWidget(episodeContent_);
-    episodeContent_->hide();
-    episodeContent_->deleteLater();
-  }
-  seasonChips_.clear();
-  episodeCards_.clear();
-  episodeContent_ = new QWidget;
-  auto* column = new QVBoxLayout(episodeContent_);
+  const bool arabic = isArabic();
+  const int pad = int(sizes_.panelPadding);
+  infoColumn_->setContentsMargins(pad, pad, pad, pad);
+  logoGap_->changeSize(0, int(0.7 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  chipsGap_->changeSize(0, int(0.85 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  infoColumn_->invalidate();
+
+  const std::optional<QString> logoUrl = metadata_ ? metadata_->logoUrl() : std::nullopt;
+  logoSlot_->setContent(
+      slotKey({values_.name, logoUrl.value_or(QStringLiteral("-")), QString::number(sizes_.titleSize)}),
+      [&] { return new TitleLogo(services_.images, values_.name, logoUrl, sizes_.titleSize); });
+
+  const bool compact = sizes_.panelPadding < 22;
+  const MetadataLinks panelLinks = links();
+  const QString rating = values_.rating.isEmpty() ? t.noRating() : values_.rating;
+  const QString chipsKey = slotKey({QString::number(compact), accent_.name(), QString::number(arabic),
+                                    QString::number(metadataRevision_), rating, values_.releaseDate,
+                                    values_.genre, isWatched_ ? t.watched() : QString()});
+  chipsSlot_->setContent(chipsKey, [&] {
+    auto* chipsHost = new QWidget;
+    auto* flow = new FlowLayout(10, 10, chipsHost);
+    auto chip = [&](TitleIcon icon, const QString& text) {
+      auto* c = new ChipButton(text, titleIconSet(icon, 18, accent_), compact);
+      c->setIconColor(accent_);
+      flow->addWidget(c);
+    };
+    if (metadata_) flow->addWidget(new MoreInfoButton(*metadata_, compact, panelLinks, arabic));
+    chip(TitleIcon::star, rating);
+    if (!values_.releaseDate.isEmpty()) chip(TitleIcon::calendar, values_.releaseDate);
+    if (metadata_ && !metadata_->genres().isEmpty()) {
+      flow->addWidget(new GenreChips(*metadata_, MetadataType::series, compact, panelLinks));
+    } else if (!values_.genre.isEmpty()) {
+      chip(TitleIcon::film, values_.genre);
+    }
+    if (isWatched_) chip(TitleIcon::eye, t.watched());
+    return chipsHost;
+  });
+
+  // While loading without a record the spinner line stands in for the scrolling area.
+  const bool loading = isLoading_ && !metadata_;
+  loadingRow_->setVisible(loading);
+  loadingGap_->setVisible(loading);
+  loadingSpinner_->setColor(accent_);
+  loadingLabel_->setText(t.loadingSeriesDetails());
+  infoScroll_->setVisible(!loading);
+  plot_->setText(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
+  const QString plotStyle =
+      QStringLiteral("color: rgba(255,255,255,0.88); font-size: %1px; font-weight: 600;")
+          .arg(int(sizes_.bodyTextSize));
+  if (plot_->styleSheet() != plotStyle) plot_->setStyleSheet(plotStyle);
+  const QString panelKey = slotKey({QString::number(metadataRevision_), values_.director, values_.cast,
+                                    QString::number(arabic), accent_.name()});
+  panelSlot_->setContent(panelKey, [&]() -> QWidget* {
+    if (metadata_)
+      return new MetadataInfoPanel(*metadata_, panelLinks, values_.director, values_.cast, arabic);
+    if (values_.director.isEmpty() && values_.cast.isEmpty()) return nullptr;
+    QStringList texts;
+    if (!values_.director.isEmpty()) texts << values_.director;
+    if (!values_.cast.isEmpty()) texts << values_.cast;
+    auto* label = new QLabel(texts.join(QLatin1Char('\n')));
+    label->setWordWrap(true);
+    label->setContentsMargins(0, 16, 0, 0);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-size: 14px;"));
+    return label;
+  });
+}
+
+void SeriesDetailsScreen::buildEpisodePanel() {
+  episodeColumn_ = new QVBoxLayout(episodePanel_);
+  headSlot_ = new KeyedSlot;
+  episodeColumn_->addWidget(headSlot_);
+  episodeSpinner_ = new ProgressSpinner(32, 3, accent_);
+  episodeColumn_->addWidget(episodeSpinner_, 0, Qt::AlignHCenter);
+  emptyState_ = new QWidget;
+  auto* empty = new QVBoxLayout(emptyState_);
+  empty->setContentsMargins(0, 0, 0, 0);
+  empty->addStretch(1);
+  emptyIcon_ = new QLabel;
+  empty->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
+  emptyLabel_ = new QLabel;
+  emptyLabel_->setObjectName(QStringLiteral("NoEpisodes"));
+  emptyLabel_->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 900;"));
+  empty->addWidget(emptyLabel_, 0, Qt::AlignHCenter);
+  empty->addStretch(1);
+  episodeColumn_->addWidget(emptyState_, 1);
+  episodeScroll_ = new QScrollArea;
+  episodeScroll_->setObjectName(QStringLiteral("EpisodeList"));
+  episodeScroll_->setFrameShape(QFrame::NoFrame);
+  episodeScroll_->setWidgetResizable(true);
+  episodeScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  episodeScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  cardsSlot_ = new KeyedSlot;
+  episodeScroll_->setWidget(cardsSlot_);
+  episodeColumn_->addWidget(episodeScroll_, 1);
+  episodeFiller_ = new QWidget;  // keeps the spinner at the top while loading
+  episodeColumn_->addWidget(episodeFiller_, 1);
+}
+
+void SeriesDetailsScreen::updateEpisodes() {
+  const Translations t = texts();
   const int pad = int(0.75 * sizes_.panelPadding);
-  column->setContentsMargins(pad, pad, pad, pad);
-  column->setSpacing(int(0.55 * sizes_.panelPadding));
+  episodeColumn_->setContentsMargins(pad, pad, pad, pad);
+  episodeColumn_->setSpacing(int(0.55 * sizes_.panelPadding));
   const QList<SeriesEpisode> shown = shownEpisodes();
-  auto* header = new QWidget;
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(0, 0, 0, 0);
-  auto* title = new QLabel(t.episodes());
-  title->setStyleSheet(
-      QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(sizes_.episodesTitleSize)));
-  headerRow->addWidget(title, 1);
-  auto* count = new QLabel(QString::number(shown.size()));
-  count->setObjectName(QStringLiteral("EpisodeCount"));
-  count->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 800;"));
-  headerRow->addWidget(count);
-  if (seasons_.isEmpty()) {
-    column->addWidget(header);
-  } else {
-    auto* strip = new QScrollArea;
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setFixedHeight(48);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+
+  // The header line, alone or as the title of the season strip; the strip is made again only
+  // when the seasons or the texts change, so its scroll position stays.
+  QStringList headKey{t.languageCode()};
+  for (const SeriesSeason& season : seasons_) headKey << season.number << seasonLabel(season);
+  headSlot_->setContent(slotKey(headKey), [&]() -> QWidget* {
+    seasonChips_.clear();
+    seasonStrip_ = nullptr;
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    episodesTitle_ = new QLabel(t.episodes());
+    headerRow->addWidget(episodesTitle_, 1);
+    episodeCount_ = new QLabel;
+    episodeCount_->setObjectName(QStringLiteral("EpisodeCount"));
+    episodeCount_->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 800;"));
+    headerRow->addWidget(episodeCount_);
+    if (seasons_.isEmpty()) return header;
+    seasonStrip_ = new QScrollArea;
+    seasonStrip_->setObjectName(QStringLiteral("SeasonStrip"));
+    seasonStrip_->setFrameShape(QFrame::NoFrame);
+    seasonStrip_->setFixedHeight(48);
+    seasonStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    seasonStrip_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* row = new QWidget;
     auto* chips = new QHBoxLayout(row);
     chips->setContentsMargins(0, 4, 0, 4);
@@ -591,52 +664,68 @@ void SeriesDetailsScreen::rebuildEpisodes() {
       chip->setObjectName(QStringLiteral("SeasonChip"));
       chip->setCursor(Qt::PointingHandCursor);
       chip->setFixedHeight(40);
-      chip->setStyleSheet(seasonChipStyle(accent_, season.number == selectedSeason_));
       const QString key = season.number;
+      chip->setProperty("season", key);
+      chip->setStyleSheet(seasonChipStyle(accent_, key == selectedSeason_));  // sized with its style
       connect(chip, &QPushButton::clicked, this, [this, key] { selectSeason(key); });
       seasonChips_ << chip;
       chips->addWidget(chip);
     }
     chips->addStretch(1);
-    strip->setWidget(row);
+    seasonStrip_->setWidget(row);
     row->adjustSize();
-    column->addWidget(new ScrollRail(strip, header));
+    return new ScrollRail(seasonStrip_, header);
+  });
+  const QString titleStyle =
+      QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(sizes_.episodesTitleSize));
+  if (episodesTitle_->styleSheet() != titleStyle) episodesTitle_->setStyleSheet(titleStyle);
+  episodeCount_->setText(QString::number(shown.size()));
+  bool restyled = false;
+  for (QAbstractButton* chip : std::as_const(seasonChips_)) {
+    const QString style = seasonChipStyle(accent_, chip->property("season").toString() == selectedSeason_);
+    if (chip->styleSheet() == style) continue;
+    chip->setStyleSheet(style);
+    restyled = true;
   }
-  if (isLoading_) {
-    column->addWidget(new ProgressSpinner(32, 3, accent_), 0, Qt::AlignHCenter);
-    column->addStretch(1);
-  } else if (shown.isEmpty()) {
-    column->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(screenIconPixmap(ScreenIcon::videoCollection, 64, accent_));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* empty = new QLabel(t.noEpisodesFound());
-    empty->setObjectName(QStringLiteral("NoEpisodes"));
-    empty->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 900;"));
-    column->addWidget(empty, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-  } else {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // The strip's row is not resized by its scroll area: a bolder selected label needs it again.
+  if (restyled && seasonStrip_) seasonStrip_->widget()->adjustSize();
+
+  episodeSpinner_->setColor(accent_);
+  episodeSpinner_->setVisible(isLoading_);
+  episodeFiller_->setVisible(isLoading_);
+  emptyState_->setVisible(!isLoading_ && shown.isEmpty());
+  episodeScroll_->setVisible(!isLoading_ && !shown.isEmpty());
+  emptyLabel_->setText(t.noEpisodesFound());
+  if (emptyIcon_->property("accent").value<QColor>() != accent_) {
+    emptyIcon_->setProperty("accent", accent_);
+    emptyIcon_->setPixmap(screenIconPixmap(ScreenIcon::videoCollection, 64, accent_));
+  }
+
+  // The cards are made again when the episodes or their texts change; the list keeps its place,
+  // except that another season starts at its top.
+  const int cardPadding = int(sizes_.episodeCardPadding);
+  QStringList cardsKey{selectedSeason_, t.tapToPlay(), QString::number(cardPadding)};
+  for (const SeriesEpisode& e : shown)
+    cardsKey << e.id << e.title << e.plot << e.airDate << e.duration << e.imageUrl << e.stillImageUrl;
+  const bool otherSeason = cardsSeason_ != selectedSeason_;
+  const bool rebuilt = cardsSlot_->setContent(slotKey(cardsKey), [&]() -> QWidget* {
+    episodeCards_.clear();
+    if (shown.isEmpty()) return nullptr;
     auto* list = new QWidget;
     auto* cards = new QVBoxLayout(list);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(10);
     for (int i = 0; i < shown.size(); ++i) {
-      auto* card = new EpisodeCard(services_.images, shown[i], t.tapToPlay(), int(sizes_.episodeCardPadding));
+      auto* card = new EpisodeCard(services_.images, shown[i], t.tapToPlay(), cardPadding);
       connect(card, &QAbstractButton::clicked, this, [this, i] { playEpisodeAt(i); });
       episodeCards_ << card;
       cards->addWidget(card);
     }
     cards->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
-  }
-  episodePanel_->layout()->setContentsMargins(0, 0, 0, 0);
-  episodePanel_->layout()->addWidget(episodeContent_);
+    return list;
+  });
+  cardsSeason_ = selectedSeason_;
+  if (rebuilt && otherSeason) episodeScroll_->verticalScrollBar()->setValue(0);
 }
 
 }  // namespace torvane

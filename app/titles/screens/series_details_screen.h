@@ -14,11 +14,15 @@ class QBoxLayout;
 class QFrame;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace torvane {
 
 class ChipButton;
 class DetailsFavouriteButton;
+class KeyedSlot;
+class ProgressSpinner;
 class NetworkImage;
 class PillButton;
 class TitleLogo;
@@ -56,6 +60,9 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   DetailsFavouriteButton* favouriteButton() const { return favourite_; }
   QList<QAbstractButton*> seasonChips() const { return seasonChips_; }
   QList<QAbstractButton*> episodeCards() const { return episodeCards_; }
+  QScrollArea* infoScrollArea() const { return infoScroll_; }
+  QScrollArea* episodeScrollArea() const { return episodeScroll_; }
+  QScrollArea* seasonStrip() const { return seasonStrip_; }
   QString seasonLabel(const SeriesSeason& season) const;
 
   // The actions, as the widgets run them.
@@ -77,8 +84,12 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   void applyMetadata(const MetadataDetails& record);
   void applySeasonMetadata(const QString& key, const QMap<int, Json>& index);
   void refresh();
-  void rebuildInfo();
-  void rebuildEpisodes();
+  // The panels are made once and brought up to date in place: a part is made again only when
+  // what it shows changed, so scroll positions, the open sheet and focus stay.
+  void buildInfoPanel();
+  void updateInfo();
+  void buildEpisodePanel();
+  void updateEpisodes();
   void applyLayout();
 
   Sery series_;
@@ -105,10 +116,35 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   PillButton* continue_;
   DetailsFavouriteButton* favourite_;
   QBoxLayout* panels_;
+  QWidget* continueBox_;
   QFrame* infoPanel_;
-  QWidget* infoContent_ = nullptr;
+  QVBoxLayout* infoColumn_;
+  KeyedSlot* logoSlot_;
+  QSpacerItem* logoGap_;
+  KeyedSlot* chipsSlot_;
+  QSpacerItem* chipsGap_;
+  QWidget* loadingRow_;
+  ProgressSpinner* loadingSpinner_;
+  QLabel* loadingLabel_;
+  QWidget* loadingGap_;
+  QScrollArea* infoScroll_;
+  QLabel* plot_;
+  KeyedSlot* panelSlot_;
+  int metadataRevision_ = 0;
   QFrame* episodePanel_;
-  QWidget* episodeContent_ = nullptr;
+  QVBoxLayout* episodeColumn_;
+  KeyedSlot* headSlot_;
+  QLabel* episodesTitle_ = nullptr;
+  QLabel* episodeCount_ = nullptr;
+  QScrollArea* seasonStrip_ = nullptr;
+  ProgressSpinner* episodeSpinner_;
+  QWidget* emptyState_;
+  QLabel* emptyIcon_;
+  QLabel* emptyLabel_;
+  QScrollArea* episodeScroll_;
+  KeyedSlot* cardsSlot_;
+  QString cardsSeason_;
+  QWidget* episodeFiller_;
   QList<QAbstractButton*> seasonChips_;
   QList<QAbstractButton*> episodeCards_;
 };
