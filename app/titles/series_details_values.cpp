@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "titles/metadata_image_url.h"
 #include "titles/movie_details_values.h"
@@ -104,21 +105,35 @@ void sortSeasons(QList<SeriesSeason>& seasons) {
   // "10" < "1x" and "1x" < "2" by text), so one sort over both would give an order that depends
   // on the answer's. Each kind is sorted on its own, where the rule is a total order, and the two
   // runs are merged by the rule: wherever the rule orders the whole set consistently that is its
-  // order, and otherwise still one order for every order of the answer.
-  QList<SeriesSeason> whole;
-  QList<SeriesSeason> other;
-  for (SeriesSeason& season : seasons)
-    (wholeNumber(season.number) ? whole : other).push_back(std::move(season));
-  auto byNumber = [](const SeriesSeason& a, const SeriesSeason& b) {
-    return compareSeasonNumbers(a.number, b.number);
+  // order, and otherwise still one order for every order of the answer. Numbers are read once.
+  struct Whole {
+    qint64 value;
+    qsizetype at;
   };
-  std::sort(whole.begin(), whole.end(), byNumber);
-  std::sort(other.begin(), other.end(), byNumber);
-  seasons.clear();
-  seasons.reserve(whole.size() + other.size());
-  std::merge(std::make_move_iterator(whole.begin()), std::make_move_iterator(whole.end()),
-             std::make_move_iterator(other.begin()), std::make_move_iterator(other.end()),
-             std::back_inserter(seasons), byNumber);
+  std::vector<Whole> whole;
+  std::vector<qsizetype> other;
+  for (qsizetype i = 0; i < seasons.size(); ++i) {
+    if (const auto value = wholeNumber(seasons[i].number)) {
+      whole.push_back({*value, i});
+    } else {
+      other.push_back(i);
+    }
+  }
+  const auto text = [&seasons](qsizetype i) -> const QString& { return seasons.at(i).number; };
+  std::sort(whole.begin(), whole.end(), [&](const Whole& a, const Whole& b) {
+    return a.value != b.value ? a.value < b.value : text(a.at) < text(b.at);
+  });
+  std::sort(other.begin(), other.end(), [&](qsizetype a, qsizetype b) { return text(a) < text(b); });
+  QList<SeriesSeason> sorted;
+  sorted.reserve(seasons.size());
+  size_t w = 0;
+  size_t o = 0;
+  while (w < whole.size() || o < other.size()) {
+    // A number against another key: by text. The run that goes first on a tie is the numbers'.
+    const bool takeOther = w == whole.size() || (o < other.size() && text(other[o]) < text(whole[w].at));
+    sorted.push_back(std::move(seasons[takeOther ? other[o++] : whole[w++].at]));
+  }
+  seasons = std::move(sorted);
 }
 
 QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes) {
@@ -128,6 +143,7 @@ QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeas
     if (!list.isEmpty()) withEpisodes.insert(key);
   QList<SeriesSeason> seasons;
   QHash<QString, qsizetype> positions;  // season number → its place in seasons
+  positions.reserve(withEpisodes.size());
   if (seasonEntries.is_array()) {
     for (const Json& entry : seasonEntries) {
       if (!entry.is_object()) continue;

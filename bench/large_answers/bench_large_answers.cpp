@@ -48,14 +48,13 @@ std::string seriesAnswer(int seasons) {
   std::string body = R"({"info":{"name":"Long series","plot":"Many seasons.","rating":"7.5"},"seasons":[)";
   for (int i = 1; i <= seasons; ++i) {
     if (i > 1) body += ',';
-    body += R"({"season_number":)" + std::to_string(i) + R"(,"name":"Season )" + std::to_string(i) + "\"}";
+    body += R"({"season_number":)" + std::to_string(i) + "}";
   }
   body += R"(],"episodes":{)";
   for (int i = 1; i <= seasons; ++i) {
     if (i > 1) body += ',';
     const std::string n = std::to_string(i);
-    body += '"' + n + R"(":[{"id":")" + n + R"(","episode_num":1,"title":"Episode )" + n +
-            R"(","container_extension":"mkv","info":{"duration":"00:42:00"}}])";
+    body += '"' + n + R"(":[{"id":")" + n + R"(","episode_num":1}])";
   }
   return body + "}}";
 }
