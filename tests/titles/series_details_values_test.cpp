@@ -62,7 +62,7 @@ TEST(SeasonOrder, ListedSeasonsNameTheirKeysAndLaterEntriesReplaceEarlierOnes) {
   EXPECT_EQ(seasons[2].name, "");
 }
 
-TEST(SeriesInfoRead, ReadsTheAnswerOffTheCallingThreadAndRefusesNonObjects) {
+TEST(SeriesInfoRead, ReadsTheAnswerThroughTheWorkerAndRefusesNonObjects) {
   Sery row;
   row.name = "Row name";
   row.rating = "7.1";
