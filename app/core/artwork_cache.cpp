@@ -76,6 +76,11 @@ int ArtworkCache::objectCount() const {
   return int(entries_.size());
 }
 
+bool ArtworkCache::isStale(const Entry& entry, qint64 now) const {
+  // No subtraction of the stored time: it may be any number an index held.
+  return entry.fetchedMs < now - settings_.stalePeriodMs;
+}
+
 void ArtworkCache::loadIndex() {
   // An index that cannot be read as it should, or one from before that kept each address in
   // clear, is written anew at once (or removed): no address stays on disk.
@@ -85,11 +90,19 @@ void ArtworkCache::loadIndex() {
     const auto doc = parseJson(file.readAll());
     const bool valid = doc && doc->is_array();
     rewrite = !valid;
+    const qint64 now = Clock::current().nowMs();
     for (const auto& item : valid ? *doc : Json()) {
       if (!item.is_object()) continue;
       Entry entry;
       entry.fileName = jsonTextOrEmpty(item, "file");
-      entry.fetchedMs = jsonTextOrEmpty(item, "fetched").toLongLong();
+      // We write the clock's times: one that is none, or later than now, is an edited or broken
+      // entry and counts as stale (its file goes with the unknown ones below).
+      bool isTime = false;
+      entry.fetchedMs = jsonTextOrEmpty(item, "fetched").toLongLong(&isTime);
+      if (!isTime || entry.fetchedMs < 0 || entry.fetchedMs > now) {
+        rewrite = true;
+        continue;
+      }
       entry.touchedMs = jsonTextOrEmpty(item, "touched").toLongLong();
       entry.length = jsonTextOrEmpty(item, "length").toLongLong();
       if (item.contains("url")) {
@@ -145,7 +158,7 @@ std::optional<QByteArray> ArtworkCache::readCached(const QUrl& url) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return std::nullopt;
   const qint64 now = Clock::current().nowMs();
-  if (now - it->fetchedMs > settings_.stalePeriodMs) {
+  if (isStale(*it, now)) {
     removeEntry(key);
     return std::nullopt;
   }
@@ -196,7 +209,7 @@ void ArtworkCache::removeStale() {
   const qint64 now = Clock::current().nowMs();
   QStringList stale;
   for (const auto& entry : std::as_const(entries_)) {
-    if (now - entry.fetchedMs > settings_.stalePeriodMs) stale << entry.fileName;
+    if (isStale(entry, now)) stale << entry.fileName;
   }
   for (const QString& key : stale) removeEntry(key);
 }

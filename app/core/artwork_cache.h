@@ -64,6 +64,7 @@ class ArtworkCache : public QObject {
 
   static QString keyOf(const QUrl& url);
   void loadIndex();
+  bool isStale(const Entry& entry, qint64 now) const;
   void scheduleIndexWrite();
   void store(const QString& key, const QByteArray& bytes);
   void removeEntry(const QString& key);

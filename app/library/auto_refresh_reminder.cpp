@@ -22,8 +22,9 @@ bool isAutoRefreshDue(const PreferencesStore& store, const Clock& now) {
   if (!period) return false;
   const qint64 last = store.getInt(PreferenceKeys::settingsLastRefreshPromptAt).value_or(0);
   const qint64 nowMs = now.nowMs();
-  const bool stampAhead = last - nowMs > kAutoRefreshStampToleranceMs;
-  return last == 0 || nowMs - last >= *period || stampAhead;
+  // The stored time is any whole number a preferences file held: compared, never subtracted.
+  const bool stampAhead = last > nowMs + kAutoRefreshStampToleranceMs;
+  return last == 0 || last <= nowMs - *period || stampAhead;
 }
 
 void recordAutoRefreshPrompt(PreferencesStore& store, const Clock& now) {

@@ -5,12 +5,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/json_object.h"
+
 namespace torvane {
 
-// Every JSON document we store or hash keeps its members in order.
-using Json = nlohmann::ordered_json;
+// Every JSON document keeps its members in order (stored and hashed documents keep their exact
+// text); lookups and inserts are hashed, so reading is linear in the number of members.
+using Json = nlohmann::basic_json<IndexedObject>;
 
-// Parses UTF-8 JSON text; an empty optional for malformed text (never throws).
+// Parses UTF-8 JSON text in linear time; an empty optional for malformed text (never throws). A
+// member given twice keeps its first place and its last value.
 std::optional<Json> parseJson(const QByteArray& utf8);
 std::optional<Json> parseJson(const QString& text);
 // Compact UTF-8 text of a document (invalid UTF-8 in strings is replaced, never thrown).

@@ -25,7 +25,10 @@ std::optional<QString> textOf(const mpv_node* node) {
 std::optional<qint64> intOf(const mpv_node* node) {
   if (!node) return std::nullopt;
   if (node->format == MPV_FORMAT_INT64) return node->u.int64;
-  if (node->format == MPV_FORMAT_DOUBLE && std::isfinite(node->u.double_)) return qint64(node->u.double_);
+  // A double outside the range of qint64 (1e300, NaN) has no integer: casting it is undefined.
+  if (node->format == MPV_FORMAT_DOUBLE && node->u.double_ >= -9223372036854775808.0 &&
+      node->u.double_ < 9223372036854775808.0)
+    return qint64(node->u.double_);
   return std::nullopt;
 }
 

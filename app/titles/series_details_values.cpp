@@ -1,8 +1,14 @@
 #include "titles/series_details_values.h"
 
+#include <QCoroFuture>
+#include <QHash>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "titles/metadata_image_url.h"
 #include "titles/movie_details_values.h"
@@ -72,6 +78,7 @@ SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
 EpisodesBySeason parseSeasonEpisodes(const Json& groups) {
   EpisodesBySeason result;
   if (!groups.is_object()) return result;
+  // Keys are unique here: the reader keeps the later list of a key given twice, in its place.
   for (auto it = groups.begin(); it != groups.end(); ++it) {
     if (!it.value().is_array()) continue;
     const QString key = toQString(it.key());
@@ -81,16 +88,7 @@ EpisodesBySeason parseSeasonEpisodes(const Json& groups) {
       SeriesEpisode episode = parseEpisode(element, key);
       if (!episode.id.isEmpty()) episodes.push_back(std::move(episode));
     }
-    if (episodes.isEmpty()) continue;
-    // A key given twice (possible only in a malformed object) keeps its later list in place.
-    bool replaced = false;
-    for (auto& entry : result) {
-      if (entry.first == key) {
-        entry.second = episodes;
-        replaced = true;
-      }
-    }
-    if (!replaced) result.push_back({key, std::move(episodes)});
+    if (!episodes.isEmpty()) result.push_back({key, std::move(episodes)});
   }
   return result;
 }
@@ -98,42 +96,74 @@ EpisodesBySeason parseSeasonEpisodes(const Json& groups) {
 bool compareSeasonNumbers(const QString& a, const QString& b) {
   const auto x = wholeNumber(a);
   const auto y = wholeNumber(b);
-  if (x && y) return *x < *y;
+  if (x && y) return *x != *y ? *x < *y : a < b;  // "01" and "1": by text, whatever the answer's order
   return a < b;
 }
 
-QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes) {
-  auto hasEpisodes = [&episodes](const QString& key) {
-    for (const auto& [k, list] : episodes)
-      if (k == key && !list.isEmpty()) return true;
-    return false;
+void sortSeasons(QList<SeriesSeason>& seasons) {
+  // compareSeasonNumbers is not transitive across the two kinds of number ("2" < "10" by value,
+  // "10" < "1x" and "1x" < "2" by text), so one sort over both would give an order that depends
+  // on the answer's. Each kind is sorted on its own, where the rule is a total order, and the two
+  // runs are merged by the rule: wherever the rule orders the whole set consistently that is its
+  // order, and otherwise still one order for every order of the answer. Numbers are read once.
+  struct Whole {
+    qint64 value;
+    qsizetype at;
   };
+  std::vector<Whole> whole;
+  std::vector<qsizetype> other;
+  for (qsizetype i = 0; i < seasons.size(); ++i) {
+    if (const auto value = wholeNumber(seasons[i].number)) {
+      whole.push_back({*value, i});
+    } else {
+      other.push_back(i);
+    }
+  }
+  const auto text = [&seasons](qsizetype i) -> const QString& { return seasons.at(i).number; };
+  std::sort(whole.begin(), whole.end(), [&](const Whole& a, const Whole& b) {
+    return a.value != b.value ? a.value < b.value : text(a.at) < text(b.at);
+  });
+  std::sort(other.begin(), other.end(), [&](qsizetype a, qsizetype b) { return text(a) < text(b); });
+  QList<SeriesSeason> sorted;
+  sorted.reserve(seasons.size());
+  size_t w = 0;
+  size_t o = 0;
+  while (w < whole.size() || o < other.size()) {
+    // A number against another key: by text. The run that goes first on a tie is the numbers'.
+    const bool takeOther = w == whole.size() || (o < other.size() && text(other[o]) < text(whole[w].at));
+    sorted.push_back(std::move(seasons[takeOther ? other[o++] : whole[w++].at]));
+  }
+  seasons = std::move(sorted);
+}
+
+QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes) {
+  QSet<QString> withEpisodes;
+  withEpisodes.reserve(episodes.size());
+  for (const auto& [key, list] : episodes)
+    if (!list.isEmpty()) withEpisodes.insert(key);
   QList<SeriesSeason> seasons;
+  QHash<QString, qsizetype> positions;  // season number → its place in seasons
+  positions.reserve(withEpisodes.size());
   if (seasonEntries.is_array()) {
     for (const Json& entry : seasonEntries) {
       if (!entry.is_object()) continue;
       const QString number = firstNonEmpty(entry, "season_number", "season");
-      if (number.isEmpty() || !hasEpisodes(number)) continue;
+      if (number.isEmpty() || !withEpisodes.contains(number)) continue;
       SeriesSeason season{trimmedText(entry, "name"), number};
-      bool replaced = false;
-      for (SeriesSeason& existing : seasons) {
-        if (existing.number == number) {
-          existing = season;
-          replaced = true;
-        }
+      if (const auto at = positions.constFind(number); at != positions.cend()) {
+        seasons[*at] = std::move(season);  // a later entry with the same number replaces it
+      } else {
+        positions.insert(number, seasons.size());
+        seasons.push_back(std::move(season));
       }
-      if (!replaced) seasons.push_back(season);
     }
   }
   for (const auto& [key, list] : episodes) {
-    if (key.isEmpty() || list.isEmpty()) continue;
-    bool known = false;
-    for (const SeriesSeason& season : seasons) known |= season.number == key;
-    if (!known) seasons.push_back({QString(), key});
+    if (key.isEmpty() || list.isEmpty() || positions.contains(key)) continue;
+    positions.insert(key, seasons.size());
+    seasons.push_back({QString(), key});
   }
-  std::stable_sort(seasons.begin(), seasons.end(), [](const SeriesSeason& a, const SeriesSeason& b) {
-    return compareSeasonNumbers(a.number, b.number);
-  });
+  sortSeasons(seasons);
   return seasons;
 }
 
@@ -153,6 +183,22 @@ SeriesDetailsValues seriesInfoValues(const Json& infoIn, const Sery& row) {
   const QString rating = trimmedText(info, "rating");
   v.rating = rating.isEmpty() ? row.rating : rating;
   return v;
+}
+
+std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row) {
+  const std::optional<Json> answer = parseJson(body);
+  if (!answer || !answer->is_object()) return std::nullopt;
+  SeriesInfo read;
+  read.values = seriesInfoValues(member(*answer, "info"), row);
+  read.episodes = parseSeasonEpisodes(member(*answer, "episodes"));
+  read.seasons = buildSeasons(member(*answer, "seasons"), read.episodes);
+  return read;
+}
+
+QCoro::Task<std::optional<SeriesInfo>> readSeriesInfoOffThread(QByteArray body, Sery row) {
+  QFuture<std::optional<SeriesInfo>> future =
+      QtConcurrent::run([body = std::move(body), row = std::move(row)] { return readSeriesInfo(body, row); });
+  co_return co_await future;
 }
 
 void applySeriesMetadata(SeriesDetailsValues& values, const MetadataDetails& details) {

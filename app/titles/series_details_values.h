@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -57,13 +58,29 @@ SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey);
 // Every group of `episodes` (an object) in its order; groups left without episodes are dropped.
 EpisodesBySeason parseSeasonEpisodes(const Json& groups);
 // The seasons that have episodes: listed ones first by number, then unnamed ones for the other
-// keys, sorted by compareSeasonNumbers.
+// keys, in the order of sortSeasons.
 QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes);
-// By value when both numbers are whole numbers, else by text.
+// By value when both numbers are whole numbers (equal values by text), else by text.
 bool compareSeasonNumbers(const QString& a, const QString& b);
+// Seasons in compareSeasonNumbers' order wherever that orders them consistently; one order for any
+// order of the input in every case.
+void sortSeasons(QList<SeriesSeason>& seasons);
 
 // The provider's values of a get_series_info `info` map over the row's.
 SeriesDetailsValues seriesInfoValues(const Json& info, const Sery& row);
+
+// What the page takes from a get_series_info answer.
+struct SeriesInfo {
+  SeriesDetailsValues values;
+  QList<SeriesSeason> seasons;
+  EpisodesBySeason episodes;
+};
+// Reads a get_series_info body (`info`, `seasons` and `episodes`, each treated as empty when of
+// another type); an empty optional when the body is not a JSON object.
+std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row);
+// readSeriesInfo on a one-off worker of the global thread pool (a large answer takes long to
+// read); resumes on the calling thread.
+QCoro::Task<std::optional<SeriesInfo>> readSeriesInfoOffThread(QByteArray body, Sery row);
 void applySeriesMetadata(SeriesDetailsValues& values, const MetadataDetails& details);
 
 SeriesEpisode mergeEpisodeMetadata(SeriesEpisode episode, const Json& metadata, const QString& imageOrigin);

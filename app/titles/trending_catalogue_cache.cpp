@@ -69,7 +69,8 @@ QCoro::Task<TrendingCatalogue> TrendingCatalogueCache::refresh(std::shared_ptr<S
   const TrendingCatalogue stored = state->readStored(scope, language);
   const bool fresh = !force && !stored.movies.isEmpty() && !stored.series.isEmpty() &&
                      stored.revision == revision &&
-                     state->clock->nowMs() - stored.savedAt < TrendingCatalogueCache::kFreshForMs;
+                     // Compared without subtracting the stored time, which may be any whole number.
+                     stored.savedAt > state->clock->nowMs() - TrendingCatalogueCache::kFreshForMs;
   if (fresh) co_return stored;
 
   auto movieList = state->client->trending(MetadataType::movie, language, force);

@@ -103,6 +103,46 @@ TEST_F(ArtworkCacheTest, StaleCopiesAreFetchedAgain) {
   EXPECT_EQ(server.requestCount(), 2u);
 }
 
+TEST_F(ArtworkCacheTest, IndexTimesThatAreNoTimesCountAsStale) {
+  const QUrl url = server.url("/img/a.png");
+  const QString name = QString::fromLatin1(
+      QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256)
+          .toHex());
+  const QString now = QString::number(clock.nowMs());
+  const struct {
+    QString fetched;
+    bool kept;
+  } cases[] = {
+      {now, true},
+      {'"' + now + '"', true},
+      {QString::number(clock.nowMs() - 31LL * 24 * 3600 * 1000), false},
+      {"-9223372036854775808", false},  // now minus this overflows
+      {"9223372036854775807", false},   // from the future: never stale by age
+      {QString::number(clock.nowMs() + 3600 * 1000), false},
+      {"1e300", false},
+      {"-1", false},
+      {"\"soon\"", false},
+      {"null", false},
+  };
+  for (const auto& c : cases) {
+    QDir().mkpath(dir.filePath("files"));
+    QFile file(dir.filePath("files/" + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old bytes");
+    file.close();
+    QFile index(dir.filePath("index.json"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    index.write(QStringLiteral(R"([{"file":"%1","fetched":%2,"touched":%3,"length":9}])")
+                    .arg(name, c.fetched, now)
+                    .toUtf8());
+    index.close();
+    ArtworkCache cache(settings());
+    EXPECT_EQ(cache.readCached(url).has_value(), c.kept) << c.fetched.toStdString();
+    EXPECT_EQ(QFile::exists(dir.filePath("files/" + name)), c.kept) << c.fetched.toStdString();
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
 TEST_F(ArtworkCacheTest, OnlyHttpAddressesAreFetchedAndFailuresStoreNothing) {
   QFile local(dir.filePath("secret.txt"));
   ASSERT_TRUE(local.open(QIODevice::WriteOnly));

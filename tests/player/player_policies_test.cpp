@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 #include "player/player_controls_logic.h"
 #include "player/player_controls_visibility.h"
+#include "player/player_track.h"
 #include "player/reconnect_policy.h"
 #include "player/seek_badge_timer.h"
 #include "support/fake_clock.h"
@@ -192,6 +197,61 @@ TEST(TrackLabels, AudioAndSubtitleRowsFallBackFromTitleToLanguageToId) {
   const QList<PlayerTrack> pseudo = PlayerTracks::pseudoEntries();
   EXPECT_EQ(trackLabel(pseudo[0]), "auto");
   EXPECT_EQ(trackLabel(pseudo[1]), "no");
+}
+
+TEST(TrackList, IdsOutsideTheIntegerRangeDropTheTrack) {
+  // One audio entry of the engine's track list: {"type": "audio", "id": <id>}.
+  const auto parseId = [](mpv_node id) {
+    char type[] = "audio";
+    char typeKey[] = "type";
+    char idKey[] = "id";
+    char* keys[] = {typeKey, idKey};
+    mpv_node values[2];
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = type;
+    values[1] = id;
+    mpv_node_list map{2, values, keys};
+    mpv_node entry;
+    entry.format = MPV_FORMAT_NODE_MAP;
+    entry.u.list = &map;
+    mpv_node_list list{1, &entry, nullptr};
+    mpv_node array;
+    array.format = MPV_FORMAT_NODE_ARRAY;
+    array.u.list = &list;
+    const PlayerTracks tracks = parseTrackList(array);
+    // The list starts with the "auto" and "no" entries.
+    const qsizetype own = tracks.audio.size() - PlayerTracks::pseudoEntries().size();
+    return own <= 0 ? std::optional<QString>() : tracks.audio.back().id;
+  };
+  const auto integer = [](int64_t v) {
+    mpv_node n;
+    n.format = MPV_FORMAT_INT64;
+    n.u.int64 = v;
+    return n;
+  };
+  const auto real = [](double v) {
+    mpv_node n;
+    n.format = MPV_FORMAT_DOUBLE;
+    n.u.double_ = v;
+    return n;
+  };
+  const struct {
+    mpv_node id;
+    std::optional<QString> expected;
+  } cases[] = {
+      {integer(3), "3"},
+      {integer(std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
+      {real(2.0), "2"},
+      {real(-9223372036854775808.0), "-9223372036854775808"},
+      {real(9223372036854775808.0), std::nullopt},  // 2^63: one past the range
+      {real(1e300), std::nullopt},
+      {real(-1e300), std::nullopt},
+      {real(std::numeric_limits<double>::infinity()), std::nullopt},
+      {real(std::nan("")), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parseId(c.id), c.expected) << (c.id.format == MPV_FORMAT_DOUBLE ? c.id.u.double_ : 0.0);
+  }
 }
 
 TEST(SeekBadgeTimer, EverySeekGetsANewSerialAndTheBadgeGoes720msAfterTheLast) {

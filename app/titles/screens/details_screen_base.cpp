@@ -1,11 +1,13 @@
 #include "titles/screens/details_screen_base.h"
 
 #include <QBoxLayout>
+#include <QCoroFuture>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "accounts/server_address.h"
 #include "catalogue/catalogue_database.h"
@@ -62,8 +64,8 @@ void DetailsScreenBase::applyAccountStep() {
   }
 }
 
-QCoro::Task<std::optional<Json>> DetailsScreenBase::fetchPlayerApi(QString action, QString idName, QString id,
-                                                                   int timeoutMs) {
+QCoro::Task<QByteArray> DetailsScreenBase::fetchPlayerApiBody(QString action, QString idName, QString id,
+                                                              int timeoutMs) {
   HttpRequest request;
   request.url = QUrl(playerApiUrl(access_.apiUrl));
   request.query = {{QStringLiteral("username"), access_.userName},
@@ -78,7 +80,16 @@ QCoro::Task<std::optional<Json>> DetailsScreenBase::fetchPlayerApi(QString actio
   const HttpResponse response = co_await fetch;
   if (!response.ok())
     throw HttpException({HttpError::Kind::network, response.status, QStringLiteral("status")});
-  co_return response.json();
+  co_return response.body;
+}
+
+QCoro::Task<std::optional<Json>> DetailsScreenBase::fetchPlayerApi(QString action, QString idName, QString id,
+                                                                   int timeoutMs) {
+  QCoro::Task<QByteArray> fetch = fetchPlayerApiBody(action, idName, id, timeoutMs);
+  QByteArray body = co_await fetch;
+  // A large answer takes long to read: never on the UI thread.
+  QFuture<std::optional<Json>> read = QtConcurrent::run([body = std::move(body)] { return parseJson(body); });
+  co_return co_await read;
 }
 
 MetadataLinks DetailsScreenBase::links() const {

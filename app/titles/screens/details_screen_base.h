@@ -58,9 +58,11 @@ class DetailsScreenBase : public Screen {
 
   // Reads the account, theme and access (no await); applies colours and logo.
   void applyAccountStep();
-  // GET on the player API with `action` and the id parameter; the body as a JSON value, none when
-  // it is not JSON. Throws HttpException for failures without an answer.
+  // GET on the player API with `action` and the id parameter; the body as a JSON value (read off
+  // the UI thread), none when it is not JSON. Throws HttpException for failures without an answer.
   QCoro::Task<std::optional<Json>> fetchPlayerApi(QString action, QString idName, QString id, int timeoutMs);
+  // The same request's body as sent.
+  QCoro::Task<QByteArray> fetchPlayerApiBody(QString action, QString idName, QString id, int timeoutMs);
   MetadataLinks links() const;
   // Hides the snack bar shown and shows `text`.
   void replaceSnack(const QString& text);

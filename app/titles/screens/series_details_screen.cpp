@@ -279,23 +279,21 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
     co_return;
   }
   try {
-    QCoro::Task<std::optional<Json>> fetch = fetchPlayerApi(
+    QCoro::Task<QByteArray> fetch = fetchPlayerApiBody(
         QStringLiteral("get_series_info"), QStringLiteral("series_id"), series_.seriesId, kRequestTimeoutMs);
-    const std::optional<Json> body = co_await fetch;
+    QByteArray body = co_await fetch;
     if (!self || self->isDisposed()) co_return;
-    if (!body || !body->is_object()) {
+    QCoro::Task<std::optional<SeriesInfo>> read = readSeriesInfoOffThread(std::move(body), series_);
+    std::optional<SeriesInfo> info = co_await read;
+    if (!self || self->isDisposed()) co_return;
+    if (!info) {
       isLoading_ = false;
       refresh();
       co_return;
     }
-    const Json info = body->value("info", Json::object());
-    const Json seasonEntries = body->value("seasons", Json::array());
-    const Json groups = body->value("episodes", Json::object());
-    EpisodesBySeason episodes = parseSeasonEpisodes(groups);
-    QList<SeriesSeason> seasons = buildSeasons(seasonEntries, episodes);
-    values_ = seriesInfoValues(info, series_);
-    episodes_ = std::move(episodes);
-    seasons_ = std::move(seasons);
+    values_ = std::move(info->values);
+    episodes_ = std::move(info->episodes);
+    seasons_ = std::move(info->seasons);
     selectedSeason_ = seasons_.isEmpty() ? QString() : seasons_.front().number;
     if (metadata_) applySeriesMetadata(values_, *metadata_);
     isLoading_ = false;

@@ -1,0 +1,305 @@
+// Times the reading of large outside answers through the code the screens use (Release,
+// offscreen): a get_series_info answer of 80,000 seasons with an episode each, a 5 MB metadata
+// details answer, and a user-info and a short-guide answer of 100,000 keys each, each also at a
+// tenth of its size. Then opens a series details page on the 80,000-season answer served from
+// 127.0.0.1 and watches the UI thread with a 1 ms timer from the page's opening until the page
+// holds the answer: the longest gap between two ticks is the UI thread's longest stall while the
+// page fetches and reads the answer. The page's own build of what it then shows is timed apart.
+// Prints one line per answer and a RESULT line last.
+#include <httplib.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "accounts/account_login_result.h"
+#include "accounts/account_store.h"
+#include "accounts/playback_block_state.h"
+#include "accounts/server_address.h"
+#include "accounts/user_info.h"
+#include "core/artwork_cache.h"
+#include "core/widgets/artwork_image_cache.h"
+#include "library/livetv/short_epg_reader.h"
+#include "platform/async.h"
+#include "platform/async_mutex.h"
+#include "platform/json.h"
+#include "platform/preferences_store.h"
+#include "platform/secret_protector.h"
+#include "titles/metadata_details.h"
+#include "titles/metadata_documents.h"
+#include "titles/screens/series_details_screen.h"
+#include "titles/series_details_values.h"
+
+using namespace torvane;
+
+namespace {
+
+constexpr int kRuns = 5;
+
+std::string seriesAnswer(int seasons) {
+  std::string body = R"({"info":{"name":"Long series","plot":"Many seasons.","rating":"7.5"},"seasons":[)";
+  for (int i = 1; i <= seasons; ++i) {
+    if (i > 1) body += ',';
+    body += R"({"season_number":)" + std::to_string(i) + "}";
+  }
+  body += R"(],"episodes":{)";
+  for (int i = 1; i <= seasons; ++i) {
+    if (i > 1) body += ',';
+    const std::string n = std::to_string(i);
+    body += '"' + n + R"(":[{"id":")" + n + R"(","episode_num":1}])";
+  }
+  return body + "}}";
+}
+
+// A details record of about `bytes`: the usual fields, then cast, crew and images until it is large.
+std::string metadataAnswer(size_t bytes) {
+  std::string body =
+      R"({"id":27205,"name":"Long series","overview":"A long overview.","first_air_date":"2010-07-15",)"
+      R"("vote_average":8.4,"genres":[{"id":18,"name":"Drama"}],"credits":{"cast":[)";
+  for (int i = 0; body.size() < bytes / 2; ++i) {
+    if (i > 0) body += ',';
+    body += R"({"id":)" + std::to_string(i) + R"(,"name":"Actor )" + std::to_string(i) +
+            R"(","character":"Role )" + std::to_string(i) + R"(","profile_path":"/p)" + std::to_string(i) +
+            R"(.jpg","order":)" + std::to_string(i) + "}";
+  }
+  body += R"(]},"images":{"backdrops":[)";
+  for (int i = 0; body.size() < bytes; ++i) {
+    if (i > 0) body += ',';
+    body +=
+        R"({"file_path":"/b)" + std::to_string(i) + R"(.jpg","width":1920,"height":1080,"vote_average":5.3})";
+  }
+  return body + "]}}";
+}
+
+std::string userInfoAnswer(int keys) {
+  std::string body = R"({"user_info":{"username":"bench","auth":1,"status":"Active","exp_date":"1893456000")";
+  for (int i = 0; i < keys; ++i)
+    body += R"(,"extra_)" + std::to_string(i) + R"(":")" + std::to_string(i) + '"';
+  return body + R"(},"server_info":{"url":"127.0.0.1","port":"80","timezone":"UTC"}})";
+}
+
+std::string shortEpgAnswer(int keys) {
+  std::string body = R"({"epg_listings":[)";
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) body += ',';
+    body += R"({"id":")" + std::to_string(i) + R"(","title":"UHJvZ3JhbW1l","start_timestamp":")" +
+            std::to_string(1735689600 + i * 1800) + R"(","stop_timestamp":")" +
+            std::to_string(1735689600 + (i + 1) * 1800) + R"("})";
+  }
+  body += ']';
+  for (int i = 0; i < keys; ++i) body += R"(,"k)" + std::to_string(i) + R"(":)" + std::to_string(i);
+  return body + '}';
+}
+
+// Median milliseconds of kRuns calls of `read`.
+template <typename Read>
+double timeReads(Read read) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    read();
+    times.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+QByteArray bytesOf(const std::string& text) {
+  return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+struct Reading {
+  const char* name;
+  double fullMs;
+  double tenthMs;
+};
+
+double readSeries(const QByteArray& body) {
+  Sery row;
+  row.seriesId = QStringLiteral("77");
+  return timeReads([&] {
+    const std::optional<SeriesInfo> info = readSeriesInfo(body, row);
+    if (!info || info->seasons.isEmpty()) std::abort();
+  });
+}
+
+double readMetadata(const QByteArray& body) {
+  return timeReads([&] {
+    const std::optional<Json> data = parseJson(body);
+    if (!data) std::abort();
+    // As the metadata client reads a details answer: reduced to the record it stores and shows.
+    const QString origin = QStringLiteral("http://127.0.0.1");
+    const std::optional<MetadataDetails> details =
+        MetadataDetails::fromData(normalizeDetailsAnswer(*data, u"en-US", origin), origin);
+    if (!details || details->cast().isEmpty() || details->gallery().isEmpty()) std::abort();
+  });
+}
+
+double readUserInfo(const QByteArray& body) {
+  return timeReads([&] {
+    const std::optional<Json> data = parseJson(body);
+    if (!data) std::abort();
+    const UserInfoResponse response = UserInfoResponse::fromJson(*data);
+    if (response.userInfo.username != QLatin1String("bench")) std::abort();
+  });
+}
+
+double readShortEpg(const QByteArray& body) {
+  return timeReads([&] {
+    const std::optional<Json> data = parseJson(body);
+    if (!data) std::abort();
+    if (readShortEpgAnswer(ShortEpgBody(*data)).size() != 200) std::abort();
+  });
+}
+
+void storeAccount(const AccountServices& services, const QString& server) {
+  AccountStore store(services);
+  AccountRecord account;
+  account.name = QStringLiteral("Bench");
+  account.userName = QStringLiteral("bench");
+  account.password = QStringLiteral("bench");
+  account.dnsUrl = normalizeServerUrl(server);
+  account.providerCode = normalizeServerUrl(server);
+  account.accountType = AccountType::directUrl;
+  UserInfoResponse info;
+  info.userInfo.username = account.userName;
+  info.userInfo.auth = QStringLiteral("1");
+  info.userInfo.status = QStringLiteral("Active");
+  QCoro::waitFor(store.saveLoginResult(
+      AccountLoginResult::succeeded(normalizeServerUrl(server), playerApiUrl(server), account, info)));
+  store.markInitialDataLoaded();
+}
+
+struct PageRun {
+  double stallMs = 0;  // longest gap between two ticks while the page had not the answer yet
+  double loadMs = 0;   // from the page's creation to the answer in the page
+  double applyMs = 0;  // the gap that holds the page's build of the answer it got
+  qsizetype seasons = 0;
+};
+
+PageRun openSeriesPage(const TitleScreenServices& titleServices) {
+  Sery row;
+  row.seriesId = QStringLiteral("77");
+  row.name = QStringLiteral("Long series");
+  PageRun run;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastTickNs = clock.nsecsElapsed();
+  SeriesDetailsScreen* page = nullptr;
+  QTimer ticks;
+  ticks.setInterval(1);
+  QEventLoop loop;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    const double gapMs = double(now - lastTickNs) / 1e6;
+    lastTickNs = now;
+    if (page && page->isLoading()) {
+      run.stallMs = std::max(run.stallMs, gapMs);
+    } else if (page) {
+      run.applyMs = gapMs;
+      loop.quit();
+    }
+  });
+  ticks.start();
+  auto screen = std::make_unique<SeriesDetailsScreen>(row, titleServices);
+  page = screen.get();
+  screen->resize(1600, 1000);
+  screen->show();
+  QTimer::singleShot(60000, &loop, [&] {
+    std::fprintf(stderr, "the series page did not load within 60 s\n");
+    std::exit(2);
+  });
+  loop.exec();
+  ticks.stop();
+  run.loadMs = double(clock.nsecsElapsed()) / 1e6 - run.applyMs;
+  run.seasons = page->seasons().size();
+  screen.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    const QString path = home.path() + (QByteArray(name) == "HOME" ? QString() : QStringLiteral("/") + name);
+    QDir().mkpath(path);
+    qputenv(name, path.toUtf8());
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  for (const char* name : {"TMDB_API_KEY", "TORVANE_BACKEND_ORIGIN", "TORVANE_BACKEND_API_BASE"})
+    qunsetenv(name);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("torvane"));
+
+  const std::string series = seriesAnswer(80000);
+  const Reading readings[] = {
+      {"series_info_80k_seasons", readSeries(bytesOf(series)), readSeries(bytesOf(seriesAnswer(8000)))},
+      {"metadata_5mb", readMetadata(bytesOf(metadataAnswer(5u << 20))),
+       readMetadata(bytesOf(metadataAnswer(512u << 10)))},
+      {"user_info_100k_keys", readUserInfo(bytesOf(userInfoAnswer(100000))),
+       readUserInfo(bytesOf(userInfoAnswer(10000)))},
+      {"short_epg_100k_keys", readShortEpg(bytesOf(shortEpgAnswer(100000))),
+       readShortEpg(bytesOf(shortEpgAnswer(10000)))},
+  };
+  double parseMax = 0;
+  double ratioMax = 0;
+  for (const Reading& r : readings) {
+    const double ratio = r.fullMs / std::max(r.tenthMs, 0.001);
+    std::printf("%s: %.1f ms (a tenth of it: %.1f ms, ratio %.1f)\n", r.name, r.fullMs, r.tenthMs, ratio);
+    parseMax = std::max(parseMax, r.fullMs);
+    ratioMax = std::max(ratioMax, ratio);
+  }
+  std::printf("series answer: %.1f MB\n", double(series.size()) / (1 << 20));
+
+  // The player API on its own thread, so that serving the answer takes nothing from the UI thread.
+  httplib::Server server;
+  server.Get("/player_api.php", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(series, "application/json");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  double stallMax = 0;
+  {
+    PreferencesStore prefs(home.path() + "/preferences.sqlite");
+    SecretProtector secrets(home.path() + "/secret.key");
+    PlaybackBlockState block(prefs);
+    AsyncMutex storeLock;
+    ArtworkCacheSettings artworkSettings;
+    artworkSettings.fileFolder = home.path() + "/artwork";
+    artworkSettings.indexPath = home.path() + "/artwork.json";
+    ArtworkCache artwork(artworkSettings);
+    ArtworkImageCache images(artwork);
+    TitleScreenServices services;
+    services.accounts = {&prefs, &secrets, &block, nullptr, &storeLock};
+    services.images = &images;
+    storeAccount(services.accounts, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    for (int run = 0; run < kRuns; ++run) {
+      const PageRun page = openSeriesPage(services);
+      std::printf(
+          "series page: longest UI stall while reading %.1f ms, answer in the page after %.0f ms, "
+          "page build of %lld seasons %.0f ms\n",
+          page.stallMs, page.loadMs, static_cast<long long>(page.seasons), page.applyMs);
+      stallMax = std::max(stallMax, page.stallMs);
+    }
+    waitForDetachedTasks(30000);
+  }
+  server.stop();
+  serving.join();
+  std::printf("RESULT parse_ms_max=%.1f ui_block_ms_max=%.1f scale_ratio=%.2f\n", parseMax, stallMax,
+              ratioMax);
+  return 0;
+}

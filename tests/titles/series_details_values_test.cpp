@@ -1,0 +1,94 @@
+// Reading a get_series_info answer: seasons, their order, and the answer read off the UI thread.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <algorithm>
+
+#include "support/await.h"
+#include "titles/series_details_values.h"
+
+namespace torvane {
+namespace {
+
+QStringList seasonNumbers(const QList<SeriesSeason>& seasons) {
+  QStringList numbers;
+  for (const SeriesSeason& season : seasons) numbers << season.number;
+  return numbers;
+}
+
+// The seasons of an answer whose `episodes` has these keys, in this order, one episode each.
+QStringList orderOfKeys(const QStringList& keys) {
+  Json groups = Json::object();
+  for (const QString& key : keys)
+    groups[key.toStdString()] = Json::array({Json{{"id", "e" + key.toStdString()}}});
+  return seasonNumbers(buildSeasons(Json::array(), parseSeasonEpisodes(groups)));
+}
+
+TEST(SeasonOrder, OneOrderForEveryOrderOfTheAnswer) {
+  const struct {
+    QStringList keys;
+    QStringList expected;
+  } cases[] = {
+      // Whole numbers by value, other keys by text, a number against another key by text: where
+      // these agree over the whole set, that is the order.
+      {{"10", "2", "1"}, {"1", "2", "10"}},
+      {{"1x", "5"}, {"1x", "5"}},
+      {{"Specials", "2", "1"}, {"1", "2", "Specials"}},
+      {{"b", "a", "10"}, {"10", "a", "b"}},
+      // They disagree here ("2" < "10" by value, "10" < "1x" and "1x" < "2" by text): still one
+      // order, the numbers in theirs with "1x" placed by text against the first of them.
+      {{"2", "10", "1x"}, {"1x", "2", "10"}},
+      // Equal values: by text.
+      {{"1", "01", "2"}, {"01", "1", "2"}},
+  };
+  for (const auto& c : cases) {
+    QStringList keys = c.keys;
+    std::sort(keys.begin(), keys.end());
+    do {
+      EXPECT_EQ(orderOfKeys(keys), c.expected) << keys.join(',').toStdString();
+    } while (std::next_permutation(keys.begin(), keys.end()));
+  }
+}
+
+TEST(SeasonOrder, ListedSeasonsNameTheirKeysAndLaterEntriesReplaceEarlierOnes) {
+  const Json entries = Json::parse(R"([
+    {"season_number": 1, "name": "First"}, {"season_number": 2, "name": "No episodes"},
+    {"season": "3", "name": "Third"}, {"season_number": "1", "name": "First again"}, "not an object"])");
+  const Json groups = Json::parse(R"({"3": [{"id": "c"}], "1": [{"id": "a"}], "4": [{"id": "d"}], "5": []})");
+  const QList<SeriesSeason> seasons = buildSeasons(entries, parseSeasonEpisodes(groups));
+  ASSERT_EQ(seasonNumbers(seasons), QStringList({"1", "3", "4"}));
+  EXPECT_EQ(seasons[0].name, "First again");
+  EXPECT_EQ(seasons[1].name, "Third");
+  EXPECT_EQ(seasons[2].name, "");
+}
+
+TEST(SeriesInfoRead, ReadsTheAnswerThroughTheWorkerAndRefusesNonObjects) {
+  Sery row;
+  row.name = "Row name";
+  row.rating = "7.1";
+  const QByteArray body = R"({"info": {"name": " Dark ", "rating": ""},
+    "seasons": [{"season_number": 2, "name": "Two"}],
+    "episodes": {"2": [{"id": "21", "episode_num": 1}], "1": [{"id": "11"}], "1": [{"id": "12"}]}})";
+  const std::optional<SeriesInfo> info = test::waitForTask(readSeriesInfoOffThread(body, row));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->values.name, "Dark");
+  EXPECT_EQ(info->values.rating, "7.1");
+  EXPECT_EQ(seasonNumbers(info->seasons), QStringList({"1", "2"}));
+  EXPECT_EQ(info->seasons[1].name, "Two");
+  ASSERT_EQ(info->episodes.size(), 2);
+  EXPECT_EQ(info->episodes[1].first, "1");  // a key given twice: its first place, its last list
+  EXPECT_EQ(info->episodes[1].second[0].id, "12");
+
+  for (const QByteArray& bad :
+       {QByteArray("[]"), QByteArray("\"text\""), QByteArray("{\"info\":"), QByteArray()})
+    EXPECT_FALSE(readSeriesInfo(bad, row)) << bad.toStdString();
+  const std::optional<SeriesInfo> odd =
+      readSeriesInfo(R"({"info": "text", "seasons": {"1": 1}, "episodes": [1]})", row);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->values.name, "Row name");
+  EXPECT_TRUE(odd->seasons.isEmpty());
+  EXPECT_TRUE(odd->episodes.isEmpty());
+}
+
+}  // namespace
+}  // namespace torvane
