@@ -1,6 +1,5 @@
-// Precompiled for test targets without widgets: the logic set, GoogleTest and cpp-httplib. Not
-// Qt Test: its headers test QT_TESTCASE_BUILDDIR, which Qt defines per folder, so one header
-// could not serve every test folder.
+// Precompiled for test targets without widgets: the logic set, GoogleTest and cpp-httplib (not Qt
+// Test, whose target defines QT_TESTCASE_BUILDDIR differently in every test folder).
 #pragma once
 
 #include "logic.h"
