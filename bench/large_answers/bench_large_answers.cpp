@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/bench_environment.h"
 #include "accounts/account_login_result.h"
 #include "accounts/account_store.h"
 #include "accounts/playback_block_state.h"
@@ -231,15 +232,7 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices) {
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-    const QString path = home.path() + (QByteArray(name) == "HOME" ? QString() : QStringLiteral("/") + name);
-    QDir().mkpath(path);
-    qputenv(name, path.toUtf8());
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-  for (const char* name : {"TMDB_API_KEY", "TORVANE_BACKEND_ORIGIN", "TORVANE_BACKEND_API_BASE"})
-    qunsetenv(name);
+  bench::isolateEnvironment(home);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
 

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "../common/bench_environment.h"
 #include "accounts/account_login_result.h"
 #include "accounts/account_store.h"
 #include "accounts/server_address.h"
@@ -195,26 +196,13 @@ double median(std::vector<double> values) {
 
 int runDriver(int argc, char** argv) {
   QTemporaryDir home;
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-    const QString path = home.path() + (QByteArray(name) == "HOME" ? QString() : QStringLiteral("/") + name);
-    QDir().mkpath(path);
-    qputenv(name, path.toUtf8());
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-  for (const char* name : {"TMDB_API_KEY", "TORVANE_BACKEND_ORIGIN", "TORVANE_BACKEND_API_BASE"})
-    qunsetenv(name);
+  bench::isolateEnvironment(home);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
 
   // The account's server, the images and the metadata service: connections accepted, never answered.
-  QTcpServer silent;
-  std::vector<QTcpSocket*> held;
-  silent.listen(QHostAddress::LocalHost);
-  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-    while (QTcpSocket* socket = silent.nextPendingConnection()) held.push_back(socket);
-  });
-  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+  bench::SilentServer silent;
+  const QString origin = silent.origin();
   qputenv("TORVANE_METADATA_API_ORIGIN", origin.toUtf8());
   qputenv("TORVANE_METADATA_IMAGE_ORIGIN", origin.toUtf8());
 
@@ -241,8 +229,7 @@ int runDriver(int argc, char** argv) {
     const qint64 started = nowMs();
     app.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--app")});
     loop.exec();
-    for (QTcpSocket* socket : held) socket->deleteLater();
-    held.clear();
+    silent.dropConnections();
     const QByteArray output = app.readAllStandardOutput();
     const qsizetype at = output.lastIndexOf("TIMES ");
     const QByteArray line = at < 0 ? QByteArray() : output.mid(at).split('\n').first().trimmed();

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/bench_environment.h"
 #include "accounts/account_login_result.h"
 #include "accounts/account_store.h"
 #include "accounts/server_address.h"
@@ -286,26 +287,13 @@ bool plainMatch(const QString& name, const QString& text) {
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-    const QString path = home.path() + (QByteArray(name) == "HOME" ? QString() : QStringLiteral("/") + name);
-    QDir().mkpath(path);
-    qputenv(name, path.toUtf8());
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-  for (const char* name : {"TMDB_API_KEY", "TORVANE_BACKEND_ORIGIN", "TORVANE_BACKEND_API_BASE"})
-    qunsetenv(name);
+  bench::isolateEnvironment(home);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
 
   // The account's server and the images: connections accepted, never answered.
-  QTcpServer silent;
-  std::vector<QTcpSocket*> held;
-  silent.listen(QHostAddress::LocalHost);
-  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-    while (QTcpSocket* socket = silent.nextPendingConnection()) held.push_back(socket);
-  });
-  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+  bench::SilentServer silent;
+  const QString origin = silent.origin();
   qputenv("TORVANE_METADATA_API_ORIGIN", origin.toUtf8());
   qputenv("TORVANE_METADATA_IMAGE_ORIGIN", origin.toUtf8());
 
@@ -475,7 +463,6 @@ int main(int argc, char** argv) {
       liveTimings.percentile(0.95), liveTimings.max(), searchTimings.percentile(0.95), searchTimings.max(),
       gridTimings.percentile(0.95), gridTimings.max(),
       liveTimings.identical && searchTimings.identical && gridTimings.identical ? 1 : 0);
-  for (QTcpSocket* socket : held) socket->deleteLater();
   window.reset();
   services->shutDown(10000);
   return 0;
