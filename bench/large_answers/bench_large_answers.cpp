@@ -259,7 +259,9 @@ int main(int argc, char** argv) {
   // The player API on its own thread, so that serving the answer takes nothing from the UI thread.
   httplib::Server server;
   server.Get("/player_api.php", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(series, "application/json");
+    // With a charset cpp-httplib sends the answer as it is (for plain "application/json" it
+    // brotli-compresses large answers at its slowest setting before the first byte).
+    res.set_content(series, "application/json; charset=utf-8");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });

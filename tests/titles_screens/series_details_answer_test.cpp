@@ -14,9 +14,9 @@ class SeriesDetailsAnswerTest : public TitlesScreensTest {};
 
 TEST_F(SeriesDetailsAnswerTest, TheWindowKeepsRunningWhileALargeAnswerIsRead) {
   signIn();
-  // 20,000 listed seasons, three of them with episodes: long to read, few chips to show.
+  // 100,000 listed seasons, three of them with episodes: long to read, few chips to show.
   std::string body = R"({"info": {"name": "Long"}, "seasons": [)";
-  for (int i = 1; i <= 20000; ++i) {
+  for (int i = 1; i <= 100000; ++i) {
     if (i > 1) body += ',';
     body += R"({"season_number": )" + std::to_string(i) + R"(, "name": "S)" + std::to_string(i) + "\"}";
   }

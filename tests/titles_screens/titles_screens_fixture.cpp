@@ -64,10 +64,12 @@ FakePlayerApi::FakePlayerApi() {
     }
     const std::string action = request.has_param("action") ? request.get_param_value("action") : "";
     std::lock_guard lock(mutex_);
+    // With a charset the test server sends the answer as it is: for plain "application/json" it
+    // brotli-compresses large answers at its slowest setting (15 s for 3 MB) before the first byte.
     if (action == "get_vod_info") {
-      response.set_content(vod_, "application/json");
+      response.set_content(vod_, "application/json; charset=utf-8");
     } else if (action == "get_series_info") {
-      response.set_content(series_, "application/json");
+      response.set_content(series_, "application/json; charset=utf-8");
     } else {
       response.set_content(R"({"user_info":{"auth":1}})", "application/json");
     }
