@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/bench_account.h"
 #include "../common/bench_environment.h"
 #include "accounts/account_login_result.h"
 #include "accounts/account_store.h"
@@ -164,20 +165,7 @@ double readShortEpg(const QByteArray& body) {
 
 void storeAccount(const AccountServices& services, const QString& server) {
   AccountStore store(services);
-  AccountRecord account;
-  account.name = QStringLiteral("Bench");
-  account.userName = QStringLiteral("bench");
-  account.password = QStringLiteral("bench");
-  account.dnsUrl = normalizeServerUrl(server);
-  account.providerCode = normalizeServerUrl(server);
-  account.accountType = AccountType::directUrl;
-  UserInfoResponse info;
-  info.userInfo.username = account.userName;
-  info.userInfo.auth = QStringLiteral("1");
-  info.userInfo.status = QStringLiteral("Active");
-  QCoro::waitFor(store.saveLoginResult(
-      AccountLoginResult::succeeded(normalizeServerUrl(server), playerApiUrl(server), account, info)));
-  store.markInitialDataLoaded();
+  bench::storeSignedInAccount(store, server);
 }
 
 struct PageRun {

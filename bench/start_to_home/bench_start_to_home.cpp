@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "../common/bench_account.h"
 #include "../common/bench_environment.h"
 #include "accounts/account_login_result.h"
 #include "accounts/account_store.h"
@@ -172,20 +173,7 @@ void storeAccount(const QString& server) {
   options.useKeyring = false;
   AppServices services(options);
   AccountStore store(services.accounts());
-  AccountRecord account;
-  account.name = QStringLiteral("Bench");
-  account.userName = QStringLiteral("bench");
-  account.password = QStringLiteral("bench");
-  account.dnsUrl = normalizeServerUrl(server);
-  account.providerCode = normalizeServerUrl(server);
-  account.accountType = AccountType::directUrl;
-  UserInfoResponse info;
-  info.userInfo.username = account.userName;
-  info.userInfo.auth = QStringLiteral("1");
-  info.userInfo.status = QStringLiteral("Active");
-  QCoro::waitFor(store.saveLoginResult(
-      AccountLoginResult::succeeded(normalizeServerUrl(server), playerApiUrl(server), account, info)));
-  store.markInitialDataLoaded();
+  bench::storeSignedInAccount(store, server);
   services.shutDown(5000);
 }
 

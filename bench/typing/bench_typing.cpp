@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/bench_account.h"
 #include "../common/bench_environment.h"
 #include "accounts/account_login_result.h"
 #include "accounts/account_store.h"
@@ -134,20 +135,7 @@ void generateCatalogue(CatalogueDatabase& db, const QString& imageBase) {
 
 void storeAccount(AppServices& services, const QString& server) {
   AccountStore store(services.accounts());
-  AccountRecord account;
-  account.name = QStringLiteral("Bench");
-  account.userName = QStringLiteral("bench");
-  account.password = QStringLiteral("bench");
-  account.dnsUrl = normalizeServerUrl(server);
-  account.providerCode = normalizeServerUrl(server);
-  account.accountType = AccountType::directUrl;
-  UserInfoResponse info;
-  info.userInfo.username = account.userName;
-  info.userInfo.auth = QStringLiteral("1");
-  info.userInfo.status = QStringLiteral("Active");
-  QCoro::waitFor(store.saveLoginResult(
-      AccountLoginResult::succeeded(normalizeServerUrl(server), playerApiUrl(server), account, info)));
-  store.markInitialDataLoaded();
+  bench::storeSignedInAccount(store, server);
 }
 
 double residentMb() {
