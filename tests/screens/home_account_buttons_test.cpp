@@ -4,7 +4,7 @@
 #include <QLabel>
 #include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
-#include "accounts/screens/settings_screen.h"
+#include "library/screens/settings_screen.h"
 
 #include "core/app_language.h"
 #include "core/widgets/navigator.h"

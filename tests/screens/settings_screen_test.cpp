@@ -8,7 +8,7 @@
 
 #include "accounts/screens/choice_chip_row.h"
 #include "accounts/screens/saved_playlists_screen.h"
-#include "accounts/screens/settings_screen.h"
+#include "library/screens/settings_screen.h"
 #include "catalogue/catalogue_database.h"
 #include "catalogue/sqlite_connection.h"
 #include "core/app_language.h"

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "accounts/playback_block_state.h"
-#include "accounts/screens/settings_screen.h"
+#include "library/screens/settings_screen.h"
 #include "accounts/server_address.h"
 #include "core/app_language.h"
 #include "core/widgets/app_root.h"

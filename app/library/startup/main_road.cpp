@@ -5,7 +5,7 @@
 #include "accounts/screens/account_info_screen.h"
 #include "accounts/screens/login_screen.h"
 #include "accounts/screens/saved_playlists_screen.h"
-#include "accounts/screens/settings_screen.h"
+#include "library/screens/settings_screen.h"
 #include "catalogue/screens/catalogue_loading_screen.h"
 #include "library/screens/home_screen.h"
 #include "library/screens/live_tv_preview_factory.h"

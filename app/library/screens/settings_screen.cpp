@@ -1,4 +1,4 @@
-#include "accounts/screens/settings_screen.h"
+#include "library/screens/settings_screen.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
