@@ -16,7 +16,6 @@
 #include "core/responsive_sizes.h"
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/navigator.h"
 #include "platform/async.h"

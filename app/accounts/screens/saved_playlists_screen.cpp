@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -22,10 +21,10 @@
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/screens/screen_routes.h"
 #include "core/translations/blocked_playlist_text.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
@@ -38,31 +37,6 @@ const QColor kDefaultTheme(0x6D, 0x0B, 0x07);
 const QColor kDefaultDark(0x0C, 0x0C, 0x0C);
 constexpr int kTileWidth = 360;
 constexpr int kGap = 16;
-
-// Two people, head and shoulders, on the 24 x 24 icon grid.
-QPixmap peoplePixmap(int extent, const QColor& color) {
-  return paintedIconPixmap(extent, [&color](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    QColor behind = color;
-    behind.setAlphaF(color.alphaF() * 0.6);
-    p.setBrush(behind);
-    p.drawEllipse(QPointF(16.5, 8), 3, 3);
-    QPainterPath back;
-    back.moveTo(13, 19.5);
-    back.cubicTo(13.5, 14, 15, 12.5, 16.5, 12.5);
-    back.cubicTo(20.5, 12.5, 22, 15.5, 22, 19.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setBrush(color);
-    p.drawEllipse(QPointF(9, 8), 3.6, 3.6);
-    QPainterPath front;
-    front.moveTo(2, 20);
-    front.cubicTo(2, 15, 5, 13, 9, 13);
-    front.cubicTo(13, 13, 16, 15, 16, 20);
-    front.closeSubpath();
-    p.drawPath(front);
-  });
-}
 
 // The single-account keys of older versions, dropped with the selected playlist.
 const char* const kLegacyKeys[] = {"playlist_name", "username",    "password",    "portal_code",
@@ -175,7 +149,7 @@ void SavedPlaylistsScreen::applyColors() {
                      "QPushButton:focus { border: 2px solid white; }")
           .arg(themeColor_.name(QColor::HexArgb), fore));
   spinner_->setColor(themeColor_);
-  emptyIcon_->setPixmap(peoplePixmap(96, themeColor_));
+  emptyIcon_->setPixmap(iconPixmap(Icon::people, 96, themeColor_));
   update();
 }
 

@@ -19,6 +19,7 @@
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/highlight_panel.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/scroll_rail.h"
 #include "core/widgets/snack_bar_host.h"
@@ -32,7 +33,6 @@
 #include "library/startup/main_road.h"
 #include "library/widgets/home_action_tile.h"
 #include "library/widgets/home_flow_layout.h"
-#include "library/widgets/home_icons.h"
 #include "library/widgets/home_row_artwork.h"
 #include "library/widgets/home_row_section.h"
 #include "library/widgets/trending_row.h"
@@ -140,11 +140,11 @@ QWidget* HomeScreen::buildHeader() {
   navRow->setSpacing(10);
   const struct {
     const char* name;
-    HomeIcon icon;
-  } navs[] = {{"HomeNavHome", HomeIcon::home},
-              {"HomeNavLive", HomeIcon::liveTv},
-              {"HomeNavMovies", HomeIcon::movie},
-              {"HomeNavSeries", HomeIcon::videoCollection}};
+    Icon icon;
+  } navs[] = {{"HomeNavHome", Icon::home},
+              {"HomeNavLive", Icon::liveTv},
+              {"HomeNavMovies", Icon::movie},
+              {"HomeNavSeries", Icon::videoCollection}};
   for (const auto& nav : navs) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(nav.name));
@@ -198,8 +198,7 @@ QWidget* HomeScreen::buildBody() {
 
   auto* tiles = new QWidget;
   auto* flow = new HomeFlowLayout(14, tiles);
-  const HomeIcon icons[] = {HomeIcon::search, HomeIcon::sync, HomeIcon::replay, HomeIcon::person,
-                            HomeIcon::settings};
+  const Icon icons[] = {Icon::searchTile, Icon::sync, Icon::replay, Icon::account, Icon::settings};
   const char* names[] = {"HomeTileSearch", "HomeTileRefresh", "HomeTileReplay", "HomeTileAccount",
                          "HomeTileSettings"};
   for (int i = 0; i < 5; ++i) {
@@ -600,7 +599,7 @@ void HomeScreen::render() {
     const bool current = i == 0;
     button->setText(navLabels[i]);
     const QColor ink = current ? QColor(Qt::white) : QColor(255, 255, 255, 179);
-    button->setIcon(QIcon(homeIconPixmap(HomeIcon(button->property("homeIcon").toInt()), 20, ink, dpr)));
+    button->setIcon(QIcon(iconPixmap(Icon(button->property("homeIcon").toInt()), 20, ink, dpr)));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                          " padding: 8px 14px; font-size: %2px; font-weight: 700; }")
                               .arg(ink.name(QColor::HexArgb))

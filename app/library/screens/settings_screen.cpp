@@ -23,7 +23,6 @@
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/navigator.h"
