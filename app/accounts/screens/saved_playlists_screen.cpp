@@ -6,12 +6,10 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 
 #include "accounts/backend/provider_details.h"
 #include "accounts/provider_branding.h"
@@ -20,12 +18,12 @@
 #include "accounts/screens/saved_playlist_formatting.h"
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/round_back_button.h"
 #include "core/screens/screen_routes.h"
 #include "core/translations/blocked_playlist_text.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
@@ -53,41 +51,19 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   page->setContentsMargins(28, 24, 28, 0);
   page->setSpacing(20);
 
-  auto* header = new QWidget;
-  header->setObjectName(QStringLiteral("SavedPlaylistsHeader"));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(0, 0, 0, 0);
-  headerRow->setSpacing(14);
-  backButton_ = makeRoundBackButton(QStringLiteral("SavedPlaylistsBack"));
-  connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
-  headerRow->addWidget(backButton_);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  title_ = new QLabel;
-  title_->setObjectName(QStringLiteral("SavedPlaylistsTitle"));
-  title_->setStyleSheet(
+  header_ = new PageHeader(QStringLiteral("SavedPlaylists"));
+  header_->setObjectName(QStringLiteral("SavedPlaylistsHeader"));
+  header_->title()->setStyleSheet(
       QStringLiteral("color: white; font-size: 28px; font-weight: 800; font-style: italic;"));
-  subtitle_ = new QLabel;
-  subtitle_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
-  for (QLabel* label : {title_, subtitle_})
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  titles->addWidget(title_);
-  titles->addWidget(subtitle_);
-  headerRow->addLayout(titles, 1);
   addButton_ = new QPushButton;
   addButton_->setObjectName(QStringLiteral("SavedPlaylistsAdd"));
   addButton_->setCursor(Qt::PointingHandCursor);
   addButton_->setMinimumHeight(42);
   connect(addButton_, &QPushButton::clicked, this, &SavedPlaylistsScreen::addPlaylistFromSavedList);
-  headerRow->addWidget(addButton_);
-  page->addWidget(header);
+  header_->addTrailing(addButton_);
+  page->addWidget(header_);
 
-  body_ = new QStackedWidget;
-  spinner_ = new ProgressSpinner(36, 3, themeColor_);
-  auto* spinnerPage = new QWidget;
-  auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-  spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-  body_->addWidget(spinnerPage);
+  body_ = new PageBody(36, themeColor_);
 
   empty_ = new QWidget;
   empty_->setObjectName(QStringLiteral("SavedPlaylistsEmptyState"));
@@ -104,11 +80,7 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   emptyLayout->addStretch(1);
   body_->addWidget(empty_);
 
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea, #PlaylistGrid { background: transparent; }"));
+  scroll_ = makePageScrollArea(QStringLiteral("PlaylistGrid"));
   grid_ = new QWidget;
   grid_->setObjectName(QStringLiteral("PlaylistGrid"));
   gridLayout_ = new QGridLayout(grid_);
@@ -129,8 +101,8 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
 
 void SavedPlaylistsScreen::retranslate() {
   const Translations t = texts();
-  title_->setText(t.changePlaylist());
-  subtitle_->setText(t.choosePlaylistToContinue());
+  header_->title()->setText(t.changePlaylist());
+  header_->subtitle()->setText(t.choosePlaylistToContinue());
   addButton_->setText(QStringLiteral("＋  ") + t.add());
   emptyTitle_->setText(t.noSavedPlaylists());
   emptyText_->setText(t.addPlaylistToStart());
@@ -148,7 +120,7 @@ void SavedPlaylistsScreen::applyColors() {
                      " border-radius: 21px; padding: 0 20px; font-size: 15px; font-weight: 700; }"
                      "QPushButton:focus { border: 2px solid white; }")
           .arg(themeColor_.name(QColor::HexArgb), fore));
-  spinner_->setColor(themeColor_);
+  body_->spinner()->setColor(themeColor_);
   emptyIcon_->setPixmap(iconPixmap(Icon::people, 96, themeColor_));
   update();
 }
@@ -195,7 +167,7 @@ void SavedPlaylistsScreen::rebuildGrid() {
   cards_.clear();
   columns_ = 0;
   if (loading_) {
-    body_->setCurrentIndex(0);
+    body_->showSpinner();
     return;
   }
   if (entries_.isEmpty()) {
@@ -239,16 +211,11 @@ bool SavedPlaylistsScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void SavedPlaylistsScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), darkColor_);
-  QLinearGradient shade(0, 0, 0, height());
   QColor top = themeColor_;
   top.setAlphaF(0.18);
   QColor middle = darkColor_;
   middle.setAlphaF(0.78);
-  shade.setColorAt(0, top);
-  shade.setColorAt(0.38, middle);
-  shade.setColorAt(1, darkColor_);
-  p.fillRect(rect(), shade);
+  paintPageBackdrop(p, rect(), darkColor_, {{0, top}, {0.38, middle}, {1, darkColor_}});
 }
 
 void SavedPlaylistsScreen::onPlaylistCardTap(const SavedPlaylistEntry& entry) {
