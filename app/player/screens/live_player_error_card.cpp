@@ -33,7 +33,7 @@ LivePlayerErrorCard::LivePlayerErrorCard(std::function<void()> onRetry, QWidget*
   retry_->setFocusPolicy(Qt::NoFocus);  // Space after a click must still play or pause
   retry_->setStyleSheet(
       QStringLiteral("QPushButton{color:black;background:#bed862;border:none;border-radius:20px;"
-                     "padding:10px 22px;font-weight:700;}"));
+                     "padding:10px 22px;min-height:20px;font-weight:700;}"));
   column->addWidget(icon);
   column->addSpacing(16);
   column->addWidget(message_);
