@@ -19,6 +19,7 @@
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/chip_button.h"
 #include "core/widgets/highlight_panel.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
 #include "core/widgets/theme.h"
 #include "core/widgets/themed_background.h"
@@ -224,6 +225,35 @@ TEST(ChipButton, RunsItsActionAndIsInertWithoutOne) {
   const int oneLine = longChip.heightForWidth(10000);
   EXPECT_GT(longChip.heightForWidth(200), oneLine);
   EXPECT_EQ(longChip.heightForWidth(120), longChip.heightForWidth(200)) << "never more than two lines";
+}
+
+// Every pictogram paints something of its own, in the colour asked for, at the pixel ratio asked for:
+// an icon that no family paints (or that falls into another's drawing) shows here.
+TEST(Icons, EveryIconPaintsItsOwnPictogramInTheGivenColour) {
+  const QColor red(220, 20, 30);
+  QList<QImage> painted;
+  for (int i = int(Icon::back); i <= int(Icon::watchedBadge); ++i) {
+    SCOPED_TRACE(i);
+    const QPixmap pixmap = iconPixmap(Icon(i), 24, red, 2.0);
+    EXPECT_EQ(pixmap.size(), QSize(48, 48));
+    EXPECT_EQ(pixmap.devicePixelRatio(), 2.0);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.alpha() < 128) continue;
+        ++inked;
+        // Antialiased edges are stored premultiplied: a few steps off.
+        const bool ink = std::abs(c.red() - red.red()) <= 6 && std::abs(c.green() - red.green()) <= 6 &&
+                         std::abs(c.blue() - red.blue()) <= 6;
+        ASSERT_TRUE(ink) << x << "," << y << " is " << c.name().toStdString();
+      }
+    }
+    EXPECT_GT(inked, 20);
+    for (int j = 0; j < painted.size(); ++j) EXPECT_NE(image, painted[j]) << "the same as icon " << j;
+    painted.append(image);
+  }
 }
 
 TEST(Assets, ImagesAreBundled) {

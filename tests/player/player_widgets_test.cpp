@@ -5,7 +5,9 @@
 #include <QWheelEvent>
 
 #include "core/screens/progress_spinner.h"
+#include "player/screens/live_player_error_card.h"
 #include "player/user_input.h"
+#include "player/widgets/on_demand_error_card.h"
 #include "player/widgets/playback_progress_bar.h"
 #include "player/widgets/player_shortcuts.h"
 #include "player/widgets/reconnect_banner.h"
@@ -212,6 +214,32 @@ TEST_F(SliderPlayer, VolumeByAClickOrTheWheelIsStoredAtOnceAndADragOnRelease) {
   });
   EXPECT_GT(stored.size(), storedBefore);
   EXPECT_EQ(stored.last(), volume->volume());
+}
+
+// A style-sheet radius above half the button's height is dropped (square corners): the Arabic label's
+// font is shorter than the Latin one, so the Retry pills keep their height whatever the language.
+TEST(ErrorCards, RetryIsPaintedRoundInEveryLanguage) {
+  for (const QLocale& locale : {QLocale(QLocale::English), QLocale(QLocale::Arabic)}) {
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("background: #202020;"));
+    host.setLocale(locale);
+    host.setLayoutDirection(locale.textDirection());
+    auto* column = new QVBoxLayout(&host);
+    auto* live = new LivePlayerErrorCard([] {});
+    auto* onDemand = makeMoviePlayerErrorCard([] {});
+    column->addWidget(live);
+    column->addWidget(onDemand);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (QPushButton* retry : {live->retryButton(), onDemand->retryButton()}) {
+      SCOPED_TRACE(locale.name().toStdString() + " " + retry->text().toStdString());
+      const QPoint at = retry->mapTo(&host, QPoint(0, 0));
+      const QImage painted = host.grab(QRect(at, retry->size())).toImage();
+      // The corner shows the card behind; the middle of the edge is the pill.
+      EXPECT_NE(painted.pixelColor(1, 1), painted.pixelColor(painted.width() / 2, 1));
+      EXPECT_EQ(painted.pixelColor(1, 1), painted.pixelColor(painted.width() - 2, painted.height() - 2));
+    }
+  }
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(LivePlayerTest, WithoutTrackDataTheChipsReadAutoAndDashes) {
   EXPECT_EQ(player->overlay()->resolutionChipText(), QStringLiteral("Auto"));
   EXPECT_EQ(player->overlay()->fpsChipText(), QStringLiteral("-- FPS"));
   ASSERT_TRUE(waitFor([&] { return player->state().hasError; }, 5000));
-  EXPECT_EQ(player->overlay()->playButton()->playerIcon(), PlayerIcon::play);  // nothing plays
+  EXPECT_EQ(player->overlay()->playButton()->playerIcon(), Icon::play);  // nothing plays
   // With no stream there are no track lists to count, not even "auto" and "no".
   QTest::mouseClick(player->overlay()->infoChip(), Qt::LeftButton);
   PlayerInfoSheet* sheet = nullptr;
@@ -394,7 +394,7 @@ TEST_F(LivePlayerTest, WithoutAPictureEachOpenEndsOnTheErrorCardAtOnce) {
   ASSERT_TRUE(waitFor([&] { return player->state().hasError; }, 10000));
   EXPECT_TRUE(player->errorCard()->isVisible());
   EXPECT_FALSE(player->spinner()->isVisible());
-  EXPECT_EQ(player->overlay()->playButton()->playerIcon(), PlayerIcon::play);  // nothing plays
+  EXPECT_EQ(player->overlay()->playButton()->playerIcon(), Icon::play);  // nothing plays
 
   // A zap and a retry end on the card too.
   for (const char* step : {"zap", "retry"}) {

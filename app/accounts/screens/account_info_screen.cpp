@@ -3,22 +3,18 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 
 #include "accounts/screens/account_info_formatting.h"
 #include "accounts/server_address.h"
 #include "core/hex_color.h"
 #include "core/responsive_sizes.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_frame.h"
 #include "platform/async.h"
 
 namespace torvane {
@@ -44,28 +40,11 @@ AccountInfoScreen::AccountInfoScreen(AccountServices services, ArtworkImageCache
     : Screen(parent), store_(services), images_(images) {
   setObjectName(QStringLiteral("AccountInfoScreen"));
   auto* page = new QVBoxLayout(this);
-  auto* header = new QHBoxLayout;
-  header->setSpacing(14);
-  backButton_ = makeRoundBackButton(QStringLiteral("AccountInfoBack"));
-  connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
-  header->addWidget(backButton_);
-  title_ = new QLabel;
-  title_->setObjectName(QStringLiteral("AccountInfoTitle"));
-  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  header->addWidget(title_, 1);
-  page->addLayout(header);
+  header_ = new PageHeader(QStringLiteral("AccountInfo"));
+  page->addWidget(header_);
 
-  body_ = new QStackedWidget;
-  auto* spinnerPage = new QWidget;
-  auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-  spinner_ = new ProgressSpinner(36, 3, themeColor_);
-  spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-  body_->addWidget(spinnerPage);
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea, #AccountInfoContent { background: transparent; }"));
+  body_ = new PageBody(36, themeColor_);
+  scroll_ = makePageScrollArea(QStringLiteral("AccountInfoContent"));
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("AccountInfoContent"));
   auto* centred = new QVBoxLayout(content);
@@ -86,7 +65,7 @@ AccountInfoScreen::~AccountInfoScreen() {
 }
 
 void AccountInfoScreen::retranslate() {
-  title_->setText(texts().account());
+  header_->title()->setText(texts().account());
   refresh();
 }
 
@@ -96,14 +75,15 @@ void AccountInfoScreen::refresh() {
   const PagePadding padding = responsivePagePadding(w, h);
   layout()->setContentsMargins(int(padding.left), int(padding.top), int(padding.right), 0);
   static_cast<QVBoxLayout*>(layout())->setSpacing(int(std::clamp(0.028 * h, 16.0, 26.0)));
-  title_->setStyleSheet(QStringLiteral("color: white; font-weight: 900; font-style: italic; font-size: %1px;")
-                            .arg(int(responsiveTitleSize(w))));
+  header_->title()->setStyleSheet(
+      QStringLiteral("color: white; font-weight: 900; font-style: italic; font-size: %1px;")
+          .arg(int(responsiveTitleSize(w))));
   scroll_->widget()->layout()->setContentsMargins(0, 0, 0, int(std::clamp(0.026 * h, 16.0, 28.0)));
   const int available = std::max(0, scroll_->viewport()->width());
   panel_->setFixedWidth(std::min(int(responsivePanelMaxWidth(w)), available > 0 ? available : int(w)));
-  spinner_->setColor(themeColor_);
+  body_->spinner()->setColor(themeColor_);
   panel_->setDetails(details_, texts(), themeColor_, logo_, int(w), int(h));
-  body_->setCurrentWidget(loading_ ? body_->widget(0) : scroll_);
+  body_->setCurrentWidget(loading_ ? body_->spinnerPage() : scroll_);
   update();
 }
 
@@ -114,21 +94,12 @@ void AccountInfoScreen::resizeEvent(QResizeEvent* event) {
 
 void AccountInfoScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), darkColor_);
-  QLinearGradient shade(0, 0, 0, height());
   QColor top = darkColor_;
   top.setAlphaF(0.18);
   QColor middle = darkColor_;
   middle.setAlphaF(0.55);
-  shade.setColorAt(0, top);
-  shade.setColorAt(0.45, middle);
-  shade.setColorAt(1, QColor(0, 0, 0, int(0.94 * 255)));
-  p.fillRect(rect(), shade);
-  if (!logo_.isNull()) {
-    const QSize box = logo_.size().scaled(QSize(520, 520), Qt::KeepAspectRatio);
-    p.setOpacity(0.08);
-    p.drawImage(QRect(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2), box), logo_);
-  }
+  paintPageBackdrop(p, rect(), darkColor_, {{0, top}, {0.45, middle}, {1, QColor(0, 0, 0, int(0.94 * 255))}});
+  paintPageLogo(p, rect(), logo_, QSize(520, 520), 0.08);
 }
 
 QCoro::Task<> AccountInfoScreen::loadAccountInfo() {

@@ -10,15 +10,13 @@
 #include "platform/cancel_token.h"
 #include "platform/http_client.h"
 
-class QLabel;
-class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace torvane {
 
 class ArtworkImageCache;
-class ProgressSpinner;
+class PageBody;
+class PageHeader;
 
 // The signed-in account as the service reports it now: user name, status, creation date,
 // connections, expiry and trial. Fetches user_info afresh on every opening and stores nothing.
@@ -56,10 +54,8 @@ class AccountInfoScreen : public Screen {
   bool loading_ = true;
   AccountDetails details_;
 
-  QPushButton* backButton_;
-  QLabel* title_;
-  QStackedWidget* body_;
-  ProgressSpinner* spinner_;
+  PageHeader* header_;
+  PageBody* body_;
   QScrollArea* scroll_;
   AccountDetailsPanel* panel_;
 };

@@ -17,7 +17,6 @@
 #include "accounts/stored_secret.h"
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/screens/screen_routes.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"

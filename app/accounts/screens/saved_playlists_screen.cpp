@@ -6,13 +6,10 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 
 #include "accounts/backend/provider_details.h"
 #include "accounts/provider_branding.h"
@@ -21,12 +18,12 @@
 #include "accounts/screens/saved_playlist_formatting.h"
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/screens/screen_routes.h"
 #include "core/translations/blocked_playlist_text.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
@@ -38,31 +35,6 @@ const QColor kDefaultTheme(0x6D, 0x0B, 0x07);
 const QColor kDefaultDark(0x0C, 0x0C, 0x0C);
 constexpr int kTileWidth = 360;
 constexpr int kGap = 16;
-
-// Two people, head and shoulders, on the 24 x 24 icon grid.
-QPixmap peoplePixmap(int extent, const QColor& color) {
-  return paintedIconPixmap(extent, [&color](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    QColor behind = color;
-    behind.setAlphaF(color.alphaF() * 0.6);
-    p.setBrush(behind);
-    p.drawEllipse(QPointF(16.5, 8), 3, 3);
-    QPainterPath back;
-    back.moveTo(13, 19.5);
-    back.cubicTo(13.5, 14, 15, 12.5, 16.5, 12.5);
-    back.cubicTo(20.5, 12.5, 22, 15.5, 22, 19.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setBrush(color);
-    p.drawEllipse(QPointF(9, 8), 3.6, 3.6);
-    QPainterPath front;
-    front.moveTo(2, 20);
-    front.cubicTo(2, 15, 5, 13, 9, 13);
-    front.cubicTo(13, 13, 16, 15, 16, 20);
-    front.closeSubpath();
-    p.drawPath(front);
-  });
-}
 
 // The single-account keys of older versions, dropped with the selected playlist.
 const char* const kLegacyKeys[] = {"playlist_name", "username",    "password",    "portal_code",
@@ -79,41 +51,19 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   page->setContentsMargins(28, 24, 28, 0);
   page->setSpacing(20);
 
-  auto* header = new QWidget;
-  header->setObjectName(QStringLiteral("SavedPlaylistsHeader"));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(0, 0, 0, 0);
-  headerRow->setSpacing(14);
-  backButton_ = makeRoundBackButton(QStringLiteral("SavedPlaylistsBack"));
-  connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
-  headerRow->addWidget(backButton_);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  title_ = new QLabel;
-  title_->setObjectName(QStringLiteral("SavedPlaylistsTitle"));
-  title_->setStyleSheet(
+  header_ = new PageHeader(QStringLiteral("SavedPlaylists"));
+  header_->setObjectName(QStringLiteral("SavedPlaylistsHeader"));
+  header_->title()->setStyleSheet(
       QStringLiteral("color: white; font-size: 28px; font-weight: 800; font-style: italic;"));
-  subtitle_ = new QLabel;
-  subtitle_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 14px;"));
-  for (QLabel* label : {title_, subtitle_})
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  titles->addWidget(title_);
-  titles->addWidget(subtitle_);
-  headerRow->addLayout(titles, 1);
   addButton_ = new QPushButton;
   addButton_->setObjectName(QStringLiteral("SavedPlaylistsAdd"));
   addButton_->setCursor(Qt::PointingHandCursor);
   addButton_->setMinimumHeight(42);
   connect(addButton_, &QPushButton::clicked, this, &SavedPlaylistsScreen::addPlaylistFromSavedList);
-  headerRow->addWidget(addButton_);
-  page->addWidget(header);
+  header_->addTrailing(addButton_);
+  page->addWidget(header_);
 
-  body_ = new QStackedWidget;
-  spinner_ = new ProgressSpinner(36, 3, themeColor_);
-  auto* spinnerPage = new QWidget;
-  auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-  spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-  body_->addWidget(spinnerPage);
+  body_ = new PageBody(36, themeColor_);
 
   empty_ = new QWidget;
   empty_->setObjectName(QStringLiteral("SavedPlaylistsEmptyState"));
@@ -130,11 +80,7 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
   emptyLayout->addStretch(1);
   body_->addWidget(empty_);
 
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea, #PlaylistGrid { background: transparent; }"));
+  scroll_ = makePageScrollArea(QStringLiteral("PlaylistGrid"));
   grid_ = new QWidget;
   grid_->setObjectName(QStringLiteral("PlaylistGrid"));
   gridLayout_ = new QGridLayout(grid_);
@@ -155,8 +101,8 @@ SavedPlaylistsScreen::SavedPlaylistsScreen(AccountServices services, ScreenRoute
 
 void SavedPlaylistsScreen::retranslate() {
   const Translations t = texts();
-  title_->setText(t.changePlaylist());
-  subtitle_->setText(t.choosePlaylistToContinue());
+  header_->title()->setText(t.changePlaylist());
+  header_->subtitle()->setText(t.choosePlaylistToContinue());
   addButton_->setText(QStringLiteral("＋  ") + t.add());
   emptyTitle_->setText(t.noSavedPlaylists());
   emptyText_->setText(t.addPlaylistToStart());
@@ -174,8 +120,8 @@ void SavedPlaylistsScreen::applyColors() {
                      " border-radius: 21px; padding: 0 20px; font-size: 15px; font-weight: 700; }"
                      "QPushButton:focus { border: 2px solid white; }")
           .arg(themeColor_.name(QColor::HexArgb), fore));
-  spinner_->setColor(themeColor_);
-  emptyIcon_->setPixmap(peoplePixmap(96, themeColor_));
+  body_->spinner()->setColor(themeColor_);
+  emptyIcon_->setPixmap(iconPixmap(Icon::people, 96, themeColor_));
   update();
 }
 
@@ -221,7 +167,7 @@ void SavedPlaylistsScreen::rebuildGrid() {
   cards_.clear();
   columns_ = 0;
   if (loading_) {
-    body_->setCurrentIndex(0);
+    body_->showSpinner();
     return;
   }
   if (entries_.isEmpty()) {
@@ -265,16 +211,11 @@ bool SavedPlaylistsScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void SavedPlaylistsScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), darkColor_);
-  QLinearGradient shade(0, 0, 0, height());
   QColor top = themeColor_;
   top.setAlphaF(0.18);
   QColor middle = darkColor_;
   middle.setAlphaF(0.78);
-  shade.setColorAt(0, top);
-  shade.setColorAt(0.38, middle);
-  shade.setColorAt(1, darkColor_);
-  p.fillRect(rect(), shade);
+  paintPageBackdrop(p, rect(), darkColor_, {{0, top}, {0.38, middle}, {1, darkColor_}});
 }
 
 void SavedPlaylistsScreen::onPlaylistCardTap(const SavedPlaylistEntry& entry) {

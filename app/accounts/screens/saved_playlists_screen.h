@@ -9,19 +9,18 @@
 #include "accounts/account_auth_client.h"
 #include "accounts/account_store.h"
 #include "accounts/saved_playlist_entry.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/screen.h"
 
 class QGridLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace torvane {
 
 class ArtworkImageCache;
 class PlaylistCard;
-class ProgressSpinner;
 class ScreenRoutes;
 
 // "Change Playlist": the saved playlists as cards; a card's menu switches to its account (an
@@ -48,8 +47,8 @@ class SavedPlaylistsScreen : public Screen {
   QColor darkColor() const { return darkColor_; }
   bool showsEmptyState() const;
   QPushButton* addButton() const { return addButton_; }
-  QPushButton* backButton() const { return backButton_; }
-  QLabel* titleLabel() const { return title_; }
+  QPushButton* backButton() const { return header_->backButton(); }
+  QLabel* titleLabel() const { return header_->title(); }
   QLabel* emptyIcon() const { return emptyIcon_; }
   int columnCount() const { return columns_; }
   // The columns of a grid `width` wide: one for every started 376 px (a 360 px tile and its gap).
@@ -91,12 +90,9 @@ class SavedPlaylistsScreen : public Screen {
   QList<PlaylistCard*> cards_;
   int columns_ = 0;
 
-  QPushButton* backButton_;
-  QLabel* title_;
-  QLabel* subtitle_;
+  PageHeader* header_;
   QPushButton* addButton_;
-  QStackedWidget* body_;
-  ProgressSpinner* spinner_;
+  PageBody* body_;
   QWidget* empty_;
   QLabel* emptyIcon_;
   QLabel* emptyTitle_;

@@ -6,23 +6,23 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
 namespace {
 const QColor kIdleGrey(0x8E, 0x8E, 0x8E);
 
-ScreenIcon iconOf(LoadSectionType section) {
+Icon iconOf(LoadSectionType section) {
   switch (section) {
     case LoadSectionType::live:
-      return ScreenIcon::liveTv;
+      return Icon::liveTv;
     case LoadSectionType::series:
-      return ScreenIcon::videoCollection;
+      return Icon::videoCollection;
     case LoadSectionType::movies:
       break;
   }
-  return ScreenIcon::movie;
+  return Icon::movie;
 }
 }  // namespace
 
@@ -135,7 +135,7 @@ void CatalogueLoadStepRow::setScale(double scale) {
 
 void CatalogueLoadStepRow::refreshIcon() {
   const int extent = int(28 * scale_);
-  icon_->setPixmap(screenIconPixmap(iconOf(section_), extent, step_.done ? accent_ : kIdleGrey));
+  icon_->setPixmap(iconPixmap(iconOf(section_), extent, step_.done ? accent_ : kIdleGrey));
   icon_->setFixedSize(extent, extent);
 }
 

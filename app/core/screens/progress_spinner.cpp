@@ -20,16 +20,20 @@ void ProgressSpinner::setColor(const QColor& color) {
   update();
 }
 
+void paintSpinnerArc(QPainter& p, const QRectF& box, int angle, double stroke, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  const double inset = stroke / 2;
+  // Qt angles are in 1/16 degree, counter-clockwise; turn clockwise.
+  p.drawArc(box.adjusted(inset, inset, -inset, -inset), -angle * 16, 270 * 16);
+  p.restore();
+}
+
 void ProgressSpinner::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPen pen(color_, stroke_);
-  pen.setCapStyle(Qt::RoundCap);
-  p.setPen(pen);
-  const double inset = stroke_ / 2 + 1;
-  const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-  // Qt angles are in 1/16 degree, counter-clockwise; turn clockwise.
-  p.drawArc(box, -angle_ * 16, 270 * 16);
+  paintSpinnerArc(p, QRectF(rect()).adjusted(1, 1, -1, -1), angle_, stroke_, color_);
 }
 
 void ProgressSpinner::showEvent(QShowEvent* event) {

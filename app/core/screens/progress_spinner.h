@@ -4,7 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
+
 namespace torvane {
+
+// An indeterminate spinner arc at `angle` degrees inside `box`.
+void paintSpinnerArc(QPainter& p, const QRectF& box, int angle, double stroke, const QColor& color);
 
 // An indeterminate circular progress indicator: an arc that turns while the widget is visible.
 class ProgressSpinner : public QWidget {

@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <QTransform>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
 namespace {
 
 void setBackArrow(QAbstractButton* button) {
-  QPixmap arrow = screenIconSet(ScreenIcon::back, 22, Qt::white).pixmap(22, 22);
+  QPixmap arrow = iconSet(Icon::back, 22, Qt::white).pixmap(22, 22);
   if (button->layoutDirection() == Qt::RightToLeft) arrow = arrow.transformed(QTransform().scale(-1, 1));
   button->setIcon(QIcon(arrow));
 }

@@ -15,40 +15,27 @@
 #include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/screen_routes.h"
 #include "core/widgets/artwork_image_cache.h"
-#include "core/widgets/dialogs.h"
 #include "core/widgets/highlight_panel.h"
-#include "core/widgets/navigator.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
-#include "core/widgets/snack_bar_host.h"
 #include "core/widgets/themed_background.h"
-#include "library/auto_refresh_reminder.h"
 #include "library/home/home_database_lease.h"
-#include "library/home/home_header.h"
-#include "library/home/home_playback.h"
-#include "library/home/home_rows.h"
 #include "library/startup/app_services.h"
 #include "library/startup/main_road.h"
 #include "library/widgets/home_action_tile.h"
 #include "library/widgets/home_flow_layout.h"
-#include "library/widgets/home_icons.h"
 #include "library/widgets/home_row_artwork.h"
 #include "library/widgets/home_row_section.h"
 #include "library/widgets/trending_row.h"
 #include "platform/async.h"
-#include "platform/clock.h"
-#include "player/player_preferences.h"
-#include "player/player_routes.h"
 #include "titles/metadata_loaders.h"
 #include "titles/screens/title_routes.h"
-#include "titles/trending_catalogue_cache.h"
 
 namespace torvane {
 
 namespace {
 
-constexpr int kContinueCap = 20;
 const QString kAssetLogo = QStringLiteral(":/assets/images/login_logo.png");
 
 // The fixed texts of the home screen: English, or Arabic when the interface language is "ar".
@@ -140,11 +127,11 @@ QWidget* HomeScreen::buildHeader() {
   navRow->setSpacing(10);
   const struct {
     const char* name;
-    HomeIcon icon;
-  } navs[] = {{"HomeNavHome", HomeIcon::home},
-              {"HomeNavLive", HomeIcon::liveTv},
-              {"HomeNavMovies", HomeIcon::movie},
-              {"HomeNavSeries", HomeIcon::videoCollection}};
+    Icon icon;
+  } navs[] = {{"HomeNavHome", Icon::home},
+              {"HomeNavLive", Icon::liveTv},
+              {"HomeNavMovies", Icon::movie},
+              {"HomeNavSeries", Icon::videoCollection}};
   for (const auto& nav : navs) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(nav.name));
@@ -198,8 +185,7 @@ QWidget* HomeScreen::buildBody() {
 
   auto* tiles = new QWidget;
   auto* flow = new HomeFlowLayout(14, tiles);
-  const HomeIcon icons[] = {HomeIcon::search, HomeIcon::sync, HomeIcon::replay, HomeIcon::person,
-                            HomeIcon::settings};
+  const Icon icons[] = {Icon::searchTile, Icon::sync, Icon::replay, Icon::account, Icon::settings};
   const char* names[] = {"HomeTileSearch", "HomeTileRefresh", "HomeTileReplay", "HomeTileAccount",
                          "HomeTileSettings"};
   for (int i = 0; i < 5; ++i) {
@@ -312,172 +298,6 @@ void HomeScreen::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LayoutDirectionChange) render();
 }
 
-void HomeScreen::onDependenciesChanged() {
-  // The locale is the routed area's once the screen shows; before that there is none to ask with.
-  if (!shown_) return;
-  const QString tag = locale().bcp47Name();
-  if (languageTag_ == tag) return;
-  languageTag_ = tag;
-  startDetached(loadTrending(false), "home trending");
-}
-
-void HomeScreen::onPlaybackStateChanged(const AccountPlaybackState&) {
-  loadHeader();
-}
-
-void HomeScreen::loadHeader() {
-  const HomeHeader header = readHomeHeader(accountStore_.loadCurrentAccount());
-  userName_ = header.userName;
-  title_ = header.title;
-  if (header.darkColor) backgroundColor_ = QColor::fromRgba(*header.darkColor);
-  if (header.themeColor) accentColor_ = QColor::fromRgba(*header.themeColor);
-  logoUrl_ = header.logoUrl;
-  render();
-  Q_EMIT headerApplied();
-}
-
-QCoro::Task<> HomeScreen::loadRows() {
-  QPointer<HomeScreen> self(this);
-  HomeDatabaseLease::Use use = database_->use();
-  std::optional<HomeRows> rows;
-  try {
-    QCoro::Task<HomeRows> loading = loadHomeRows(use.database());
-    rows = co_await loading;
-  } catch (...) {
-    // Shown as the retry button; the rows of the last good load stay.
-  }
-  if (!self) co_return;
-  if (!rows) {
-    isLoading_ = false;
-    hasError_ = true;
-    render();
-    Q_EMIT rowsApplied();
-    co_return;
-  }
-  applyRows(*rows);
-  startDetached(loadTrending(false), "home trending");
-}
-
-void HomeScreen::applyRows(const HomeRows& rows) {
-  newMovies_ = rows.newMovies;
-  newSeries_ = rows.newSeries;
-  liveChannels_ = rows.liveChannels;
-  favouriteMovies_ = rows.favouriteMovies;
-  favouriteSeries_ = rows.favouriteSeries;
-  favouriteChannels_ = rows.favouriteChannels;
-  continueMovies_ = rows.watchedMovies.mid(0, kContinueCap);
-  continueSeries_ = rows.watchedSeries.mid(0, kContinueCap);
-  isLoading_ = false;
-  hasError_ = false;
-  render();
-  Q_EMIT rowsApplied();
-}
-
-QCoro::Task<> HomeScreen::loadTrending(bool force) {
-  if (!languageTag_) co_return;
-  QPointer<HomeScreen> self(this);
-  const qint64 generation = ++trendingGeneration_;
-  const QString language = *languageTag_;
-  const QString scope = homeTrendingScope(accountStore_.loadCurrentAccount(), accountStore_.loadActiveHost());
-  if (scope.isEmpty()) {
-    trending_ = TrendingCatalogue();
-    render();
-    Q_EMIT trendingApplied();
-    co_return;
-  }
-  TrendingCatalogueCache* cache = services_.trending;
-  trending_ = cache->readStored(scope, language);
-  showingStoredTrending_ = true;
-  render();
-  Q_EMIT trendingApplied();
-  HomeDatabaseLease::Use use = database_->use();
-  QCoro::Task<TrendingCatalogue> loading = cache->load(scope, use.database(), force, language);
-  TrendingCatalogue fresh = co_await loading;
-  if (!self || generation != trendingGeneration_) co_return;
-  trending_ = std::move(fresh);
-  showingStoredTrending_ = false;
-  render();
-  Q_EMIT trendingApplied();
-}
-
-void HomeScreen::open(QWidget* screen) {
-  startDetached(pushAndRefresh(screen), "home navigation");
-}
-
-QCoro::Task<> HomeScreen::pushAndRefresh(QWidget* screen) {
-  QPointer<HomeScreen> self(this);
-  Navigator* navigator = Navigator::of(this);
-  if (!navigator) {
-    delete screen;
-    co_return;
-  }
-  QCoro::Task<QVariant> pushing = navigator->push(screen);
-  (void)co_await pushing;
-  if (!self) co_return;
-  loadHeader();
-  QCoro::Task<> reloading = loadRows();
-  co_await reloading;
-}
-
-QCoro::Task<> HomeScreen::playChannel(Channel channel) {
-  QPointer<HomeScreen> self(this);
-  const PlaybackBlockState& block = *services_.accounts.playbackBlock;
-  if (!block.ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
-        if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
-      }))
-    co_return;
-  const std::optional<AccountRecord> account = accountStore_.loadCurrentAccount();
-  const std::optional<QString> server = homeStreamServer(accountStore_);
-  const QString format = PlayerPreferences(*services_.accounts.prefs).readLiveStreamFormat();
-  if (!account || !server) co_return;
-  const HomeChannelStart start = homeChannelStart(channel, liveChannels_);
-  LivePlayerRequest request;
-  request.channel = channel;
-  request.server = *server;
-  request.username = account->userName;
-  request.password = account->password;
-  request.channelList = start.channels;
-  request.startIndex = start.index;
-  request.title = QStringLiteral("Current Category");
-  request.streamFormat = format;
-  QCoro::Task<> pushing = pushAndRefresh(routes_.players->livePlayer(std::move(request)));
-  co_await pushing;
-}
-
-QCoro::Task<> HomeScreen::openTrendingItem(TrendingEntry entry) {
-  QPointer<HomeScreen> self(this);
-  const bool movie = entry.item.type == MetadataType::movie;
-  if (entry.localId) {
-    std::optional<Movy> movieRow;
-    std::optional<Sery> seriesRow;
-    {
-      HomeDatabaseLease::Use use = database_->use();
-      try {
-        if (movie) {
-          QCoro::Task<std::optional<Movy>> finding = use.database()->getMovieByStreamId(*entry.localId);
-          movieRow = co_await finding;
-        } else {
-          QCoro::Task<std::optional<Sery>> finding = use.database()->getSeriesBySeriesId(*entry.localId);
-          seriesRow = co_await finding;
-        }
-      } catch (...) {
-        // A failed lookup opens the search like a missing row.
-      }
-    }
-    if (!self) co_return;
-    if (movieRow || seriesRow) {
-      QWidget* details = movieRow ? routes_.titles->movieDetailsScreen(*movieRow)
-                                  : routes_.titles->seriesDetailsScreen(*seriesRow);
-      QCoro::Task<> pushing = pushAndRefresh(details);
-      co_await pushing;
-      co_return;
-    }
-  }
-  QCoro::Task<> searching = pushAndRefresh(routes_.library->searchScreen(
-      entry.item.title, movie ? SearchMediaFilter::movies : SearchMediaFilter::series));
-  co_await searching;
-}
-
 QDialog* HomeScreen::buildRefreshDialog() {
   const Translations t = texts();
   auto* dialog = new QDialog(this);
@@ -518,32 +338,6 @@ QDialog* HomeScreen::buildRefreshDialog() {
   actions->addWidget(confirm);
   column->addLayout(actions);
   return dialog;
-}
-
-QCoro::Task<> HomeScreen::confirmRefresh(bool isReminder) {
-  QPointer<HomeScreen> self(this);
-  // A reminder counts as done whatever the answer: the stamp comes before the dialog.
-  if (isReminder) recordAutoRefreshPrompt(*services_.accounts.prefs, Clock::current());
-  QCoro::Task<DialogOutcome> asking = openDialog(buildRefreshDialog());
-  const DialogOutcome outcome = co_await asking;
-  if (!self || outcome.dismissed || outcome.result != QDialog::Accepted) co_return;
-  Navigator* navigator = Navigator::of(this);
-  if (!navigator) co_return;
-  QCoro::Task<QVariant> refreshing =
-      navigator->push(routes_.screens->catalogueLoadingScreen(CatalogueLoadingOptions::homeRefresh()));
-  (void)co_await refreshing;
-  if (!self) co_return;
-  // Whatever the loading screen returned: the catalogue or the account may have changed.
-  loadHeader();
-  QCoro::Task<> reloading = loadRows();
-  co_await reloading;
-}
-
-void HomeScreen::checkAutoRefresh() {
-  if (reminderChecked_) return;
-  reminderChecked_ = true;
-  if (!isAutoRefreshDue(*services_.accounts.prefs, Clock::current())) return;
-  startDetached(confirmRefresh(true), "auto-refresh reminder");
 }
 
 void HomeScreen::applyScale() {
@@ -600,7 +394,7 @@ void HomeScreen::render() {
     const bool current = i == 0;
     button->setText(navLabels[i]);
     const QColor ink = current ? QColor(Qt::white) : QColor(255, 255, 255, 179);
-    button->setIcon(QIcon(homeIconPixmap(HomeIcon(button->property("homeIcon").toInt()), 20, ink, dpr)));
+    button->setIcon(QIcon(iconPixmap(Icon(button->property("homeIcon").toInt()), 20, ink, dpr)));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                          " padding: 8px 14px; font-size: %2px; font-weight: 700; }")
                               .arg(ink.name(QColor::HexArgb))

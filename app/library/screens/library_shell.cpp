@@ -10,7 +10,7 @@
 
 #include "accounts/account_store.h"
 #include "accounts/server_address.h"
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "library/startup/app_services.h"
 #include "platform/async.h"
@@ -86,8 +86,7 @@ void LibraryShell::applyBlockState(const AccountPlaybackState& value) {
   const bool show = value.blocked || value.offline;
   if (show) {
     const QColor iconColor(255, 255, 255, int(255 * 0.7));
-    bannerIcon_->setPixmap(
-        screenIconPixmap(value.blocked ? ScreenIcon::lock : ScreenIcon::offline, 20, iconColor));
+    bannerIcon_->setPixmap(iconPixmap(value.blocked ? Icon::lock : Icon::offline, 20, iconColor));
     bannerText_->setText(bannerMessage(value.blocked, isArabic()));
   }
   banner_->setVisible(show);

@@ -4,11 +4,9 @@
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -16,6 +14,7 @@
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/foreground_watch.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
 #include "library/preview/channel_preview.h"
 #include "library/replay/archive_request.h"
@@ -101,12 +100,7 @@ ReplayScreen::ReplayScreen(ReplayScreenContext context, QWidget* parent)
   connect(header_, &ReplayHeader::searchChanged, this, &ReplayScreen::setSearchText);
   page->addWidget(header_);
 
-  body_ = new QStackedWidget;
-  spinnerPage_ = new QWidget;
-  auto* spinnerLayout = new QVBoxLayout(spinnerPage_);
-  spinner_ = new ProgressSpinner(40, 3, themeColour_);
-  spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-  body_->addWidget(spinnerPage_);
+  body_ = new PageBody(40, themeColour_);
 
   failurePage_ = new QWidget;
   auto* failureLayout = new QVBoxLayout(failurePage_);
@@ -253,7 +247,7 @@ QCoro::Task<> ReplayScreen::load() {
   shownArchive_.clear();
   archiveLoading_.clear();
   header_->setThemeColour(themeColour_);
-  spinner_->setColor(themeColour_);
+  body_->spinner()->setColor(themeColour_);
   retranslate();
   Q_EMIT loaded();
 
@@ -469,7 +463,7 @@ void ReplayScreen::redraw() {
   const Translations t = texts();
   const ChannelListView channels = search_.filter(searchText_);
   if (loading_) {
-    body_->setCurrentWidget(spinnerPage_);
+    body_->showSpinner();
   } else if (failed_) {
     body_->setCurrentWidget(failurePage_);
   } else if (channels.isEmpty()) {
@@ -521,16 +515,11 @@ void ReplayScreen::redraw() {
 
 void ReplayScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), darkColour_);
-  QLinearGradient shade(0, 0, 0, height());
   QColor top = themeColour_;
   top.setAlphaF(0.18);
   QColor middle = darkColour_;
   middle.setAlphaF(0.78);
-  shade.setColorAt(0, top);
-  shade.setColorAt(0.35, middle);
-  shade.setColorAt(1, darkColour_);
-  p.fillRect(rect(), shade);
+  paintPageBackdrop(p, rect(), darkColour_, {{0, top}, {0.35, middle}, {1, darkColour_}});
 }
 
 }  // namespace torvane

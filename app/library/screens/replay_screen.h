@@ -24,14 +24,13 @@
 
 class QLineEdit;
 class QListView;
-class QStackedWidget;
 
 namespace torvane {
 
 class ArtworkImageCache;
 class ChannelPreview;
+class PageBody;
 class PlayerRoutes;
-class ProgressSpinner;
 class ReplayChannelModel;
 class ReplayChannelRowDelegate;
 class ReplayEmptyView;
@@ -154,9 +153,7 @@ class ReplayScreen : public Screen {
   bool appPaused_ = false;
 
   ReplayHeader* header_;
-  QStackedWidget* body_;
-  QWidget* spinnerPage_;
-  ProgressSpinner* spinner_;
+  PageBody* body_;
   QWidget* failurePage_;
   QWidget* retryButton_;
   QWidget* layoutPage_;

@@ -246,7 +246,7 @@ SearchResultGroup::Entry SearchScreen::channelCard(const Channel& channel) {
   data.title = channel.name;
   data.subtitle = channel.categoryName.isEmpty() ? t.liveChannel() : channel.categoryName;
   data.kindLabel = t.live();
-  data.fallbackIcon = ScreenIcon::liveTv;
+  data.fallbackIcon = Icon::liveTv;
   return {std::move(data), [this, channel] { playChannel(channel); }};
 }
 
@@ -258,7 +258,7 @@ SearchResultGroup::Entry SearchScreen::movieCard(const Movy& movie) {
   data.subtitle = movie.rating.isEmpty() ? t.movie() : t.movieWithRating(movie.rating);
   data.kindLabel = t.movie();
   data.watchedLabel = t.watched();
-  data.fallbackIcon = ScreenIcon::movie;
+  data.fallbackIcon = Icon::movie;
   data.favourite = movie.isFavourite;
   data.watched = movie.isWatched;
   return {std::move(data), [this, movie] { openMovie(movie); }};
@@ -272,7 +272,7 @@ SearchResultGroup::Entry SearchScreen::seriesCard(const Sery& series) {
   data.subtitle = series.rating.isEmpty() ? t.series() : t.seriesWithRating(series.rating);
   data.kindLabel = t.series();
   data.watchedLabel = t.watched();
-  data.fallbackIcon = ScreenIcon::videoCollection;
+  data.fallbackIcon = Icon::videoCollection;
   data.favourite = series.isFavourite;
   data.watched = series.isWatched;
   return {std::move(data), [this, series] { openSeries(series); }};

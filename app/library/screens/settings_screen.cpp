@@ -6,12 +6,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 
 #include "accounts/screens/choice_chip_row.h"
 #include "accounts/screens/saved_playlists_screen.h"
@@ -22,11 +20,10 @@
 #include "core/hex_color.h"
 #include "core/preference_keys.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/round_back_button.h"
-#include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
@@ -83,27 +80,10 @@ SettingsScreen::SettingsScreen(AccountServices services, ScreenRoutes& routes, A
   page->setContentsMargins(28, 24, 28, 0);
   page->setSpacing(18);
 
-  auto* header = new QWidget;
-  header->setObjectName(QStringLiteral("SettingsScreenHeader"));
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(14);
-  backButton_ = new QPushButton;
-  backButton_->setObjectName(QStringLiteral("SettingsBack"));
-  backButton_->setFixedSize(44, 44);
-  backButton_->setIconSize(QSize(22, 22));
-  backButton_->setCursor(Qt::PointingHandCursor);
-  backButton_->setStyleSheet(
-      QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
-                     "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
-  connect(backButton_, &QPushButton::clicked, this, [this] { closeCurrentScreen(this); });
-  row->addWidget(backButton_);
-  title_ = new QLabel;
-  title_->setObjectName(QStringLiteral("SettingsTitle"));
-  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  title_->setStyleSheet(
+  header_ = new PageHeader(QStringLiteral("Settings"));
+  header_->setObjectName(QStringLiteral("SettingsScreenHeader"));
+  header_->title()->setStyleSheet(
       QStringLiteral("color: white; font-size: 30px; font-weight: 900; font-style: italic;"));
-  row->addWidget(title_, 1);
   aboutButton_ = new QPushButton;
   aboutButton_->setObjectName(QStringLiteral("SettingsAbout"));
   aboutButton_->setCursor(Qt::PointingHandCursor);
@@ -113,20 +93,11 @@ SettingsScreen::SettingsScreen(AccountServices services, ScreenRoutes& routes, A
                      "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.1);"
                      " border-radius: 8px; }"));
   connect(aboutButton_, &QPushButton::clicked, this, &SettingsScreen::showAboutDialog);
-  row->addWidget(aboutButton_);
-  page->addWidget(header);
+  header_->addTrailing(aboutButton_);
+  page->addWidget(header_);
 
-  body_ = new QStackedWidget;
-  auto* spinnerPage = new QWidget;
-  auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-  spinner_ = new ProgressSpinner(36, 3, accent_);
-  spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-  body_->addWidget(spinnerPage);
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea, #SettingsSections { background: transparent; }"));
+  body_ = new PageBody(36, accent_);
+  scroll_ = makePageScrollArea(QStringLiteral("SettingsSections"));
   body_->addWidget(scroll_);
   page->addWidget(body_, 1);
 
@@ -194,7 +165,7 @@ void SettingsScreen::loadSettings() {
       self->update();
     });
   }
-  spinner_->setColor(accent_);
+  body_->spinner()->setColor(accent_);
   retranslate();
   body_->setCurrentWidget(scroll_);
 }
@@ -266,9 +237,8 @@ void SettingsScreen::buildSections() {
 
 void SettingsScreen::retranslate() {
   const Translations t = texts();
-  title_->setText(t.settings());
+  header_->title()->setText(t.settings());
   aboutButton_->setText(QStringLiteral("ⓘ  ") + aboutText(isArabic()));
-  followBackDirection(backButton_);
   if (!loading_) {
     // The chip labels come from the table too: the sections are made again in the new language.
     buildSections();
@@ -287,16 +257,8 @@ void SettingsScreen::retranslate() {
 
 void SettingsScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), background_);
-  QLinearGradient shade(0, 0, 0, height());
-  shade.setColorAt(0, Qt::transparent);
-  shade.setColorAt(1, QColor(0, 0, 0, 150));
-  p.fillRect(rect(), shade);
-  if (!logo_.isNull()) {
-    const QSize box = logo_.size().scaled(size() * 0.5, Qt::KeepAspectRatio);
-    p.setOpacity(0.08);
-    p.drawImage(QRect(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2), box), logo_);
-  }
+  paintPageBackdrop(p, rect(), background_, {{0, Qt::transparent}, {1, QColor(0, 0, 0, 150)}});
+  paintPageLogo(p, rect(), logo_, size() * 0.5, 0.08);
 }
 
 void SettingsScreen::showMessage(const QString& text) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "accounts/account_store.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/screen.h"
 #include "player/player_preferences.h"
 
@@ -14,14 +15,12 @@ class QDialog;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace torvane {
 
 class ArtworkImageCache;
 class CatalogueDatabase;
 class ChoiceChipRow;
-class ProgressSpinner;
 class ScreenRoutes;
 class SettingsSectionCard;
 
@@ -55,8 +54,8 @@ class SettingsScreen : public Screen {
   QPushButton* deleteHistoryButton() const { return deleteButton_; }
   QPushButton* changePlaylistButton() const { return playlistButton_; }
   QPushButton* aboutButton() const { return aboutButton_; }
-  QPushButton* backButton() const { return backButton_; }
-  QLabel* titleLabel() const { return title_; }
+  QPushButton* backButton() const { return header_->backButton(); }
+  QLabel* titleLabel() const { return header_->title(); }
   QColor accentColor() const { return accent_; }
   QColor backgroundColor() const { return background_; }
   bool isLoading() const { return loading_; }
@@ -91,11 +90,9 @@ class SettingsScreen : public Screen {
   QStringList formats_{QStringLiteral("ts"), QStringLiteral("m3u8"), QStringLiteral("rtmp")};
   bool loading_ = true;
 
-  QPushButton* backButton_;
-  QLabel* title_;
+  PageHeader* header_;
   QPushButton* aboutButton_;
-  QStackedWidget* body_;
-  ProgressSpinner* spinner_;
+  PageBody* body_;
   QScrollArea* scroll_;
   QList<SettingsSectionCard*> cards_;
   ChoiceChipRow* languageRow_ = nullptr;

@@ -7,7 +7,7 @@
 
 namespace torvane {
 
-HomeActionTile::HomeActionTile(HomeIcon icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
+HomeActionTile::HomeActionTile(Icon icon, QWidget* parent) : QAbstractButton(parent), icon_(icon) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
@@ -44,8 +44,8 @@ void HomeActionTile::paintEvent(QPaintEvent*) {
 
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const int pad = 18;
-  const QPixmap icon = homeIconPixmap(icon_, 25, accent_.lightness() < 60 ? accent_.lighter(220) : accent_,
-                                      devicePixelRatioF());
+  const QPixmap icon =
+      iconPixmap(icon_, 25, accent_.lightness() < 60 ? accent_.lighter(220) : accent_, devicePixelRatioF());
   const double iconX = rtl ? width() - pad - 25 : pad;
   p.drawPixmap(QPointF(iconX, (height() - 25) / 2.0), icon);
 

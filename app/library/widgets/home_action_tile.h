@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 
-#include "library/widgets/home_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -13,7 +13,7 @@ class HomeActionTile : public QAbstractButton {
   Q_OBJECT
 
  public:
-  explicit HomeActionTile(HomeIcon icon, QWidget* parent = nullptr);
+  explicit HomeActionTile(Icon icon, QWidget* parent = nullptr);
 
   void setAccentColor(const QColor& color);
   void setScale(double scale);
@@ -23,7 +23,7 @@ class HomeActionTile : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  HomeIcon icon_;
+  Icon icon_;
   QColor accent_{0x6D, 0x0B, 0x07};
   double scale_ = 1.0;
 };

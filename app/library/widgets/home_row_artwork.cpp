@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "library/widgets/home_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -87,8 +87,8 @@ void HomeRowArtwork::paint(QPainter& painter, const QRectF& area, HomeCardImages
     const HomeCardImages::Result image = images.image(shown.url, int(std::lround(width_ * devicePixelRatio)));
     drawFittedImage(painter, area, image.image, shown.contain);
   } else if (shown.kind == Look::Kind::icon) {
-    const QPixmap icon = homeIconPixmap(shown.liveIcon ? HomeIcon::liveTv : HomeIcon::movie, 44,
-                                        QColor(255, 255, 255, 97), devicePixelRatio);
+    const QPixmap icon = iconPixmap(shown.liveIcon ? Icon::liveTv : Icon::movie, 44,
+                                    QColor(255, 255, 255, 97), devicePixelRatio);
     const QSizeF logical = QSizeF(icon.size()) / icon.devicePixelRatio();
     painter.drawPixmap(
         QPointF(area.center().x() - logical.width() / 2, area.center().y() - logical.height() / 2), icon);

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -128,7 +128,7 @@ void drawCategoryTile(QPainter& painter, const QRectF& box, const QString& label
   const QColor ink = selected ? QColor(Qt::black) : QColor(255, 255, 255, 220);
   const QRectF icon(rightToLeft ? box.right() - 34 : box.left() + 14, box.center().y() - 10, 20, 20);
   if (glyph < 0)
-    painter.drawPixmap(icon.toRect(), screenIconPixmap(ScreenIcon::liveTv, 20, ink));
+    painter.drawPixmap(icon.toRect(), iconPixmap(Icon::liveTv, 20, ink));
   else
     drawLiveTvGlyph(painter, LiveTvGlyph(glyph), icon, ink);
   QFont labelFont = painter.font();

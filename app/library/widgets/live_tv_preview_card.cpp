@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 #include "library/widgets/live_tv_painting.h"
 
 namespace torvane {
@@ -79,7 +79,7 @@ void LiveTvPreviewCard::resizeEvent(QResizeEvent*) {
   if (video_) video_->setGeometry(rect());
   placeholder_->setGeometry(rect());
   const int extent = std::max(1, std::min(56, std::min(width(), height()) / 2));
-  placeholder_->setPixmap(screenIconPixmap(ScreenIcon::liveTv, extent, theme_));
+  placeholder_->setPixmap(iconPixmap(Icon::liveTv, extent, theme_));
   badge_->move(12, height() - badge_->height() - 12);
   openMark_->move(width() - openMark_->width() - 12, height() - openMark_->height() - 12);
   badge_->raise();

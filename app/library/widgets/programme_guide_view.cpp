@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "core/screens/screen_icons.h"
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/icons.h"
 #include "library/livetv/live_tv_layout.h"
 #include "library/widgets/live_tv_painting.h"
 
@@ -298,7 +298,7 @@ void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const Q
     painter.drawImage(target, image);
   } else {
     painter.fillRect(rect, withAlpha(theme_, 0.16));
-    painter.drawPixmap(rect.adjusted(7, 7, -7, -7), screenIconPixmap(ScreenIcon::liveTv, kLogo - 14, theme_));
+    painter.drawPixmap(rect.adjusted(7, 7, -7, -7), iconPixmap(Icon::liveTv, kLogo - 14, theme_));
   }
   painter.restore();
 }
@@ -309,7 +309,7 @@ void ProgrammeGuideView::paintEmpty(QPainter& painter) {
   if (favouritesMode_)
     drawLiveTvGlyph(painter, LiveTvGlyph::heartOutline, icon, theme_);
   else
-    painter.drawPixmap(icon, screenIconPixmap(ScreenIcon::liveTv, 56, theme_));
+    painter.drawPixmap(icon, iconPixmap(Icon::liveTv, 56, theme_));
   QFont title = font();
   title.setPixelSize(20);
   title.setBold(true);

@@ -4,11 +4,11 @@
 #include <QPainterPath>
 #include <QPointer>
 
-#include "core/screens/screen_icons.h"
+#include "core/screens/progress_spinner.h"
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/icons.h"
 #include "library/replay/replay_values.h"
 #include "library/widgets/replay_channel_model.h"
-#include "library/widgets/replay_icons.h"
 
 namespace torvane {
 
@@ -104,7 +104,7 @@ void ReplayChannelRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   if (selected) {
     const QRectF mark(rtl ? timeline.left() + 12 : timeline.right() - 12 - 18, timeline.center().y() - 9, 18,
                       18);
-    p.drawPixmap(mark.topLeft(), replayIconPixmap(ReplayIcon::play, 18, Qt::white));
+    p.drawPixmap(mark.topLeft(), iconPixmap(Icon::playMark, 18, Qt::white));
   }
   p.restore();
 }
@@ -131,7 +131,7 @@ void ReplayChannelRowDelegate::paintLogo(QPainter& p, const QRectF& box, const C
                 *image);
   } else {
     p.drawPixmap(QPointF(box.center().x() - 9, box.center().y() - 9),
-                 screenIconPixmap(ScreenIcon::liveTv, 18, state_.theme));
+                 iconPixmap(Icon::liveTv, 18, state_.theme));
   }
 }
 

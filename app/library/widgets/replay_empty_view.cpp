@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "library/widgets/replay_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -29,7 +29,7 @@ ReplayEmptyView::ReplayEmptyView(QWidget* parent) : QWidget(parent) {
 }
 
 void ReplayEmptyView::setContent(const QColor& theme, const Translations& texts) {
-  icon_->setPixmap(replayIconPixmap(ReplayIcon::history, 84, theme));
+  icon_->setPixmap(iconPixmap(Icon::history, 84, theme));
   title_->setText(texts.noReplayChannelsFound());
   hint_->setText(texts.noReplayChannelsHint());
 }

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "core/screens/round_back_button.h"
+#include "core/widgets/icons.h"
 #include "library/replay/replay_layout.h"
-#include "library/widgets/search_icons.h"
 
 namespace torvane {
 
@@ -28,8 +28,7 @@ ReplayHeader::ReplayHeader(QWidget* parent) : QWidget(parent) {
   search_ = new QLineEdit;
   search_->setObjectName(QStringLiteral("ReplaySearch"));
   search_->setFixedHeight(42);
-  search_->addAction(searchIconSet(SearchIcon::search, 18, QColor(255, 255, 255, 180)),
-                     QLineEdit::LeadingPosition);
+  search_->addAction(iconSet(Icon::magnifier, 18, QColor(255, 255, 255, 180)), QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textChanged, this, &ReplayHeader::searchChanged);
   row->addWidget(search_);
   setWindowWidth(1000);

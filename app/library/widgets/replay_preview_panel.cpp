@@ -8,9 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 #include "library/replay/replay_values.h"
-#include "library/widgets/replay_icons.h"
 
 namespace torvane {
 
@@ -37,7 +36,7 @@ class ReplayVideoOverlay : public QWidget {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!hasChannel) {
       p.drawPixmap(QPointF(box.center().x() - 28, box.center().y() - 28),
-                   screenIconPixmap(ScreenIcon::liveTv, 56, theme));
+                   iconPixmap(Icon::liveTv, 56, theme));
     } else {
       // The preview badge: small heavy white letters on 58 % black, corners of 8.
       QFont font = p.font();
@@ -56,7 +55,7 @@ class ReplayVideoOverlay : public QWidget {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0, 0, 0, 170));
       p.drawEllipse(mark);
-      p.drawPixmap(mark.center() - QPointF(9, 9), replayIconPixmap(ReplayIcon::expand, 18, Qt::white));
+      p.drawPixmap(mark.center() - QPointF(9, 9), iconPixmap(Icon::expand, 18, Qt::white));
     }
     QPainterPath frame;
     frame.addRoundedRect(box, 12, 12);
@@ -143,7 +142,7 @@ void ReplayPreviewPanel::setContent(const ReplayPreviewContent& content, const T
   hint_->setText(texts.livePreviewHint());
   hint_->setStyleSheet(
       QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(content.theme.name()));
-  historyMark_->setPixmap(replayIconPixmap(ReplayIcon::history, 20, Qt::white));
+  historyMark_->setPixmap(iconPixmap(Icon::history, 20, Qt::white));
   if (video_) video_->setVisible(has);
   overlay_->hasChannel = has;
   overlay_->theme = content.theme;

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "core/screens/round_back_button.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
 #include "library/widgets/search_filter_chip.h"
-#include "library/widgets/search_icons.h"
 
 namespace torvane {
 
@@ -36,9 +36,8 @@ SearchHeader::SearchHeader(QWidget* parent) : QWidget(parent) {
 
   field_ = new QLineEdit(this);
   field_->setObjectName(QStringLiteral("SearchField"));
-  field_->addAction(searchIconSet(SearchIcon::search, 18, QColor(255, 255, 255, 180)),
-                    QLineEdit::LeadingPosition);
-  clear_ = field_->addAction(searchIconSet(SearchIcon::close, 18, Qt::white), QLineEdit::TrailingPosition);
+  field_->addAction(iconSet(Icon::magnifier, 18, QColor(255, 255, 255, 180)), QLineEdit::LeadingPosition);
+  clear_ = field_->addAction(iconSet(Icon::clear, 18, Qt::white), QLineEdit::TrailingPosition);
   clear_->setObjectName(QStringLiteral("SearchClear"));
   clear_->setVisible(false);
   connect(clear_, &QAction::triggered, this, &SearchHeader::clearRequested);

@@ -5,7 +5,7 @@
 
 namespace torvane {
 
-SearchMessageView::SearchMessageView(SearchIcon icon, QWidget* parent) : QWidget(parent), icon_(icon) {
+SearchMessageView::SearchMessageView(Icon icon, QWidget* parent) : QWidget(parent), icon_(icon) {
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
   picture_ = new QLabel;
@@ -28,7 +28,7 @@ SearchMessageView::SearchMessageView(SearchIcon icon, QWidget* parent) : QWidget
 }
 
 void SearchMessageView::setContent(const QColor& accent, const QString& title, const QString& text) {
-  picture_->setPixmap(searchIconPixmap(icon_, 84, accent));
+  picture_->setPixmap(iconPixmap(icon_, 84, accent));
   title_->setText(title);
   line_->setText(text);
 }

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "core/translations.h"
-#include "library/widgets/search_icons.h"
+#include "core/widgets/icons.h"
 
 class QLabel;
 
@@ -15,14 +15,14 @@ class SearchMessageView : public QWidget {
   Q_OBJECT
 
  public:
-  SearchMessageView(SearchIcon icon, QWidget* parent = nullptr);
+  SearchMessageView(Icon icon, QWidget* parent = nullptr);
 
   void setContent(const QColor& accent, const QString& title, const QString& text);
   QString titleText() const;
   QString lineText() const;
 
  private:
-  SearchIcon icon_;
+  Icon icon_;
   QLabel* picture_;
   QLabel* title_;
   QLabel* line_;
@@ -33,7 +33,7 @@ class SearchStartView : public SearchMessageView {
   Q_OBJECT
 
  public:
-  explicit SearchStartView(QWidget* parent = nullptr) : SearchMessageView(SearchIcon::search, parent) {}
+  explicit SearchStartView(QWidget* parent = nullptr) : SearchMessageView(Icon::magnifier, parent) {}
   void setTexts(const QColor& accent, const Translations& texts) {
     setContent(accent, texts.searchYourLibrary(), texts.searchLibraryDescription());
   }
@@ -44,8 +44,7 @@ class SearchNoResultsView : public SearchMessageView {
   Q_OBJECT
 
  public:
-  explicit SearchNoResultsView(QWidget* parent = nullptr)
-      : SearchMessageView(SearchIcon::searchOff, parent) {}
+  explicit SearchNoResultsView(QWidget* parent = nullptr) : SearchMessageView(Icon::magnifierOff, parent) {}
   void setTexts(const QColor& accent, const Translations& texts) {
     setContent(accent, texts.noResultsFound(), texts.tryAnotherNameOrChangeFilter());
   }

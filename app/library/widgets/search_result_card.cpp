@@ -8,7 +8,7 @@
 #include <QTextLayout>
 
 #include "core/widgets/artwork_image_cache.h"
-#include "library/widgets/search_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -134,7 +134,7 @@ void SearchResultCard::paintPicture(QPainter& p, const QRectF& area) const {
     QColor tint = accent_;
     tint.setAlphaF(0.12);
     p.fillRect(area, tint);
-    const QPixmap icon = screenIconPixmap(data_.fallbackIcon, 54, accent_);
+    const QPixmap icon = iconPixmap(data_.fallbackIcon, 54, accent_);
     p.drawPixmap(QPointF(area.center().x() - 27, area.center().y() - 27), icon);
   }
   QLinearGradient shade(area.topLeft(), area.bottomLeft());
@@ -163,7 +163,7 @@ void SearchResultCard::paintOverlays(QPainter& p, const QRectF& area) const {
     p.setBrush(QColor(0, 0, 0, 150));
     p.drawEllipse(mark);
     p.drawPixmap(mark.center() - QPointF(9, 9),
-                 searchIconPixmap(SearchIcon::heart, 18, QColor(0xFF, 0x52, 0x6E)));
+                 iconPixmap(Icon::favouriteBadge, 18, QColor(0xFF, 0x52, 0x6E)));
   }
   if (data_.watched) {
     const QFont pillFont = pixelFont(10, 700, font());
@@ -174,7 +174,7 @@ void SearchResultCard::paintOverlays(QPainter& p, const QRectF& area) const {
     p.setBrush(QColor(0, 0, 0, 170));
     p.drawRoundedRect(pill, 11, 11);
     p.drawPixmap(QPointF(pill.left() + 7, pill.center().y() - 6),
-                 searchIconPixmap(SearchIcon::eye, 12, Qt::white));
+                 iconPixmap(Icon::watchedBadge, 12, Qt::white));
     p.setPen(Qt::white);
     p.drawText(pill.adjusted(23, 0, -7, 0), Qt::AlignLeft | Qt::AlignVCenter, data_.watchedLabel);
   }

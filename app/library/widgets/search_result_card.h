@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -19,7 +19,7 @@ struct SearchResultCardData {
   QString subtitle;
   QString kindLabel;
   QString watchedLabel;
-  ScreenIcon fallbackIcon = ScreenIcon::liveTv;
+  Icon fallbackIcon = Icon::liveTv;
   bool favourite = false;
   bool watched = false;
 };

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
 #include "library/widgets/home_card_images.h"
-#include "library/widgets/home_icons.h"
 #include "library/widgets/home_rail_view.h"
 #include "library/widgets/home_row_artwork.h"
 #include "library/widgets/trending_row_model.h"
@@ -65,7 +65,7 @@ class TrendingCardDelegate : public QStyledItemDelegate {
       }
     }
     if (!drawn) {
-      const QPixmap icon = homeIconPixmap(HomeIcon::movie, 48, QColor(255, 255, 255, 61), dpr);
+      const QPixmap icon = iconPixmap(Icon::movie, 48, QColor(255, 255, 255, 61), dpr);
       const QSizeF logical = QSizeF(icon.size()) / icon.devicePixelRatio();
       painter->drawPixmap(
           QPointF(card.center().x() - logical.width() / 2, card.center().y() - logical.height() / 2), icon);

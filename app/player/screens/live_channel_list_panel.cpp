@@ -9,8 +9,8 @@
 
 #include "core/translations.h"
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
-#include "player/widgets/player_icons.h"
 
 namespace torvane {
 namespace {
@@ -47,9 +47,8 @@ class LiveChannelDelegate : public QStyledItemDelegate {
                          inner.y() + (inner.height() - fitted.height()) / 2, fitted.width(), fitted.height());
       p->drawImage(target, image);
     } else {
-      p->drawPixmap(
-          QPoint(logo.center().x() - 9, logo.center().y() - 9),
-          playerIconPixmap(PlayerIcon::liveTv, 20, current ? QColor(Qt::white) : QColor(255, 255, 255, 138)));
+      p->drawPixmap(QPoint(logo.center().x() - 9, logo.center().y() - 9),
+                    iconPixmap(Icon::liveTv, 20, current ? QColor(Qt::white) : QColor(255, 255, 255, 138)));
     }
     // Name and play mark.
     QRect text(logo.right() + 11, r.y(), r.right() - 14 - logo.right() - 10, r.height());
@@ -57,7 +56,7 @@ class LiveChannelDelegate : public QStyledItemDelegate {
     if (current) {
       QRect play(text.right() - 19, r.center().y() - 10, 20, 20);
       if (left) play.moveLeft(text.left());
-      p->drawPixmap(play.topLeft(), playerIconPixmap(PlayerIcon::play, 20, Qt::white));
+      p->drawPixmap(play.topLeft(), iconPixmap(Icon::play, 20, Qt::white));
       if (left)
         text.setLeft(play.right() + 9);
       else

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/translations.h"
-#include "player/widgets/player_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -19,7 +19,7 @@ LivePlayerErrorCard::LivePlayerErrorCard(std::function<void()> onRetry, QWidget*
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(0);
   auto* icon = new QLabel(this);
-  icon->setPixmap(playerIconPixmap(PlayerIcon::error, 56, Qt::white));
+  icon->setPixmap(iconPixmap(Icon::error, 56, Qt::white));
   icon->setAlignment(Qt::AlignCenter);
   icon->setStyleSheet(QStringLiteral("background:transparent;"));
   message_ = new QLabel(this);
@@ -28,12 +28,12 @@ LivePlayerErrorCard::LivePlayerErrorCard(std::function<void()> onRetry, QWidget*
   message_->setStyleSheet(
       QStringLiteral("color:white;font-size:22px;font-weight:900;background:transparent;"));
   retry_ = new QPushButton(this);
-  retry_->setIcon(playerIcon(PlayerIcon::refresh, 20, Qt::black));
+  retry_->setIcon(iconSet(Icon::refresh, 20, Qt::black));
   retry_->setCursor(Qt::PointingHandCursor);
   retry_->setFocusPolicy(Qt::NoFocus);  // Space after a click must still play or pause
   retry_->setStyleSheet(
       QStringLiteral("QPushButton{color:black;background:#bed862;border:none;border-radius:20px;"
-                     "padding:10px 22px;font-weight:700;}"));
+                     "padding:10px 22px;min-height:20px;font-weight:700;}"));
   column->addWidget(icon);
   column->addSpacing(16);
   column->addWidget(message_);

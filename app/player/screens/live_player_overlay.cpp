@@ -36,7 +36,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   // Top bar.
   auto* top = new QHBoxLayout;
   top->setSpacing(0);
-  back_ = new PlayerRoundButton(PlayerIcon::back, 48, 26, this);
+  back_ = new PlayerRoundButton(Icon::back, 48, 26, this);
   name_ = new QLabel(this);
   name_->setWordWrap(true);
   name_->setMaximumHeight(64);
@@ -44,7 +44,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   clock_ = new QLabel(this);
   clock_->setStyleSheet(
       QStringLiteral("color:rgba(255,255,255,179);font-size:18px;font-weight:700;background:transparent;"));
-  help_ = new PlayerRoundButton(PlayerIcon::keyboard, 48, 26, this);
+  help_ = new PlayerRoundButton(Icon::keyboard, 48, 26, this);
   top->addWidget(back_);
   top->addSpacing(14);
   top->addWidget(name_, 1);
@@ -67,9 +67,9 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   // Transport row and quick actions.
   auto* controls = new QHBoxLayout;
   controls->setSpacing(14);
-  previous_ = new PlayerRoundButton(PlayerIcon::skipPrevious, 48, 26, this);
-  play_ = new PlayerRoundButton(PlayerIcon::pause, 68, 40, this);
-  next_ = new PlayerRoundButton(PlayerIcon::skipNext, 48, 26, this);
+  previous_ = new PlayerRoundButton(Icon::skipPrevious, 48, 26, this);
+  play_ = new PlayerRoundButton(Icon::pause, 68, 40, this);
+  next_ = new PlayerRoundButton(Icon::skipNext, 48, 26, this);
   volume_ = new VolumeControl(
       QString(), QString(),
       [this] {
@@ -82,7 +82,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
         if (actions_.volumeCommitted) actions_.volumeCommitted(v);
       },
       this);
-  favourite_ = new PlayerRoundButton(PlayerIcon::heartOutline, 48, 26, this);
+  favourite_ = new PlayerRoundButton(Icon::heartOutline, 48, 26, this);
   for (QWidget* w : std::initializer_list<QWidget*>{previous_, play_, next_, volume_, favourite_})
     controls->addWidget(w, 0, Qt::AlignVCenter);
   controls->addSpacing(24 - 14);
@@ -98,15 +98,15 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   auto* chipRow = new QHBoxLayout(chips);
   chipRow->setContentsMargins(0, 0, 0, 0);
   chipRow->setSpacing(12);
-  channels_ = new PlayerActionChip(PlayerIcon::list, chips);
+  channels_ = new PlayerActionChip(Icon::list, chips);
   resolution_ = new PlayerInfoChip(chips);
   fps_ = new PlayerInfoChip(chips);
-  audio_ = new PlayerActionChip(PlayerIcon::audio, chips);
-  subtitle_ = new PlayerActionChip(PlayerIcon::subtitles, chips);
-  subtitleSettings_ = new PlayerActionChip(PlayerIcon::closedCaption, chips);
-  quality_ = new PlayerActionChip(PlayerIcon::highQuality, chips);
-  aspect_ = new PlayerActionChip(PlayerIcon::aspectRatio, chips);
-  info_ = new PlayerActionChip(PlayerIcon::info, chips);
+  audio_ = new PlayerActionChip(Icon::audio, chips);
+  subtitle_ = new PlayerActionChip(Icon::subtitles, chips);
+  subtitleSettings_ = new PlayerActionChip(Icon::closedCaption, chips);
+  quality_ = new PlayerActionChip(Icon::highQuality, chips);
+  aspect_ = new PlayerActionChip(Icon::aspectRatio, chips);
+  info_ = new PlayerActionChip(Icon::info, chips);
   chipRow->addWidget(channels_);
   chipRow->addWidget(resolution_);
   chipRow->addSpacing(8 - 12);
@@ -144,9 +144,9 @@ void LivePlayerOverlay::setView(const LiveOverlayView& view) {
   view_ = view;
   name_->setText(view.channelName);
   clock_->setText(view.clockText);
-  play_->setPlayerIcon(view.isPlaying ? PlayerIcon::pause : PlayerIcon::play);
+  play_->setPlayerIcon(view.isPlaying ? Icon::pause : Icon::play);
   if (volume_->volume() != view.volume) volume_->setVolume(view.volume);
-  favourite_->setPlayerIcon(view.isFavourite ? PlayerIcon::heart : PlayerIcon::heartOutline);
+  favourite_->setPlayerIcon(view.isFavourite ? Icon::heart : Icon::heartOutline);
   if (guideChanged || !guideShown_) {
     guideShown_ = true;
     nowNext_->setProgrammes(view.now, view.next);

@@ -2,28 +2,28 @@
 
 #include <QVBoxLayout>
 
+#include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
 #include "player/player_sheet_texts.h"
-#include "player/widgets/player_icons.h"
 #include "player/widgets/sheet_choice_row.h"
 
 namespace torvane {
 namespace {
 
-PlayerIcon iconOf(PlayerAspectMode mode) {
+Icon iconOf(PlayerAspectMode mode) {
   switch (mode) {
     case PlayerAspectMode::fit:
-      return PlayerIcon::fitScreen;
+      return Icon::fitScreen;
     case PlayerAspectMode::fill:
-      return PlayerIcon::fullScreen;
+      return Icon::fullScreen;
     case PlayerAspectMode::ratio16x9:
-      return PlayerIcon::aspectRatio;
+      return Icon::aspectRatio;
     case PlayerAspectMode::ratio4x3:
-      return PlayerIcon::landscapeCrop;
+      return Icon::landscapeCrop;
     case PlayerAspectMode::zoom:
       break;
   }
-  return PlayerIcon::zoom;
+  return Icon::zoom;
 }
 
 }  // namespace
@@ -36,9 +36,9 @@ AspectModeSheet::AspectModeSheet(PlayerAspectMode current, QWidget* parent)
   const QColor accent = Theme::current().colors().seed;
   for (PlayerAspectMode mode : allAspectModes()) {
     const bool isCurrent = mode == current_;
-    auto* row = new SheetChoiceRow(
-        playerIconPixmap(iconOf(mode), 24, isCurrent ? accent : withAlpha(Qt::white, 0.7)), QString(),
-        isCurrent ? playerIconPixmap(PlayerIcon::check, 24, accent) : QPixmap());
+    auto* row =
+        new SheetChoiceRow(iconPixmap(iconOf(mode), 24, isCurrent ? accent : withAlpha(Qt::white, 0.7)),
+                           QString(), isCurrent ? iconPixmap(Icon::check, 24, accent) : QPixmap());
     connect(row, &QAbstractButton::clicked, this, [this, mode] {
       Q_EMIT chosen(mode);
       finish();

@@ -18,7 +18,7 @@ OnDemandErrorCard::OnDemandErrorCard(MessageOf message, std::function<void()> on
       "#onDemandErrorCard QLabel{color:white;background:transparent;}"
       "#onDemandErrorCard "
       "QPushButton{color:black;background:white;border:none;border-radius:18px;padding:8px 18px;"
-      "font-weight:700;}"));
+      "min-height:20px;font-weight:700;}"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(0);

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
 #include "player/player_sheet_texts.h"
-#include "player/widgets/player_icons.h"
 #include "player/widgets/sheet_choice_row.h"
 
 namespace torvane {
@@ -19,10 +19,9 @@ PlaybackSpeedSheet::PlaybackSpeedSheet(double current, QWidget* parent)
     const double rate = kPlaybackSpeeds[i];
     const bool isCurrent = rate == current;
     if (isCurrent) marked_ = i;
-    auto* row =
-        new SheetChoiceRow(isCurrent ? playerIconPixmap(PlayerIcon::radioOn, 24, accent)
-                                     : playerIconPixmap(PlayerIcon::radioOff, 24, withAlpha(Qt::white, 0.54)),
-                           formatSpeed(rate) + QStringLiteral("×"));
+    auto* row = new SheetChoiceRow(isCurrent ? iconPixmap(Icon::radioOn, 24, accent)
+                                             : iconPixmap(Icon::radioOff, 24, withAlpha(Qt::white, 0.54)),
+                                   formatSpeed(rate) + QStringLiteral("×"));
     connect(row, &QAbstractButton::clicked, this, [this, rate] {
       Q_EMIT chosen(rate);
       finish();

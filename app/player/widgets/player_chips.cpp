@@ -2,8 +2,8 @@
 
 namespace torvane {
 
-PlayerActionChip::PlayerActionChip(PlayerIcon icon, QWidget* parent) : QPushButton(parent) {
-  setIcon(playerIcon(icon, 20, Qt::white));
+PlayerActionChip::PlayerActionChip(Icon icon, QWidget* parent) : QPushButton(parent) {
+  setIcon(iconSet(icon, 20, Qt::white));
   setIconSize(QSize(20, 20));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "player/widgets/player_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -13,7 +13,7 @@ class PlayerActionChip : public QPushButton {
   Q_OBJECT
 
  public:
-  PlayerActionChip(PlayerIcon icon, QWidget* parent = nullptr);
+  PlayerActionChip(Icon icon, QWidget* parent = nullptr);
 };
 
 // A read-only chip: a rounded box (white 10 %, ring 14 %, radius 14) with small heavy text.

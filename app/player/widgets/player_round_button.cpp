@@ -4,14 +4,14 @@
 
 namespace torvane {
 
-PlayerRoundButton::PlayerRoundButton(PlayerIcon icon, int diameter, int iconSize, QWidget* parent)
+PlayerRoundButton::PlayerRoundButton(Icon icon, int diameter, int iconSize, QWidget* parent)
     : QAbstractButton(parent), icon_(icon), diameter_(diameter), iconSize_(iconSize) {
   setFixedSize(diameter, diameter);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
 }
 
-void PlayerRoundButton::setPlayerIcon(PlayerIcon icon) {
+void PlayerRoundButton::setPlayerIcon(Icon icon) {
   if (icon_ == icon) return;
   icon_ = icon;
   update();
@@ -24,7 +24,7 @@ void PlayerRoundButton::paintEvent(QPaintEvent*) {
   p.setBrush(QColor(255, 255, 255, isDown() ? 70 : 36));
   p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   p.drawPixmap(QPoint((width() - iconSize_) / 2, (height() - iconSize_) / 2),
-               playerIconPixmap(icon_, iconSize_, Qt::white));
+               iconPixmap(icon_, iconSize_, Qt::white));
 }
 
 bool PlayerRoundButton::hitButton(const QPoint& pos) const {

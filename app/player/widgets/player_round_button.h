@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "player/widgets/player_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -12,10 +12,10 @@ class PlayerRoundButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  PlayerRoundButton(PlayerIcon icon, int diameter, int iconSize, QWidget* parent = nullptr);
+  PlayerRoundButton(Icon icon, int diameter, int iconSize, QWidget* parent = nullptr);
 
-  void setPlayerIcon(PlayerIcon icon);
-  PlayerIcon playerIcon() const { return icon_; }
+  void setPlayerIcon(Icon icon);
+  Icon playerIcon() const { return icon_; }
   QSize sizeHint() const override { return {diameter_, diameter_}; }
 
  protected:
@@ -23,7 +23,7 @@ class PlayerRoundButton : public QAbstractButton {
   bool hitButton(const QPoint& pos) const override;
 
  private:
-  PlayerIcon icon_;
+  Icon icon_;
   int diameter_;
   int iconSize_;
 };

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
 #include "player/player_sheet_texts.h"
 #include "player/video_player_look.h"
-#include "player/widgets/player_icons.h"
 #include "player/widgets/sheet_value_row.h"
 #include "player/widgets/subtitle_preview.h"
 
@@ -38,8 +38,7 @@ class ColorSwatch : public QAbstractButton {
     p.setBrush(QColor::fromRgba(argb_));
     p.drawEllipse(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     if (selected)
-      p.drawPixmap(QPoint((width() - 20) / 2, (height() - 20) / 2),
-                   playerIconPixmap(PlayerIcon::check, 20, Qt::black));
+      p.drawPixmap(QPoint((width() - 20) / 2, (height() - 20) / 2), iconPixmap(Icon::check, 20, Qt::black));
   }
 
  private:

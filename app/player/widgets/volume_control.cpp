@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "player/widgets/player_icons.h"
+#include "core/widgets/icons.h"
 #include "player/widgets/point_click_slider.h"
 
 namespace torvane {
@@ -79,10 +79,8 @@ QString VolumeControl::iconName() const {
 void VolumeControl::refresh() {
   const QString name = iconName();
   if (button_->property("volumeIcon").toString() != name) {
-    const PlayerIcon icon = isMuted()       ? PlayerIcon::volumeOff
-                            : volume_ >= 50 ? PlayerIcon::volumeUp
-                                            : PlayerIcon::volumeDown;
-    button_->setIcon(playerIcon(icon, 24, Qt::white));
+    const Icon icon = isMuted() ? Icon::volumeOff : volume_ >= 50 ? Icon::volumeUp : Icon::volumeDown;
+    button_->setIcon(iconSet(icon, 24, Qt::white));
     button_->setIconSize(QSize(24, 24));
     button_->setProperty("volumeIcon", name);
   }

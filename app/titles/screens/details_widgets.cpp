@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "core/widgets/artwork_image_cache.h"
-#include "titles/screens/title_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -121,7 +121,7 @@ void useMetadataImageStates(NetworkImage* image, int iconExtent) {
   image->setLoadingPlaceholder([](QPainter&, const QRect&) {});
   image->setFailurePlaceholder([iconExtent](QPainter& p, const QRect& rect) {
     p.drawPixmap(QRect(rect.center() - QPoint(iconExtent / 2, iconExtent / 2), QSize(iconExtent, iconExtent)),
-                 titleIconPixmap(TitleIcon::image, iconExtent, QColor(255, 255, 255, 77)));
+                 iconPixmap(Icon::image, iconExtent, QColor(255, 255, 255, 77)));
   });
 }
 
@@ -162,7 +162,7 @@ void PillButton::paintEvent(QPaintEvent*) {
   const int total = iconSize + 8 + textWidth;
   const int left = (width() - total) / 2;
   p.drawPixmap(QRect(left, (height() - iconSize) / 2, iconSize, iconSize),
-               titleIconPixmap(TitleIcon::play, iconSize, Qt::black));
+               iconPixmap(Icon::playLarge, iconSize, Qt::black));
   p.setFont(font);
   p.setPen(Qt::black);
   p.drawText(QRect(left + iconSize + 8, 0, textWidth + 2, height()),
@@ -223,7 +223,7 @@ void DetailsFavouriteButton::paintEvent(QPaintEvent*) {
   const int textWidth = metrics.horizontalAdvance(label);
   const int left = (width() - (iconSize + 8 + textWidth)) / 2;
   p.drawPixmap(QRect(left, (height() - iconSize) / 2, iconSize, iconSize),
-               titleIconPixmap(favourite_ ? TitleIcon::heartFilled : TitleIcon::heart, iconSize, ink));
+               iconPixmap(favourite_ ? Icon::favouriteFilled : Icon::favourite, iconSize, ink));
   p.setFont(font);
   p.setPen(ink);
   p.drawText(QRect(left + iconSize + 8, 0, textWidth + 2, height()),

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 

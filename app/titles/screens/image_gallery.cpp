@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "core/widgets/highlight_panel.h"
+#include "core/widgets/icons.h"
 #include "titles/screens/details_widgets.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -96,18 +96,18 @@ ImageGallery::ImageGallery(ArtworkImageCache* images, QStringList urls, int star
   counter_->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
   row->addWidget(counter_);
   row->addStretch(1);
-  auto makeButton = [&](TitleIcon icon, const char* name) {
+  auto makeButton = [&](Icon icon, const char* name) {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
-    button->setIcon(titleIconSet(icon, 24, Qt::white));
+    button->setIcon(iconSet(icon, 24, Qt::white));
     button->setIconSize(QSize(24, 24));
     row->addWidget(button);
     return button;
   };
-  left_ = makeButton(TitleIcon::chevronLeft, "GalleryLeft");
-  right_ = makeButton(TitleIcon::chevronRight, "GalleryRight");
-  close_ = makeButton(TitleIcon::close, "GalleryClose");
+  left_ = makeButton(Icon::chevronLeft, "GalleryLeft");
+  right_ = makeButton(Icon::chevronRight, "GalleryRight");
+  close_ = makeButton(Icon::close, "GalleryClose");
   connect(left_, &QToolButton::clicked, this, [this] {
     step(galleryChevrons(current_, int(urls_.size()), layoutDirection() == Qt::RightToLeft).leftStep);
   });
@@ -127,7 +127,7 @@ ImageGallery::ImageGallery(ArtworkImageCache* images, QStringList urls, int star
   for (const QString& url : urls_) {
     auto* page = new ZoomableImage(images, [](QPainter& p, const QRect& rect) {
       p.drawPixmap(QRect(rect.center() - QPoint(24, 24), QSize(48, 48)),
-                   titleIconPixmap(TitleIcon::image, 48, QColor(255, 255, 255, 97)));
+                   iconPixmap(Icon::image, 48, QColor(255, 255, 255, 97)));
     });
     page->setParent(strip_);
     page->setLoadingPlaceholder([](QPainter&, const QRect&) {});

@@ -20,6 +20,7 @@
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
 #include "core/widgets/highlight_panel.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/themed_background.h"
 #include "platform/async.h"
@@ -31,7 +32,6 @@
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/movie_details_screen.h"
 #include "titles/screens/series_details_screen.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -44,7 +44,7 @@ class LoadFailure : public std::runtime_error {
 
 void paintPersonIcon(QPainter& p, const QRect& rect) {
   p.drawPixmap(QRect(rect.center() - QPoint(22, 22), QSize(44, 44)),
-               titleIconPixmap(TitleIcon::person, 44, QColor(255, 255, 255, 97)));
+               iconPixmap(Icon::person, 44, QColor(255, 255, 255, 97)));
 }
 
 // A result card: poster over the title; the whole card is the tap target.

@@ -12,6 +12,7 @@
 
 #include "core/widgets/dialogs.h"
 #include "core/widgets/highlight_panel.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/screen.h"
 #include "core/widgets/scroll_rail.h"
@@ -25,7 +26,6 @@
 #include "titles/screens/metadata_attribution.h"
 #include "titles/screens/metadata_browse_screen.h"
 #include "titles/screens/more_info_sheet.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -41,10 +41,10 @@ QCoro::Task<> pushAndWait(QPointer<QWidget> from, QWidget* screen) {
   co_await pushed;
 }
 
-NetworkImage::Placeholder iconPlaceholder(TitleIcon icon, int extent, QColor color) {
+NetworkImage::Placeholder iconPlaceholder(Icon icon, int extent, QColor color) {
   return [icon, extent, color](QPainter& p, const QRect& rect) {
     p.drawPixmap(QRect(rect.center() - QPoint(extent / 2, extent / 2), QSize(extent, extent)),
-                 titleIconPixmap(icon, extent, color));
+                 iconPixmap(icon, extent, color));
   };
 }
 
@@ -164,7 +164,7 @@ GenreChips::GenreChips(const MetadataDetails& details, MetadataType type, bool c
   auto* flow = new FlowLayout(8, 8, this);
   for (const Json& genre : details.genres()) {
     const QString name = jsonText(genre, "name").value_or(QString());
-    auto* chip = new ChipButton(name, titleIconSet(TitleIcon::film, 18, links.accent), compact);
+    auto* chip = new ChipButton(name, iconSet(Icon::film, 18, links.accent), compact);
     chip->setIconColor(links.accent);
     if (const auto id = numericId(genre)) {
       const std::optional<QString> genreName = jsonText(genre, "name");
@@ -181,7 +181,7 @@ GenreChips::GenreChips(const MetadataDetails& details, MetadataType type, bool c
 MoreInfoButton::MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
                                QWidget* parent)
     : ChipButton(panelText(arabic, "More information", "معلومات إضافية"),
-                 titleIconSet(TitleIcon::info, 18, links.accent), compact, {}, parent) {
+                 iconSet(Icon::infoBold, 18, links.accent), compact, {}, parent) {
   setObjectName(QStringLiteral("MoreInfoButton"));
   setIconColor(links.accent);
   setOnTap([this, details, links, arabic] {
@@ -233,8 +233,7 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
       auto* card = new QVBoxLayout(content);
       card->setContentsMargins(0, 0, 0, 8);
       card->setSpacing(0);
-      auto* photo =
-          new NetworkImage(images, iconPlaceholder(TitleIcon::person, 44, QColor(255, 255, 255, 97)));
+      auto* photo = new NetworkImage(images, iconPlaceholder(Icon::person, 44, QColor(255, 255, 255, 97)));
       photo->setFixedSize(112, 146);
       photo->setRadius(10);
       useMetadataImageStates(photo);
@@ -279,8 +278,7 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
   if (!gallery.isEmpty()) {
     QList<QWidget*> cards;
     for (int i = 0; i < gallery.size(); ++i) {
-      auto* image =
-          new NetworkImage(images, iconPlaceholder(TitleIcon::image, 30, QColor(255, 255, 255, 77)));
+      auto* image = new NetworkImage(images, iconPlaceholder(Icon::image, 30, QColor(255, 255, 255, 77)));
       useMetadataImageStates(image);
       image->setRadius(16);
       image->setUrl(gallery[i]);

@@ -11,9 +11,9 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "core/widgets/icons.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/metadata_attribution.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -81,7 +81,7 @@ MoreInfoSheet::MoreInfoSheet(const MetadataDetails& details, const MetadataLinks
   head->addWidget(title, 1);
   auto* close = new QPushButton;
   close->setObjectName(QStringLiteral("MoreInfoClose"));
-  close->setIcon(titleIconSet(TitleIcon::close, 22, Qt::white));
+  close->setIcon(iconSet(Icon::close, 22, Qt::white));
   close->setFlat(true);
   close->setCursor(Qt::PointingHandCursor);
   connect(close, &QPushButton::clicked, this, &QWidget::close);

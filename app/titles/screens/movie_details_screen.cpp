@@ -10,8 +10,8 @@
 #include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/screen_icons.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
@@ -21,7 +21,6 @@
 #include "titles/screens/continue_watching_dialog.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/flow_layout.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -87,8 +86,7 @@ MovieDetailsScreen::MovieDetailsScreen(Movy movie, TitleScreenServices services,
     QColor tint = accent_;
     tint.setAlphaF(0.14);
     p.fillRect(rect, tint);
-    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)),
-                 screenIconPixmap(ScreenIcon::movie, 70, accent_));
+    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), iconPixmap(Icon::movie, 70, accent_));
   });
   poster_->setObjectName(QStringLiteral("details-poster"));
   poster_->setRadius(18);
@@ -429,8 +427,8 @@ void MovieDetailsScreen::updateInfo() {
     chips_.clear();
     auto* chipsHost = new QWidget;
     auto* flow = new FlowLayout(10, 10, chipsHost);
-    auto chip = [&](TitleIcon icon, const QString& text) {
-      auto* c = new ChipButton(text, titleIconSet(icon, 18, accent_), compact);
+    auto chip = [&](Icon icon, const QString& text) {
+      auto* c = new ChipButton(text, iconSet(icon, 18, accent_), compact);
       c->setIconColor(accent_);
       chips_ << c;
       flow->addWidget(c);
@@ -440,15 +438,15 @@ void MovieDetailsScreen::updateInfo() {
       chips_ << more;
       flow->addWidget(more);
     }
-    chip(TitleIcon::star, ratingChipText());
-    if (!values_.releaseDate.isEmpty()) chip(TitleIcon::calendar, values_.releaseDate);
-    if (!values_.duration.isEmpty()) chip(TitleIcon::clock, values_.duration);
+    chip(Icon::star, ratingChipText());
+    if (!values_.releaseDate.isEmpty()) chip(Icon::calendar, values_.releaseDate);
+    if (!values_.duration.isEmpty()) chip(Icon::clock, values_.duration);
     if (metadata_ && !metadata_->genres().isEmpty()) {
       flow->addWidget(new GenreChips(*metadata_, MetadataType::movie, compact, panelLinks));
     } else if (!values_.genre.isEmpty()) {
-      chip(TitleIcon::film, values_.genre);
+      chip(Icon::film, values_.genre);
     }
-    if (isWatched_) chip(TitleIcon::eye, t.watched());
+    if (isWatched_) chip(Icon::watched, t.watched());
     return chipsHost;
   });
 
@@ -468,7 +466,7 @@ void MovieDetailsScreen::updateInfo() {
   watchLabel_->setText(watch);
   if (watchIcon_->property("accent").value<QColor>() != accent_) {
     watchIcon_->setProperty("accent", accent_);
-    watchIcon_->setPixmap(titleIconPixmap(TitleIcon::playCircle, 22, accent_));
+    watchIcon_->setPixmap(iconPixmap(Icon::playCircle, 22, accent_));
   }
 
   const QString panelKey = slotKey({QString::number(metadataRevision_), values_.director, values_.cast,

@@ -12,7 +12,7 @@ TitleGridLabels MovieGridTraits::labels(const Translations& t) {
   l.watchedTitle = t.watchedMovies();
   l.emptyTitle = t.noMoviesFound();
   l.emptyHint = t.tryAnotherMovieCategorySearchOrSort();
-  l.icon = ScreenIcon::movie;
+  l.icon = Icon::movie;
   return l;
 }
 

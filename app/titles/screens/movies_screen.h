@@ -14,7 +14,7 @@ namespace torvane {
 struct MovieGridTraits {
   using Row = Movy;
   using Sort = MovieSortType;
-  static constexpr ScreenIcon kIcon = ScreenIcon::movie;
+  static constexpr Icon kIcon = Icon::movie;
   static constexpr CategoryType kCategoryType = CategoryType::movie;
 
   static TitleGridLabels labels(const Translations& t);

@@ -52,7 +52,7 @@ void drawImageInto(QPainter& p, const QRect& area, const QImage& image) {
 
 }  // namespace
 
-PosterCardDelegate::PosterCardDelegate(ArtworkImageCache* images, ScreenIcon placeholderIcon, QObject* parent)
+PosterCardDelegate::PosterCardDelegate(ArtworkImageCache* images, Icon placeholderIcon, QObject* parent)
     : QStyledItemDelegate(parent), images_(images), placeholderIcon_(placeholderIcon) {}
 
 QString PosterCardDelegate::ratingText(const QString& rating) {
@@ -117,7 +117,7 @@ QPixmap PosterCardDelegate::chrome(const QSize& size, bool placeholder) const {
     QColor tint = accent_;
     tint.setAlphaF(0.14);
     p.fillRect(imageArea, tint);
-    p.drawPixmap(imageArea.center() - QPoint(22, 22), screenIconPixmap(placeholderIcon_, 44, accent_));
+    p.drawPixmap(imageArea.center() - QPoint(22, 22), iconPixmap(placeholderIcon_, 44, accent_));
   } else {
     // Only the text area: the image fills the rest.
     p.fillRect(QRect(0, imageArea.bottom() + 1, size.width(), kTextHeight), QColor(255, 255, 255, 18));

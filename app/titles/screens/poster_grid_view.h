@@ -8,7 +8,7 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -20,7 +20,7 @@ class PosterCardDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  PosterCardDelegate(ArtworkImageCache* images, ScreenIcon placeholderIcon, QObject* parent = nullptr);
+  PosterCardDelegate(ArtworkImageCache* images, Icon placeholderIcon, QObject* parent = nullptr);
 
   void setAccent(const QColor& accent) { accent_ = accent; }
   void setCardSize(const QSize& size) { cardSize_ = size; }
@@ -48,7 +48,7 @@ class PosterCardDelegate : public QStyledItemDelegate {
   const QStaticText& staticText(const QString& text) const;
 
   ArtworkImageCache* images_;
-  ScreenIcon placeholderIcon_;
+  Icon placeholderIcon_;
   QColor accent_{205, 174, 80};
   QSize cardSize_{155, 228};
   QString watchedText_;

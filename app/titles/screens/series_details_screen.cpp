@@ -12,7 +12,7 @@
 #include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/scroll_rail.h"
 #include "core/widgets/snack_bar_host.h"
@@ -24,7 +24,6 @@
 #include "titles/metadata_view.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/flow_layout.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -77,7 +76,7 @@ class EpisodeCard : public QAbstractButton {
     // The image, else (empty or failed) the still image when it differs, else an image icon.
     auto* thumbnail = new NetworkImage(images, [](QPainter& p, const QRect& rect) {
       p.drawPixmap(QRect(rect.center() - QPoint(14, 14), QSize(28, 28)),
-                   titleIconPixmap(TitleIcon::image, 28, QColor(255, 255, 255, 140)));
+                   iconPixmap(Icon::image, 28, QColor(255, 255, 255, 140)));
     });
     thumbnail->setObjectName(QStringLiteral("EpisodeThumbnail"));
     thumbnail->setFixedSize(96, 54);
@@ -112,7 +111,7 @@ class EpisodeCard : public QAbstractButton {
         QStringLiteral("color: rgba(255,255,255,0.8); font-size: 12px; font-weight: 700;"), 2);
     row->addLayout(texts, 1);
     auto* play = new QLabel;
-    play->setPixmap(titleIconPixmap(TitleIcon::playCircle, 28, Qt::white));
+    play->setPixmap(iconPixmap(Icon::playCircle, 28, Qt::white));
     play->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(play, 0, Qt::AlignVCenter);
   }
@@ -174,7 +173,7 @@ SeriesDetailsScreen::SeriesDetailsScreen(Sery series, TitleScreenServices servic
     tint.setAlphaF(0.14);
     p.fillRect(rect, tint);
     p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)),
-                 screenIconPixmap(ScreenIcon::videoCollection, 70, accent_));
+                 iconPixmap(Icon::videoCollection, 70, accent_));
   });
   poster_->setObjectName(QStringLiteral("details-poster"));
   poster_->setRadius(18);
@@ -546,20 +545,20 @@ void SeriesDetailsScreen::updateInfo() {
   chipsSlot_->setContent(chipsKey, [&] {
     auto* chipsHost = new QWidget;
     auto* flow = new FlowLayout(10, 10, chipsHost);
-    auto chip = [&](TitleIcon icon, const QString& text) {
-      auto* c = new ChipButton(text, titleIconSet(icon, 18, accent_), compact);
+    auto chip = [&](Icon icon, const QString& text) {
+      auto* c = new ChipButton(text, iconSet(icon, 18, accent_), compact);
       c->setIconColor(accent_);
       flow->addWidget(c);
     };
     if (metadata_) flow->addWidget(new MoreInfoButton(*metadata_, compact, panelLinks, arabic));
-    chip(TitleIcon::star, rating);
-    if (!values_.releaseDate.isEmpty()) chip(TitleIcon::calendar, values_.releaseDate);
+    chip(Icon::star, rating);
+    if (!values_.releaseDate.isEmpty()) chip(Icon::calendar, values_.releaseDate);
     if (metadata_ && !metadata_->genres().isEmpty()) {
       flow->addWidget(new GenreChips(*metadata_, MetadataType::series, compact, panelLinks));
     } else if (!values_.genre.isEmpty()) {
-      chip(TitleIcon::film, values_.genre);
+      chip(Icon::film, values_.genre);
     }
-    if (isWatched_) chip(TitleIcon::eye, t.watched());
+    if (isWatched_) chip(Icon::watched, t.watched());
     return chipsHost;
   });
 
@@ -696,7 +695,7 @@ void SeriesDetailsScreen::updateEpisodes() {
   emptyLabel_->setText(t.noEpisodesFound());
   if (emptyIcon_->property("accent").value<QColor>() != accent_) {
     emptyIcon_->setProperty("accent", accent_);
-    emptyIcon_->setPixmap(screenIconPixmap(ScreenIcon::videoCollection, 64, accent_));
+    emptyIcon_->setPixmap(iconPixmap(Icon::videoCollection, 64, accent_));
   }
 
   // The cards are made again when the episodes or their texts change; the list keeps its place,

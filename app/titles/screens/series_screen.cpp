@@ -14,7 +14,7 @@ TitleGridLabels SeriesGridTraits::labels(const Translations& t) {
   l.watchedTitle = t.watchedSeries();
   l.emptyTitle = t.noSeriesFound();
   l.emptyHint = t.tryAnotherSeriesCategorySearchOrSort();
-  l.icon = ScreenIcon::videoCollection;
+  l.icon = Icon::videoCollection;
   return l;
 }
 

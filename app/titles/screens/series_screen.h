@@ -14,7 +14,7 @@ namespace torvane {
 struct SeriesGridTraits {
   using Row = Sery;
   using Sort = SeriesSortType;
-  static constexpr ScreenIcon kIcon = ScreenIcon::videoCollection;
+  static constexpr Icon kIcon = Icon::videoCollection;
   static constexpr CategoryType kCategoryType = CategoryType::series;
   static constexpr int kNewestCount = 20;
 

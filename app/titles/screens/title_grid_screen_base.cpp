@@ -16,6 +16,7 @@
 #include "core/responsive_sizes.h"
 #include "core/screens/progress_spinner.h"
 #include "core/screens/round_back_button.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
 #include "core/widgets/themed_background.h"
@@ -23,7 +24,6 @@
 #include "titles/screens/category_tile.h"
 #include "titles/screens/poster_grid_view.h"
 #include "titles/screens/title_grid_model.h"
-#include "titles/screens/title_icons.h"
 
 namespace torvane {
 
@@ -42,9 +42,9 @@ class CategoryTileDelegate : public QStyledItemDelegate {
     const bool selected = isSelected && isSelected(index.data(kCategoryIdRole).toString());
     const QColor iconColor = selected ? QColor(Qt::black) : QColor(255, 255, 255, 220);
     const QRect rect = option.rect.adjusted(0, 0, 0, -8);
-    CategoryTile::paintTile(*p, rect, index.data().toString(),
-                            titleIconPixmap(TitleIcon::folder, 20, iconColor), selected, accent,
-                            option.state & QStyle::State_MouseOver, option.font, option.direction);
+    CategoryTile::paintTile(*p, rect, index.data().toString(), iconPixmap(Icon::folder, 20, iconColor),
+                            selected, accent, option.state & QStyle::State_MouseOver, option.font,
+                            option.direction);
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {180, 54}; }
 };
@@ -58,7 +58,7 @@ QString panelStyle(const QString& name) {
 
 }  // namespace
 
-TitleGridScreenBase::TitleGridScreenBase(TitleScreenServices services, ScreenIcon icon, QWidget* parent)
+TitleGridScreenBase::TitleGridScreenBase(TitleScreenServices services, Icon icon, QWidget* parent)
     : Screen(parent), services_(services), icon_(icon) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -83,8 +83,7 @@ TitleGridScreenBase::TitleGridScreenBase(TitleScreenServices services, ScreenIco
   search_->setObjectName(QStringLiteral("TitleGridSearch"));
   search_->setFixedHeight(46);
   search_->setClearButtonEnabled(false);
-  search_->addAction(titleIconSet(TitleIcon::search, 18, QColor(255, 255, 255, 180)),
-                     QLineEdit::LeadingPosition);
+  search_->addAction(iconSet(Icon::search, 18, QColor(255, 255, 255, 180)), QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { searchChanged(text); });
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text != searchText_) searchChanged(text);
@@ -116,13 +115,13 @@ TitleGridScreenBase::TitleGridScreenBase(TitleScreenServices services, ScreenIco
   side->addWidget(sidebarHeading_);
   const QList<std::pair<TitleSystemCategory, CategoryTile::IconPainter>> tiles = {
       {TitleSystemCategory::all,
-       [icon](int extent, const QColor& color) { return screenIconPixmap(icon, extent, color); }},
+       [icon](int extent, const QColor& color) { return iconPixmap(icon, extent, color); }},
       {TitleSystemCategory::newest,
-       [](int extent, const QColor& color) { return titleIconPixmap(TitleIcon::newBadge, extent, color); }},
+       [](int extent, const QColor& color) { return iconPixmap(Icon::newBadge, extent, color); }},
       {TitleSystemCategory::favourite,
-       [](int extent, const QColor& color) { return titleIconPixmap(TitleIcon::heart, extent, color); }},
+       [](int extent, const QColor& color) { return iconPixmap(Icon::favourite, extent, color); }},
       {TitleSystemCategory::watched,
-       [](int extent, const QColor& color) { return titleIconPixmap(TitleIcon::eye, extent, color); }},
+       [](int extent, const QColor& color) { return iconPixmap(Icon::watched, extent, color); }},
   };
   for (const auto& [category, painter] : tiles) {
     auto* tile = new CategoryTile(painter);
@@ -265,7 +264,7 @@ void TitleGridScreenBase::buildSortMenu() {
     actions[i]->setText(names[i]);
     actions[i]->setChecked(i == sort_);
     actions[i]->setIcon(
-        titleIconSet(i == sort_ ? TitleIcon::check : TitleIcon::sort, 18, i == sort_ ? accent_ : Qt::white));
+        iconSet(i == sort_ ? Icon::checkLarge : Icon::sort, 18, i == sort_ ? accent_ : Qt::white));
   }
   sortButton_->setText(names.value(sort_));
   sortButton_->setToolTip(t.sort());
@@ -284,7 +283,7 @@ void TitleGridScreenBase::refresh() {
   grid_->cardDelegate()->setAccent(accent_);
   grid_->cardDelegate()->setWatchedText(texts().watched());
   showCount();
-  emptyIcon_->setPixmap(screenIconPixmap(l.icon, 72, accent_));
+  emptyIcon_->setPixmap(iconPixmap(l.icon, 72, accent_));
   background_widget_->setThemeColor(background_);
   search_->setStyleSheet(
       QStringLiteral("QLineEdit { background: rgba(255,255,255,0.08); color: white;"
@@ -292,7 +291,7 @@ void TitleGridScreenBase::refresh() {
                      " font-size: 14px; selection-background-color: %1; }"
                      " QLineEdit:focus { border: 1px solid %1; }")
           .arg(accent_.name()));
-  sortButton_->setIcon(titleIconSet(TitleIcon::sort, 18, accent_));
+  sortButton_->setIcon(iconSet(Icon::sort, 18, accent_));
   sortButton_->setStyleSheet(
       QStringLiteral("QToolButton { background: rgba(255,255,255,0.08); color: white;"
                      " border: none; border-radius: 14px; padding: 0 14px;"

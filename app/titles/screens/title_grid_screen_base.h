@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "catalogue/channel_category.h"
-#include "core/screens/screen_icons.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/screen.h"
 #include "titles/screens/title_grid_sizes.h"
 #include "titles/screens/title_screen_services.h"
@@ -43,7 +43,7 @@ struct TitleGridLabels {
   QString watchedTitle;
   QString emptyTitle;
   QString emptyHint;
-  ScreenIcon icon = ScreenIcon::movie;  // first tile, placeholder and empty state
+  Icon icon = Icon::movie;  // first tile, placeholder and empty state
 };
 
 // The widgets and the state every grid shares; TitleGridScreen<Traits> adds the rows and queries.
@@ -51,7 +51,7 @@ class TitleGridScreenBase : public Screen {
   Q_OBJECT
 
  public:
-  TitleGridScreenBase(TitleScreenServices services, ScreenIcon icon, QWidget* parent = nullptr);
+  TitleGridScreenBase(TitleScreenServices services, Icon icon, QWidget* parent = nullptr);
   ~TitleGridScreenBase() override;
 
   // State, for tests.
@@ -130,7 +130,7 @@ class TitleGridScreenBase : public Screen {
   void applySizes();
   void updateGridBackdrop();
 
-  ScreenIcon icon_;
+  Icon icon_;
   TitleGridSizes sizes_;
   ThemedBackground* background_widget_;
   QPushButton* back_;
