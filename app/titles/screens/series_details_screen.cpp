@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -24,6 +23,7 @@
 #include "titles/metadata_view.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/flow_layout.h"
+#include "titles/screens/season_strip.h"
 #include "titles/screens/title_icons.h"
 
 namespace torvane {
@@ -127,16 +127,8 @@ class EpisodeCard : public QAbstractButton {
   }
 };
 
-QString seasonChipStyle(const QColor& accent, bool selected) {
-  if (selected) {
-    return QStringLiteral(
-               "QPushButton { background: %1; border: 1px solid %1; color: black; font-weight: 900;"
-               " border-radius: 16px; padding: 0 16px; }")
-        .arg(accent.name());
-  }
-  return QStringLiteral(
-      "QPushButton { background: rgba(255,255,255,0.10); border: 1px solid rgba(255,255,255,0.12);"
-      " color: white; border-radius: 16px; padding: 0 16px; }");
+QString seasonLabel(const Translations& t, const SeriesSeason& season) {
+  return season.name.isEmpty() ? t.seasonNumber(season.number) : season.name;
 }
 
 }  // namespace
@@ -235,7 +227,7 @@ int SeriesDetailsScreen::seasonRequestCount() const {
 }
 
 QString SeriesDetailsScreen::seasonLabel(const SeriesSeason& season) const {
-  return season.name.isEmpty() ? texts().seasonNumber(season.number) : season.name;
+  return torvane::seasonLabel(texts(), season);
 }
 
 void SeriesDetailsScreen::retranslate() {
@@ -294,6 +286,7 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
     values_ = std::move(info->values);
     episodes_ = std::move(info->episodes);
     seasons_ = std::move(info->seasons);
+    ++seasonsRevision_;
     selectedSeason_ = seasons_.isEmpty() ? QString() : seasons_.front().number;
     if (metadata_) applySeriesMetadata(values_, *metadata_);
     isLoading_ = false;
@@ -330,10 +323,7 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesProgress() {
 void SeriesDetailsScreen::selectSeason(const QString& key) {
   selectedSeason_ = key;
   updateEpisodes();
-  for (QAbstractButton* chip : std::as_const(seasonChips_)) {
-    if (chip->property("season").toString() == key && seasonStrip_)
-      seasonStrip_->ensureWidgetVisible(chip, 0, 0);
-  }
+  if (seasonStrip_) seasonStrip_->showSeason(key);
   if (client_) startDetached(loadSeasonMetadata(view_, *client_), "season metadata");
 }
 
@@ -632,10 +622,7 @@ void SeriesDetailsScreen::updateEpisodes() {
 
   // The header line, alone or as the title of the season strip; the strip is made again only
   // when the seasons or the texts change, so its scroll position stays.
-  QStringList headKey{t.languageCode()};
-  for (const SeriesSeason& season : seasons_) headKey << season.number << seasonLabel(season);
-  headSlot_->setContent(slotKey(headKey), [&]() -> QWidget* {
-    seasonChips_.clear();
+  headSlot_->setContent(slotKey({t.languageCode(), QString::number(seasonsRevision_)}), [&]() -> QWidget* {
     seasonStrip_ = nullptr;
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
@@ -647,46 +634,20 @@ void SeriesDetailsScreen::updateEpisodes() {
     episodeCount_->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 800;"));
     headerRow->addWidget(episodeCount_);
     if (seasons_.isEmpty()) return header;
-    seasonStrip_ = new QScrollArea;
-    seasonStrip_->setObjectName(QStringLiteral("SeasonStrip"));
-    seasonStrip_->setFrameShape(QFrame::NoFrame);
-    seasonStrip_->setFixedHeight(48);
-    seasonStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    seasonStrip_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* row = new QWidget;
-    auto* chips = new QHBoxLayout(row);
-    chips->setContentsMargins(0, 4, 0, 4);
-    chips->setSpacing(8);
-    for (const SeriesSeason& season : seasons_) {
-      auto* chip = new QPushButton(seasonLabel(season));
-      chip->setObjectName(QStringLiteral("SeasonChip"));
-      chip->setCursor(Qt::PointingHandCursor);
-      chip->setFixedHeight(40);
-      const QString key = season.number;
-      chip->setProperty("season", key);
-      chip->setStyleSheet(seasonChipStyle(accent_, key == selectedSeason_));  // sized with its style
-      connect(chip, &QPushButton::clicked, this, [this, key] { selectSeason(key); });
-      seasonChips_ << chip;
-      chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    seasonStrip_->setWidget(row);
-    row->adjustSize();
+    seasonStrip_ = new SeasonStrip;
+    seasonStrip_->setSelectedSeason(selectedSeason_);
+    seasonStrip_->setSeasons(seasons_, [t](const SeriesSeason& season) { return torvane::seasonLabel(t, season); });
+    connect(seasonStrip_, &SeasonStrip::seasonChosen, this, [this](const QString& key) { selectSeason(key); });
     return new ScrollRail(seasonStrip_, header);
   });
   const QString titleStyle =
       QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(sizes_.episodesTitleSize));
   if (episodesTitle_->styleSheet() != titleStyle) episodesTitle_->setStyleSheet(titleStyle);
   episodeCount_->setText(QString::number(shown.size()));
-  bool restyled = false;
-  for (QAbstractButton* chip : std::as_const(seasonChips_)) {
-    const QString style = seasonChipStyle(accent_, chip->property("season").toString() == selectedSeason_);
-    if (chip->styleSheet() == style) continue;
-    chip->setStyleSheet(style);
-    restyled = true;
+  if (seasonStrip_) {
+    seasonStrip_->setAccent(accent_);
+    seasonStrip_->setSelectedSeason(selectedSeason_);
   }
-  // The strip's row is not resized by its scroll area: a bolder selected label needs it again.
-  if (restyled && seasonStrip_) seasonStrip_->widget()->adjustSize();
 
   episodeSpinner_->setColor(accent_);
   episodeSpinner_->setVisible(isLoading_);

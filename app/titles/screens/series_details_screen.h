@@ -25,6 +25,7 @@ class KeyedSlot;
 class ProgressSpinner;
 class NetworkImage;
 class PillButton;
+class SeasonStrip;
 class TitleLogo;
 
 // The page of one catalogue series: the row at once, then the player API's get_series_info
@@ -58,11 +59,10 @@ class SeriesDetailsScreen : public DetailsScreenBase {
 
   PillButton* continueButton() const { return continue_; }
   DetailsFavouriteButton* favouriteButton() const { return favourite_; }
-  QList<QAbstractButton*> seasonChips() const { return seasonChips_; }
   QList<QAbstractButton*> episodeCards() const { return episodeCards_; }
   QScrollArea* infoScrollArea() const { return infoScroll_; }
   QScrollArea* episodeScrollArea() const { return episodeScroll_; }
-  QScrollArea* seasonStrip() const { return seasonStrip_; }
+  SeasonStrip* seasonStrip() const { return seasonStrip_; }
   QString seasonLabel(const SeriesSeason& season) const;
 
   // The actions, as the widgets run them.
@@ -99,6 +99,7 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   bool isLoading_ = true;
   std::optional<MetadataDetails> metadata_;
   QList<SeriesSeason> seasons_;
+  int seasonsRevision_ = 0;  // the strip is made again when it changes
   EpisodesBySeason episodes_;
   QString selectedSeason_;
   QString lastEpisodeId_;
@@ -136,7 +137,7 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   KeyedSlot* headSlot_;
   QLabel* episodesTitle_ = nullptr;
   QLabel* episodeCount_ = nullptr;
-  QScrollArea* seasonStrip_ = nullptr;
+  SeasonStrip* seasonStrip_ = nullptr;
   ProgressSpinner* episodeSpinner_;
   QWidget* emptyState_;
   QLabel* emptyIcon_;
@@ -145,7 +146,6 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   KeyedSlot* cardsSlot_;
   QString cardsSeason_;
   QWidget* episodeFiller_;
-  QList<QAbstractButton*> seasonChips_;
   QList<QAbstractButton*> episodeCards_;
 };
 
