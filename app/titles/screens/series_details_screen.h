@@ -45,7 +45,6 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   const Sery& series() const { return series_; }
   const SeriesDetailsValues& values() const { return values_; }
   bool isLoading() const { return isLoading_; }
-  bool isFavourite() const { return isFavourite_; }
   bool isWatched() const { return isWatched_; }
   const std::optional<MetadataDetails>& metadata() const { return metadata_; }
   const QList<SeriesSeason>& seasons() const { return seasons_; }
@@ -58,7 +57,6 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   bool isWideLayout() const { return wide_; }
 
   PillButton* continueButton() const { return continue_; }
-  DetailsFavouriteButton* favouriteButton() const { return favourite_; }
   QList<QAbstractButton*> episodeCards() const { return episodeCards_; }
   QScrollArea* infoScrollArea() const { return infoScroll_; }
   QScrollArea* episodeScrollArea() const { return episodeScroll_; }
@@ -72,7 +70,8 @@ class SeriesDetailsScreen : public DetailsScreenBase {
 
  protected:
   void retranslate() override;
-  void resizeEvent(QResizeEvent* event) override;
+  void refresh() override;
+  QCoro::Task<> storeFavourite(CatalogueDatabase& database, bool wanted) override;
 
  private:
   class View;
@@ -80,10 +79,8 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   QCoro::Task<> loadSeriesDetails();
   QCoro::Task<> loadSeriesProgress();
   QCoro::Task<> playEpisode(SeriesEpisode episode, bool resume, bool guardTaken);
-  QCoro::Task<> toggleFavourite();
   void applyMetadata(const MetadataDetails& record);
   void applySeasonMetadata(const QString& key, const QMap<int, Json>& index);
-  void refresh();
   // The panels are made once and brought up to date in place: a part is made again only when
   // what it shows changed, so scroll positions, the open sheet and focus stay.
   void buildInfoPanel();
@@ -94,7 +91,6 @@ class SeriesDetailsScreen : public DetailsScreenBase {
 
   Sery series_;
   SeriesDetailsValues values_;
-  bool isFavourite_ = false;
   bool isWatched_ = false;
   bool isLoading_ = true;
   std::optional<MetadataDetails> metadata_;
@@ -108,22 +104,9 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   bool wide_ = true;
   DetailsPageSizes sizes_;
 
-  QScrollArea* bodyScroll_;
-  QWidget* bodyContent_;
-  QBoxLayout* bodyLayout_;
-  QScrollArea* posterScroll_;
-  QWidget* posterColumn_;
-  NetworkImage* poster_;
   PillButton* continue_;
-  DetailsFavouriteButton* favourite_;
   QBoxLayout* panels_;
   QWidget* continueBox_;
-  QFrame* infoPanel_;
-  QVBoxLayout* infoColumn_;
-  KeyedSlot* logoSlot_;
-  QSpacerItem* logoGap_;
-  KeyedSlot* chipsSlot_;
-  QSpacerItem* chipsGap_;
   QWidget* loadingRow_;
   ProgressSpinner* loadingSpinner_;
   QLabel* loadingLabel_;
