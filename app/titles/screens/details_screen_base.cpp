@@ -158,7 +158,8 @@ QScrollArea* transparentScrollArea() {
 
 }  // namespace
 
-void DetailsScreenBase::buildBody(const QString& name, NetworkImage* poster, QWidget* actions) {
+QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap(int, const QColor&)> icon,
+                                     QWidget* action) {
   auto* page = new QVBoxLayout(this);
   page->addWidget(makeHeader(name + QStringLiteral("Details")));
   bodyScroll_ = transparentScrollArea();
@@ -171,12 +172,21 @@ void DetailsScreenBase::buildBody(const QString& name, NetworkImage* poster, QWi
   auto* posterLayout = new QVBoxLayout(posterColumn_);
   posterLayout->setContentsMargins(0, 0, 0, 0);
   posterLayout->setSpacing(0);
-  poster_ = poster;
+  poster_ = new NetworkImage(services_.images, [this, icon = std::move(icon)](QPainter& p, const QRect& rect) {
+    QColor tint = accent_;
+    tint.setAlphaF(0.14);
+    p.fillRect(rect, tint);
+    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), icon(70, accent_));
+  });
   poster_->setObjectName(QStringLiteral("details-poster"));
   poster_->setRadius(18);
   posterLayout->addWidget(poster_);
   posterLayout->addSpacing(16);
-  posterLayout->addWidget(actions);
+  auto* actionBox = new QWidget;
+  auto* actionLayout = new QVBoxLayout(actionBox);
+  actionLayout->setContentsMargins(0, 0, 0, 12);
+  actionLayout->addWidget(action);
+  posterLayout->addWidget(actionBox);
   favourite_ = new DetailsFavouriteButton;
   favourite_->setObjectName(name + QStringLiteral("FavouriteButton"));
   const QByteArray what = (name.toLower() + QStringLiteral(" favourite")).toUtf8();
@@ -189,6 +199,7 @@ void DetailsScreenBase::buildBody(const QString& name, NetworkImage* poster, QWi
   bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
   bodyScroll_->setWidget(bodyContent_);
   page->addWidget(bodyScroll_, 1);
+  return actionBox;
 }
 
 void DetailsScreenBase::applyBodyLayout(const DetailsPageSizes& sizes, bool wide) {

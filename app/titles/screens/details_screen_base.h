@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -87,10 +88,13 @@ class DetailsScreenBase : public Screen {
   QWidget* makeHeader(const QString& objectName);
   void setHeaderTitle(const QString& text, double size);
 
-  // The page: the header, then a scrolling body whose row starts with the poster column (`poster`,
-  // the leaf's `actions`, the favourite button). The leaf adds its panels to bodyLayout_. `name`
-  // ("Movie", "Series") names the header and the favourite button.
-  void buildBody(const QString& name, NetworkImage* poster, QWidget* actions);
+  // The page: the header, then a scrolling body whose row starts with the poster column (the
+  // poster, whose placeholder shows `icon` in the accent; the leaf's `action` button with 12 px
+  // under it; the favourite button). The leaf adds its panels to bodyLayout_. `name` ("Movie",
+  // "Series") names the header and the favourite button. Returns the box of the action button and
+  // its space, which come and go together.
+  QWidget* buildBody(const QString& name, std::function<QPixmap(int size, const QColor& color)> icon,
+                     QWidget* action);
   // The page's margins, the poster column and the body as a row (wide) or a column (narrow) for
   // `sizes`; the leaf sizes its own panels. Its action buttons are sized first.
   void applyBodyLayout(const DetailsPageSizes& sizes, bool wide);

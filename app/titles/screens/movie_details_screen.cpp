@@ -51,22 +51,12 @@ MovieDetailsScreen::MovieDetailsScreen(Movy movie, TitleScreenServices services,
   values_.name = movie_.name;
   values_.posterUrl = movie_.streamIcon;
 
-  auto* poster = new NetworkImage(services_.images, [this](QPainter& p, const QRect& rect) {
-    QColor tint = accent_;
-    tint.setAlphaF(0.14);
-    p.fillRect(rect, tint);
-    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)),
-                 screenIconPixmap(ScreenIcon::movie, 70, accent_));
-  });
-  // The play button and the space under it.
-  auto* actions = new QWidget;
-  auto* actionsLayout = new QVBoxLayout(actions);
-  actionsLayout->setContentsMargins(0, 0, 0, 12);
   play_ = new PillButton;
   play_->setObjectName(QStringLiteral("MoviePlayButton"));
   connect(play_, &QAbstractButton::clicked, this, [this] { startDetached(playMovie(), "movie play"); });
-  actionsLayout->addWidget(play_);
-  buildBody(QStringLiteral("Movie"), poster, actions);
+  buildBody(
+      QStringLiteral("Movie"),
+      [](int size, const QColor& color) { return screenIconPixmap(ScreenIcon::movie, size, color); }, play_);
   posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   buildInfoPanel();
   bodyLayout_->addWidget(infoPanel_, 1);

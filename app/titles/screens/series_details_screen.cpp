@@ -133,22 +133,13 @@ SeriesDetailsScreen::SeriesDetailsScreen(Sery series, TitleScreenServices servic
   values_.coverUrl = series_.cover;
   values_.rating = series_.rating;
 
-  auto* poster = new NetworkImage(services_.images, [this](QPainter& p, const QRect& rect) {
-    QColor tint = accent_;
-    tint.setAlphaF(0.14);
-    p.fillRect(rect, tint);
-    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)),
-                 screenIconPixmap(ScreenIcon::videoCollection, 70, accent_));
-  });
-  // The button and the space under it come and go together.
-  continueBox_ = new QWidget;
-  auto* continueLayout = new QVBoxLayout(continueBox_);
-  continueLayout->setContentsMargins(0, 0, 0, 12);
   continue_ = new PillButton;
   continue_->setObjectName(QStringLiteral("SeriesContinueButton"));
   connect(continue_, &QAbstractButton::clicked, this, [this] { continueWatching(); });
-  continueLayout->addWidget(continue_);
-  buildBody(QStringLiteral("Series"), poster, continueBox_);
+  continueBox_ = buildBody(
+      QStringLiteral("Series"),
+      [](int size, const QColor& color) { return screenIconPixmap(ScreenIcon::videoCollection, size, color); },
+      continue_);
 
   panels_ = new QBoxLayout(QBoxLayout::LeftToRight);
   infoPanel_ = makePanel(QStringLiteral("SeriesInfoPanel"));
