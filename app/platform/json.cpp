@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/json_stream.h"
+
 namespace torvane {
 namespace {
 
@@ -238,9 +240,13 @@ std::optional<Json> readTree(const simdjson::padded_string& text) {
   return out;
 }
 
+// A UTF-8 byte-order mark is skipped, as nlohmann's reader did.
+const char* skipByteOrderMark(const char* begin, const char* end) {
+  return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0 ? begin + 3 : begin;
+}
+
 std::optional<Json> parseBytes(const char* begin, const char* end) {
-  // A UTF-8 byte-order mark is skipped, as nlohmann's reader did.
-  if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
+  begin = skipByteOrderMark(begin, end);
   if (nestingDepth(begin, end) > kMaxDepth) return std::nullopt;
   try {
     const char* first = begin;
@@ -312,6 +318,59 @@ std::optional<QString> realText(double value) {
 }
 
 }  // namespace
+
+JsonStream::JsonStream(const QByteArray& utf8) {
+  const char* end = utf8.constData() + utf8.size();
+  const char* begin = skipByteOrderMark(utf8.constData(), end);
+  if (nestingDepth(begin, end) > kMaxDepth) return;
+  text_ = simdjson::padded_string(begin, static_cast<size_t>(end - begin));
+  usable_ = parser_.iterate(text_).get(document_) == simdjson::SUCCESS;
+}
+
+std::optional<ondemand::object> JsonStream::rootObject() {
+  ondemand::json_type type;
+  ondemand::object root;
+  if (!usable_ || document_.type().get(type) != simdjson::SUCCESS || type != ondemand::json_type::object ||
+      document_.get_object().get(root) != simdjson::SUCCESS)
+    return std::nullopt;
+  return root;
+}
+
+bool JsonStream::finished() {
+  return usable_ && document_.current_location().error() == simdjson::OUT_OF_BOUNDS;
+}
+
+bool readJsonValue(ondemand::value value, Json& out) {
+  Members pending;
+  return readValue(value, out, pending);
+}
+
+bool readJsonMembers(ondemand::value value, std::span<const std::string_view> keys, std::span<Json> values,
+                     bool& isObject) {
+  for (Json& v : values) v = nullptr;
+  ondemand::json_type type;
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
+  isObject = type == ondemand::json_type::object;
+  Members pending;
+  if (!isObject) {
+    Json ignored;
+    return readValue(value, ignored, pending);
+  }
+  ondemand::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+  for (auto field : object) {
+    std::string_view key;
+    ondemand::value member;
+    if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(member) != simdjson::SUCCESS)
+      return false;
+    const auto wanted = std::find(keys.begin(), keys.end(), key);
+    Json ignored;
+    Json& out = wanted == keys.end() ? ignored : values[size_t(wanted - keys.begin())];
+    out = nullptr;
+    if (!readValue(member, out, pending)) return false;
+  }
+  return true;
+}
 
 std::optional<Json> parseJson(const QByteArray& utf8) {
   return parseBytes(utf8.constData(), utf8.constData() + utf8.size());

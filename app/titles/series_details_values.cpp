@@ -1,9 +1,6 @@
 #include "titles/series_details_values.h"
 
-#include <QCoroFuture>
 #include <QHash>
-#include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -47,32 +44,49 @@ bool isUsableImageUrl(const QString& url) {
   return !trimmed.isEmpty() && trimmed.compare(QStringLiteral("null"), Qt::CaseInsensitive) != 0;
 }
 
-SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
-  const Json& info = objectOrEmpty(member(episode, "info"));
+SeriesEpisode episodeFromMembers(const EpisodeMembers& members, const QString& seasonKey) {
+  static const Json null;
+  const auto at = [&members](EpisodeMember name) -> const Json& {
+    const Json* value = members[size_t(name)];
+    return value ? *value : null;
+  };
+  const auto text = [&at](EpisodeMember name) { return jsonText(at(name)).value_or(QString()).trimmed(); };
+  const Json& info = objectOrEmpty(at(EpisodeMember::info));
   SeriesEpisode e;
   e.seasonKey = seasonKey;
-  e.episodeNumber = firstNonEmpty(episode, "episode_num", "episode");
-  e.id = trimmedText(episode, "id");
-  const QString title = trimmedText(episode, "title");
+  const QString number = text(EpisodeMember::episodeNum);
+  e.episodeNumber = number.isEmpty() ? text(EpisodeMember::episode) : number;
+  e.id = text(EpisodeMember::id);
+  const QString title = text(EpisodeMember::title);
   e.title = title.isEmpty() ? QStringLiteral("Episode ") + e.episodeNumber : title;
-  const QString extension = trimmedText(episode, "container_extension");
+  const QString extension = text(EpisodeMember::containerExtension);
   e.containerExtension = extension.isEmpty() ? QStringLiteral("mp4") : extension;
   e.duration = trimmedText(info, "duration");
   e.plot = trimmedText(info, "plot");
   e.airDate = trimmedText(info, "air_date");
-  const std::pair<const Json*, const char*> candidates[] = {
-      {&info, "movie_image"},    {&info, "cover_big"}, {&info, "cover"},
-      {&episode, "movie_image"}, {&episode, "cover"},  {&episode, "stream_icon"}};
-  for (const auto& [object, key] : candidates) {
-    const Json& value = member(*object, key);
-    if (!value.is_string()) continue;  // values that are not texts are passed over
-    const QString url = toQString(value.get<std::string>()).trimmed();
+  const Json* candidates[] = {&member(info, "movie_image"),         &member(info, "cover_big"),
+                              &member(info, "cover"),               &at(EpisodeMember::movieImage),
+                              &at(EpisodeMember::cover),            &at(EpisodeMember::streamIcon)};
+  for (const Json* value : candidates) {
+    if (!value->is_string()) continue;  // values that are not texts are passed over
+    const QString url = toQString(value->get_ref<const std::string&>()).trimmed();
     if (isUsableImageUrl(url)) {
       e.imageUrl = url;
       break;
     }
   }
   return e;
+}
+
+SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
+  EpisodeMembers members{};
+  if (episode.is_object()) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      const auto it = episode.find(kEpisodeMemberNames[i]);
+      if (it != episode.end()) members[i] = &*it;
+    }
+  }
+  return episodeFromMembers(members, seasonKey);
 }
 
 EpisodesBySeason parseSeasonEpisodes(const Json& groups) {
@@ -136,35 +150,52 @@ void sortSeasons(QList<SeriesSeason>& seasons) {
   seasons = std::move(sorted);
 }
 
-QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes) {
-  QSet<QString> withEpisodes;
-  withEpisodes.reserve(episodes.size());
-  for (const auto& [key, list] : episodes)
-    if (!list.isEmpty()) withEpisodes.insert(key);
+std::optional<SeriesSeason> listedSeason(const Json& number, const Json& season, const Json& name) {
+  const auto text = [](const Json& value) { return jsonText(value).value_or(QString()).trimmed(); };
+  QString key = text(number);
+  if (key.isEmpty()) key = text(season);
+  if (key.isEmpty()) return std::nullopt;
+  return SeriesSeason{text(name), key};
+}
+
+QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,
+                                 const QHash<QString, qsizetype>& places) {
+  // Where each group's season stands in `seasons`, once it has one.
+  std::vector<qsizetype> seasonOf(size_t(episodes.size()), -1);
   QList<SeriesSeason> seasons;
-  QHash<QString, qsizetype> positions;  // season number → its place in seasons
-  positions.reserve(withEpisodes.size());
-  if (seasonEntries.is_array()) {
-    for (const Json& entry : seasonEntries) {
-      if (!entry.is_object()) continue;
-      const QString number = firstNonEmpty(entry, "season_number", "season");
-      if (number.isEmpty() || !withEpisodes.contains(number)) continue;
-      SeriesSeason season{trimmedText(entry, "name"), number};
-      if (const auto at = positions.constFind(number); at != positions.cend()) {
-        seasons[*at] = std::move(season);  // a later entry with the same number replaces it
-      } else {
-        positions.insert(number, seasons.size());
-        seasons.push_back(std::move(season));
-      }
+  for (const SeriesSeason& season : listed) {
+    const qsizetype group = places.value(season.number, -1);
+    if (group < 0 || episodes.at(group).second.isEmpty()) continue;
+    qsizetype& at = seasonOf[size_t(group)];
+    if (at >= 0) {
+      seasons[at] = season;  // a later entry with the same number replaces it
+    } else {
+      at = seasons.size();
+      seasons.push_back(season);
     }
   }
-  for (const auto& [key, list] : episodes) {
-    if (key.isEmpty() || list.isEmpty() || positions.contains(key)) continue;
-    positions.insert(key, seasons.size());
+  for (qsizetype group = 0; group < episodes.size(); ++group) {
+    const auto& [key, list] = episodes.at(group);
+    if (key.isEmpty() || list.isEmpty() || seasonOf[size_t(group)] >= 0) continue;
     seasons.push_back({QString(), key});
   }
   sortSeasons(seasons);
   return seasons;
+}
+
+QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes) {
+  QList<SeriesSeason> listed;
+  if (seasonEntries.is_array()) {
+    for (const Json& entry : seasonEntries) {
+      if (!entry.is_object()) continue;
+      if (auto season = listedSeason(member(entry, "season_number"), member(entry, "season"), member(entry, "name")))
+        listed.push_back(std::move(*season));
+    }
+  }
+  QHash<QString, qsizetype> places;
+  places.reserve(episodes.size());
+  for (qsizetype group = 0; group < episodes.size(); ++group) places.insert(episodes.at(group).first, group);
+  return buildSeasons(listed, episodes, places);
 }
 
 SeriesDetailsValues seriesInfoValues(const Json& infoIn, const Sery& row) {
@@ -183,22 +214,6 @@ SeriesDetailsValues seriesInfoValues(const Json& infoIn, const Sery& row) {
   const QString rating = trimmedText(info, "rating");
   v.rating = rating.isEmpty() ? row.rating : rating;
   return v;
-}
-
-std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row) {
-  const std::optional<Json> answer = parseJson(body);
-  if (!answer || !answer->is_object()) return std::nullopt;
-  SeriesInfo read;
-  read.values = seriesInfoValues(member(*answer, "info"), row);
-  read.episodes = parseSeasonEpisodes(member(*answer, "episodes"));
-  read.seasons = buildSeasons(member(*answer, "seasons"), read.episodes);
-  return read;
-}
-
-QCoro::Task<std::optional<SeriesInfo>> readSeriesInfoOffThread(QByteArray body, Sery row) {
-  QFuture<std::optional<SeriesInfo>> future =
-      QtConcurrent::run([body = std::move(body), row = std::move(row)] { return readSeriesInfo(body, row); });
-  co_return co_await future;
 }
 
 void applySeriesMetadata(SeriesDetailsValues& values, const MetadataDetails& details) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <array>
 #include <optional>
 
 #include "catalogue/sery.h"
@@ -54,12 +56,26 @@ struct SeriesDetailsValues {
 // A usable image address: non-empty and not "null" in any letter case.
 bool isUsableImageUrl(const QString& url);
 
+// The members of an episode object that the page reads, named in kEpisodeMemberNames' order.
+enum class EpisodeMember { id, title, containerExtension, episodeNum, episode, movieImage, cover, streamIcon, info, count };
+inline constexpr std::array<const char*, size_t(EpisodeMember::count)> kEpisodeMemberNames = {
+    "id", "title", "container_extension", "episode_num", "episode", "movie_image", "cover", "stream_icon", "info"};
+// Each member's value, null where the episode has none.
+using EpisodeMembers = std::array<const Json*, size_t(EpisodeMember::count)>;
+SeriesEpisode episodeFromMembers(const EpisodeMembers& members, const QString& seasonKey);
 SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey);
 // Every group of `episodes` (an object) in its order; groups left without episodes are dropped.
 EpisodesBySeason parseSeasonEpisodes(const Json& groups);
 // The seasons that have episodes: listed ones first by number, then unnamed ones for the other
 // keys, in the order of sortSeasons.
 QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes);
+// The same from the entries of `seasons` already read, in their order, over episode groups (empty
+// ones too) whose places are known: `places` maps each key to its group in `episodes`.
+QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,
+                                 const QHash<QString, qsizetype>& places);
+// An entry of `seasons` from its `season_number`, `season` and `name` members (null when absent);
+// empty when it has no number.
+std::optional<SeriesSeason> listedSeason(const Json& number, const Json& season, const Json& name);
 // By value when both numbers are whole numbers (equal values by text), else by text.
 bool compareSeasonNumbers(const QString& a, const QString& b);
 // Seasons in compareSeasonNumbers' order wherever that orders them consistently; one order for any
@@ -76,7 +92,8 @@ struct SeriesInfo {
   EpisodesBySeason episodes;
 };
 // Reads a get_series_info body (`info`, `seasons` and `episodes`, each treated as empty when of
-// another type); an empty optional when the body is not a JSON object.
+// another type); an empty optional when the body is not a JSON object. What parseJson and the
+// functions above would give, read in one pass without a tree of the whole answer.
 std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row);
 // readSeriesInfo on a one-off worker of the global thread pool (a large answer takes long to
 // read); resumes on the calling thread.

@@ -2,9 +2,10 @@
 // offscreen): a get_series_info answer of 80,000 seasons with an episode each, a 5 MB metadata
 // details answer, and a user-info and a short-guide answer of 100,000 keys each, each also at a
 // tenth of its size. Then opens a series details page on the 80,000-season answer served from
-// 127.0.0.1 and watches the UI thread with a 1 ms timer from the page's opening until the page
-// holds the answer: the longest gap between two ticks is the UI thread's longest stall while the
-// page fetches and reads the answer. The page's own build of what it then shows is timed apart.
+// 127.0.0.1 and watches the UI thread with a 1 ms timer from the page's opening until it shows the
+// answer with its whole season strip laid out: the longest gap between two ticks is the UI
+// thread's longest stall while the page fetches, reads and shows the answer. The same page over an
+// answer of 8 seasons is timed first, for what opening the page costs whatever the answer's size.
 // Prints one line per answer and a RESULT line last.
 #include <httplib.h>
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -37,6 +39,7 @@
 #include "platform/secret_protector.h"
 #include "titles/metadata_details.h"
 #include "titles/metadata_documents.h"
+#include "titles/screens/season_strip.h"
 #include "titles/screens/series_details_screen.h"
 #include "titles/series_details_values.h"
 
@@ -45,6 +48,7 @@ using namespace torvane;
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kTenthRuns = 21;
 
 std::string seriesAnswer(int seasons) {
   std::string body = R"({"info":{"name":"Long series","plot":"Many seasons.","rating":"7.5"},"seasons":[)";
@@ -101,11 +105,13 @@ std::string shortEpgAnswer(int keys) {
   return body + '}';
 }
 
-// Median milliseconds of kRuns calls of `read`.
+// Median milliseconds of `runs` calls of `read`, after one that is not counted. The short reads
+// are repeated more, so that the ratio of the two sizes is not one unlucky run on a busy machine.
 template <typename Read>
-double timeReads(Read read) {
+double timeReads(Read read, int runs) {
+  read();
   std::vector<double> times;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
     timer.start();
     read();
@@ -125,16 +131,16 @@ struct Reading {
   double tenthMs;
 };
 
-double readSeries(const QByteArray& body) {
+double readSeries(const QByteArray& body, int runs) {
   Sery row;
   row.seriesId = QStringLiteral("77");
   return timeReads([&] {
     const std::optional<SeriesInfo> info = readSeriesInfo(body, row);
     if (!info || info->seasons.isEmpty()) std::abort();
-  });
+  }, runs);
 }
 
-double readMetadata(const QByteArray& body) {
+double readMetadata(const QByteArray& body, int runs) {
   return timeReads([&] {
     const std::optional<Json> data = parseJson(body);
     if (!data) std::abort();
@@ -143,24 +149,24 @@ double readMetadata(const QByteArray& body) {
     const std::optional<MetadataDetails> details =
         MetadataDetails::fromData(normalizeDetailsAnswer(*data, u"en-US", origin), origin);
     if (!details || details->cast().isEmpty() || details->gallery().isEmpty()) std::abort();
-  });
+  }, runs);
 }
 
-double readUserInfo(const QByteArray& body) {
+double readUserInfo(const QByteArray& body, int runs) {
   return timeReads([&] {
     const std::optional<Json> data = parseJson(body);
     if (!data) std::abort();
     const UserInfoResponse response = UserInfoResponse::fromJson(*data);
     if (response.userInfo.username != QLatin1String("bench")) std::abort();
-  });
+  }, runs);
 }
 
-double readShortEpg(const QByteArray& body) {
+double readShortEpg(const QByteArray& body, int runs) {
   return timeReads([&] {
     const std::optional<Json> data = parseJson(body);
     if (!data) std::abort();
     if (readShortEpgAnswer(ShortEpgBody(*data)).size() != 200) std::abort();
-  });
+  }, runs);
 }
 
 void storeAccount(const AccountServices& services, const QString& server) {
@@ -169,12 +175,19 @@ void storeAccount(const AccountServices& services, const QString& server) {
 }
 
 struct PageRun {
-  double stallMs = 0;  // longest gap between two ticks while the page had not the answer yet
-  double loadMs = 0;   // from the page's creation to the answer in the page
-  double applyMs = 0;  // the gap that holds the page's build of the answer it got
+  double stallMs = 0;   // longest gap between two ticks from the page's opening to its last chip laid out
+  double loadMs = 0;    // from the page's creation to the answer in the page
+  double stripMs = 0;   // from the page's creation to the season strip laid out to its last chip
   qsizetype seasons = 0;
 };
 
+bool stripLaidOut(const SeriesDetailsScreen& page) {
+  const SeasonStrip* strip = page.seasonStrip();
+  return strip && strip->chipCount() > 0 && !strip->chipRect(strip->chipCount() - 1).isEmpty();
+}
+
+// Watches the UI thread with a 1 ms timer from the page's creation until it shows the answer
+// with every chip of its season strip laid out and painted: the page's whole work on the answer.
 PageRun openSeriesPage(const TitleScreenServices& titleServices) {
   Sery row;
   row.seriesId = QStringLiteral("77");
@@ -189,13 +202,15 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices) {
   QEventLoop loop;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    const double gapMs = double(now - lastTickNs) / 1e6;
+    run.stallMs = std::max(run.stallMs, double(now - lastTickNs) / 1e6);
     lastTickNs = now;
-    if (page && page->isLoading()) {
-      run.stallMs = std::max(run.stallMs, gapMs);
-    } else if (page) {
-      run.applyMs = gapMs;
+    if (!page || page->isLoading()) return;
+    if (run.loadMs == 0) run.loadMs = double(now) / 1e6;
+    // One tick more after the last chip is laid out: the paint that shows it has run by then.
+    if (run.stripMs > 0) {
       loop.quit();
+    } else if (stripLaidOut(*page)) {
+      run.stripMs = double(now) / 1e6;
     }
   });
   ticks.start();
@@ -204,12 +219,11 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices) {
   screen->resize(1600, 1000);
   screen->show();
   QTimer::singleShot(60000, &loop, [&] {
-    std::fprintf(stderr, "the series page did not load within 60 s\n");
+    std::fprintf(stderr, "the series page did not show the answer within 60 s\n");
     std::exit(2);
   });
   loop.exec();
   ticks.stop();
-  run.loadMs = double(clock.nsecsElapsed()) / 1e6 - run.applyMs;
   run.seasons = page->seasons().size();
   screen.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -226,13 +240,14 @@ int main(int argc, char** argv) {
 
   const std::string series = seriesAnswer(80000);
   const Reading readings[] = {
-      {"series_info_80k_seasons", readSeries(bytesOf(series)), readSeries(bytesOf(seriesAnswer(8000)))},
-      {"metadata_5mb", readMetadata(bytesOf(metadataAnswer(5u << 20))),
-       readMetadata(bytesOf(metadataAnswer(512u << 10)))},
-      {"user_info_100k_keys", readUserInfo(bytesOf(userInfoAnswer(100000))),
-       readUserInfo(bytesOf(userInfoAnswer(10000)))},
-      {"short_epg_100k_keys", readShortEpg(bytesOf(shortEpgAnswer(100000))),
-       readShortEpg(bytesOf(shortEpgAnswer(10000)))},
+      {"series_info_80k_seasons", readSeries(bytesOf(series), kRuns),
+       readSeries(bytesOf(seriesAnswer(8000)), kTenthRuns)},
+      {"metadata_5mb", readMetadata(bytesOf(metadataAnswer(5u << 20)), kRuns),
+       readMetadata(bytesOf(metadataAnswer(512u << 10)), kTenthRuns)},
+      {"user_info_100k_keys", readUserInfo(bytesOf(userInfoAnswer(100000)), kRuns),
+       readUserInfo(bytesOf(userInfoAnswer(10000)), kTenthRuns)},
+      {"short_epg_100k_keys", readShortEpg(bytesOf(shortEpgAnswer(100000)), kRuns),
+       readShortEpg(bytesOf(shortEpgAnswer(10000)), kTenthRuns)},
   };
   double parseMax = 0;
   double ratioMax = 0;
@@ -246,10 +261,13 @@ int main(int argc, char** argv) {
 
   // The player API on its own thread, so that serving the answer takes nothing from the UI thread.
   httplib::Server server;
+  // The same page over an answer of a few seasons: what opening the page costs whatever its size.
+  const std::string fewSeasons = seriesAnswer(8);
+  std::atomic<bool> serveFew = false;
   server.Get("/player_api.php", [&](const httplib::Request&, httplib::Response& res) {
     // With a charset cpp-httplib sends the answer as it is (for plain "application/json" it
     // brotli-compresses large answers at its slowest setting before the first byte).
-    res.set_content(series, "application/json; charset=utf-8");
+    res.set_content(serveFew ? fewSeasons : series, "application/json; charset=utf-8");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { server.listen_after_bind(); });
@@ -270,12 +288,19 @@ int main(int argc, char** argv) {
     services.accounts = {&prefs, &secrets, &block, nullptr, &storeLock};
     services.images = &images;
     storeAccount(services.accounts, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    // A first page is opened and not counted: the process's first widgets load fonts and styles.
+    serveFew = true;
+    (void)openSeriesPage(services);
+    double fewStallMax = 0;
+    for (int run = 0; run < kRuns; ++run) fewStallMax = std::max(fewStallMax, openSeriesPage(services).stallMs);
+    std::printf("series page of 8 seasons: longest UI stall %.1f ms\n", fewStallMax);
+    serveFew = false;
     for (int run = 0; run < kRuns; ++run) {
       const PageRun page = openSeriesPage(services);
       std::printf(
-          "series page: longest UI stall while reading %.1f ms, answer in the page after %.0f ms, "
-          "page build of %lld seasons %.0f ms\n",
-          page.stallMs, page.loadMs, static_cast<long long>(page.seasons), page.applyMs);
+          "series page: longest UI stall %.1f ms, answer in the page after %.0f ms, strip of %lld seasons "
+          "laid out after %.0f ms\n",
+          page.stallMs, page.loadMs, static_cast<long long>(page.seasons), page.stripMs);
       stallMax = std::max(stallMax, page.stallMs);
     }
     waitForDetachedTasks(30000);

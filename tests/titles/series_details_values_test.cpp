@@ -90,5 +90,64 @@ TEST(SeriesInfoRead, ReadsTheAnswerThroughTheWorkerAndRefusesNonObjects) {
   EXPECT_TRUE(odd->episodes.isEmpty());
 }
 
+// The answer as a whole tree and the functions over its members: what the one-pass reader must
+// give for every text.
+std::optional<SeriesInfo> readThroughTree(const QByteArray& body, const Sery& row) {
+  const std::optional<Json> answer = parseJson(body);
+  if (!answer || !answer->is_object()) return std::nullopt;
+  const auto member = [&answer](const char* key) {
+    const auto it = answer->find(key);
+    return it == answer->end() ? Json() : *it;
+  };
+  SeriesInfo read;
+  read.values = seriesInfoValues(member("info"), row);
+  read.episodes = parseSeasonEpisodes(member("episodes"));
+  read.seasons = buildSeasons(member("seasons"), read.episodes);
+  return read;
+}
+
+TEST(SeriesInfoRead, OnePassGivesWhatTheTreeGives) {
+  Sery row;
+  row.name = "Row";
+  const std::string deep = std::string(600, '[') + std::string(600, ']');
+  const QByteArray bodies[] = {
+      "\xEF\xBB\xBF{\"episodes\": {\"1\": [{\"id\": \"a\"}]}}",
+      R"({"episodes": {"1": [{"id": "a"}]}, "info": {"name": "First"}, "episodes": {"2": [{"id": "b"}]},
+          "info": "later", "seasons": [{"season": 2, "name": "Two"}], "seasons": {"not": "a list"}})",
+      R"({"seasons": [{"season_number": "2", "name": {"odd": [1, 2.5]}}, {"season_number": null, "season": 1}],
+          "episodes": {"2": [{"id": 7, "title": {"a": [1, true]}, "episode_num": 1.50,
+                              "info": {"duration": 2700, "plot": ["x"], "cover_big": " http://h/c.jpg "}},
+                             {"id": true}, "text", {"id": ""}, {"id": "x", "id": "y", "episode": "3"}],
+                       "1": "not a list", "": [{"id": "empty key"}], "3": [], "2": [{"id": "later"}, {"id": "z"}]}})",
+      R"({"ep\u0069sodes": {"\u0031": [{"\u0069d": "escaped"}]}, "info": {"cast": null, "actors": "A"}})",
+      R"({"x": tru, "episodes": {"1": [{"id": "a"}]}})",
+      R"({"x": 01, "episodes": {}})",
+      R"({"x": [1,], "episodes": {}})",
+      R"({"episodes": {"1": [{"id": 1e999}]}})",
+      R"({"episodes": {"1": [{"id": 1e-999}]}})",
+      R"({"episodes": {"1": [{"id": "a"}]}} x)",
+      R"({"episodes": {"1": [{"id": "a"}]}}   )",
+      R"({"episodes": {"1": [{"id": "a\u00"}]}})",
+      "{\"episodes\": {\"1\": [{\"id\": \"\xFF\"}]}}",
+      "{\"episodes\": {\"1\": [{\"id\": \"a\tb\"}]}}",
+      QByteArray("{\"x\": ") + deep.c_str() + ", \"episodes\": {\"1\": [{\"id\": \"a\"}]}}",
+      R"({"episodes": {"1": [{"id": "a"}]})",
+      R"([{"episodes": {}}])",
+      "",
+  };
+  for (const QByteArray& body : bodies) {
+    const std::optional<SeriesInfo> expected = readThroughTree(body, row);
+    const std::optional<SeriesInfo> read = readSeriesInfo(body, row);
+    ASSERT_EQ(read.has_value(), expected.has_value()) << body.left(200).toStdString();
+    if (!read) continue;
+    const auto values = [](const SeriesDetailsValues& v) {
+      return QStringList{v.name, v.coverUrl, v.backdropUrl, v.plot, v.director, v.cast, v.releaseDate, v.genre, v.rating};
+    };
+    EXPECT_EQ(values(read->values), values(expected->values)) << body.left(200).toStdString();
+    EXPECT_EQ(read->episodes, expected->episodes) << body.left(200).toStdString();
+    EXPECT_EQ(read->seasons, expected->seasons) << body.left(200).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace torvane

@@ -213,12 +213,13 @@ TEST_F(MetadataPanelsTest, AnAdventureSeriesGenreReadsBothListsThreePagesAPass) 
   EXPECT_EQ(screen->nextPage(MetadataType::movie), 4);
   EXPECT_EQ(screen->results().size(), 2);
 
-  // A matched title opens its details page with this screen's handle.
+  // A matched title opens its details page, through the routes, with this screen's handle.
   click(screen->resultCards()[0]);
-  auto* details = waitForScreen<SeriesDetailsScreen>();
-  ASSERT_NE(details, nullptr);
-  EXPECT_EQ(details->series().seriesId, "77");
-  EXPECT_EQ(details->database(), db);
+  ASSERT_TRUE(waitUntil([this] { return routes.seriesDetails.size() == 1; }));
+  EXPECT_EQ(routes.seriesDetails[0].seriesId, "77");
+  ASSERT_EQ(routes.detailsDatabases.size(), 1);
+  EXPECT_EQ(routes.detailsDatabases[0], db);
+  EXPECT_TRUE(waitUntil([this] { return currentScreen() && currentScreen()->objectName() == "SeriesDetails"; }));
 }
 
 TEST_F(MetadataPanelsTest, APersonWithoutANumericIdFails) {

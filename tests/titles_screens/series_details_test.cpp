@@ -1,7 +1,8 @@
 // The series details page: seasons and episodes from get_series_info, season metadata, playback.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
+#include <QPointer>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -12,6 +13,7 @@
 #include "platform/preferences_store.h"
 #include "titles/screens/details_page_sizes.h"
 #include "titles/screens/details_widgets.h"
+#include "titles/screens/season_strip.h"
 #include "titles/screens/series_details_screen.h"
 #include "titles/series_details_values.h"
 #include "titles_screens_fixture.h"
@@ -30,6 +32,14 @@ const char* kSeriesInfo = R"({
     "2": "not a list"
   }
 })";
+
+// Clicks the middle of a chip, as a user does.
+void clickChip(SeasonStrip* strip, int row) {
+  QPointer<SeasonStrip> target(strip);
+  inLoop([target, row] {
+    if (target) QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, target->chipRect(row).center());
+  });
+}
 
 class SeriesDetailsTest : public TitlesScreensTest {
  public:
@@ -66,7 +76,18 @@ TEST_F(SeriesDetailsTest, SeasonsAndEpisodesFollowTheAnswer) {
   EXPECT_EQ(screen->values().cast, "Louis Hofmann");
   EXPECT_EQ(screen->episodeCards().size(), 2);
 
-  click(qobject_cast<QPushButton*>(screen->seasonChips()[1]));
+  SeasonStrip* strip = screen->seasonStrip();
+  ASSERT_EQ(strip->chipCount(), 2);
+  EXPECT_EQ(strip->chipLabel(0), "Season One");
+  EXPECT_EQ(strip->selectedSeason(), "1");
+  clickChip(strip, 1);
+  ASSERT_EQ(screen->selectedSeason(), "3");
+  EXPECT_EQ(strip->selectedSeason(), "3");
+  // From the keyboard: the arrow moves along the strip, Enter chooses.
+  pressKey(strip, Qt::Key_Left);
+  pressKey(strip, Qt::Key_Return);
+  ASSERT_EQ(screen->selectedSeason(), "1");
+  clickChip(strip, 1);
   ASSERT_EQ(screen->selectedSeason(), "3");
   EXPECT_EQ(screen->shownEpisodes()[0].imageUrl, "http://127.0.0.1:1/e31.jpg");
 
@@ -175,7 +196,7 @@ TEST_F(SeriesDetailsTest, RefreshesKeepTheEpisodeListsPlaceAndTheChosenSeasonSta
   auto* screen = open(seededSeries());
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading() && screen->metadata().has_value(); }));
   ASSERT_TRUE(waitUntil([this] { return metadataService->callsTo("/3/tv/9/season/1").size() == 1; }));
-  ASSERT_EQ(screen->seasonChips().size(), 12);
+  ASSERT_EQ(screen->seasonStrip()->chipCount(), 12);
 
   // The episode list keeps its place through a season-metadata answer and a resize.
   QScrollBar* list = screen->episodeScrollArea()->verticalScrollBar();
@@ -193,19 +214,24 @@ TEST_F(SeriesDetailsTest, RefreshesKeepTheEpisodeListsPlaceAndTheChosenSeasonSta
   EXPECT_EQ(list->value(), scrolled);
 
   // Scrolled to the end of the strip, the last season is chosen: the strip stays where it is.
-  QScrollBar* strip = screen->seasonStrip()->horizontalScrollBar();
+  SeasonStrip* seasons = screen->seasonStrip();
+  QScrollBar* strip = seasons->horizontalScrollBar();
+  ASSERT_TRUE(waitUntil([seasons] { return !seasons->chipRect(11).isEmpty(); }));
   ASSERT_GT(strip->maximum(), 0);
   inLoop([strip] { strip->setValue(strip->maximum()); });
-  for (QAbstractButton* chip : screen->seasonChips()) EXPECT_GE(chip->width(), chip->sizeHint().width());
-  QAbstractButton* last = screen->seasonChips().last();
-  click(last);
+  const auto labelsFit = [seasons] {
+    for (int row = 0; row < seasons->chipCount(); ++row) {
+      EXPECT_GE(seasons->chipRect(row).width(), SeasonStrip::chipWidth(seasons->font(), seasons->chipLabel(row)));
+    }
+  };
+  labelsFit();
+  clickChip(seasons, 11);
   ASSERT_EQ(screen->selectedSeason(), "12");
   inLoop([] {});
   EXPECT_EQ(strip->value(), strip->maximum());
-  const QRect shown = screen->seasonStrip()->viewport()->rect();
-  EXPECT_TRUE(shown.contains(QRect(last->mapTo(screen->seasonStrip()->viewport(), QPoint()), last->size())));
+  EXPECT_TRUE(seasons->viewport()->rect().contains(seasons->chipRect(11)));
   EXPECT_EQ(list->value(), 0);  // another season starts at its top
-  for (QAbstractButton* chip : screen->seasonChips()) EXPECT_GE(chip->width(), chip->sizeHint().width());
+  labelsFit();
 }
 
 TEST_F(SeriesDetailsTest, FailedEpisodeImagesFallBackToTheStillThenToTheIcon) {

@@ -58,6 +58,18 @@ QWidget* RecordingRoutes::seriesDetailsScreen(Sery series) {
   return page(QStringLiteral("SeriesDetails"));
 }
 
+QWidget* RecordingRoutes::movieDetailsScreen(Movy movie, std::shared_ptr<CatalogueDatabase> database,
+                                             MetadataClient*) {
+  detailsDatabases << database;
+  return movieDetailsScreen(std::move(movie));
+}
+
+QWidget* RecordingRoutes::seriesDetailsScreen(Sery series, std::shared_ptr<CatalogueDatabase> database,
+                                              MetadataClient*) {
+  detailsDatabases << database;
+  return seriesDetailsScreen(std::move(series));
+}
+
 FakePlayerApi::FakePlayerApi() {
   server.get("/player_api.php", [this](const httplib::Request& request, httplib::Response& response) {
     while (held_.load() && server.sleepFor(std::chrono::milliseconds(10))) {

@@ -29,11 +29,17 @@ class RecordingRoutes : public PlayerRoutes, public TitleRoutes {
   QWidget* seriesScreen() override;
   QWidget* movieDetailsScreen(Movy movie) override;
   QWidget* seriesDetailsScreen(Sery series) override;
+  QWidget* movieDetailsScreen(Movy movie, std::shared_ptr<CatalogueDatabase> database,
+                              MetadataClient* client) override;
+  QWidget* seriesDetailsScreen(Sery series, std::shared_ptr<CatalogueDatabase> database,
+                               MetadataClient* client) override;
 
   QList<MoviePlayerRequest> moviePlayers;
   QList<EpisodePlayerRequest> episodePlayers;
   QList<Movy> movieDetails;
   QList<Sery> seriesDetails;
+  // The database handle each details page was asked for with (none: its own).
+  QList<std::shared_ptr<CatalogueDatabase>> detailsDatabases;
 };
 
 struct MovieSeed {

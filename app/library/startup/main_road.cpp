@@ -90,13 +90,25 @@ QWidget* MainRoad::seriesScreen() {
 }
 
 QWidget* MainRoad::movieDetailsScreen(Movy movie) {
-  return new MovieDetailsScreen(std::move(movie), {services_.accounts(), &services_.artworkImages(),
-                                                   &services_.metadata(), this, this});
+  return movieDetailsScreen(std::move(movie), nullptr, nullptr);
 }
 
 QWidget* MainRoad::seriesDetailsScreen(Sery series) {
-  return new SeriesDetailsScreen(std::move(series), {services_.accounts(), &services_.artworkImages(),
-                                                     &services_.metadata(), this, this});
+  return seriesDetailsScreen(std::move(series), nullptr, nullptr);
+}
+
+QWidget* MainRoad::movieDetailsScreen(Movy movie, std::shared_ptr<CatalogueDatabase> database,
+                                      MetadataClient* client) {
+  return new MovieDetailsScreen(std::move(movie),
+                                {services_.accounts(), &services_.artworkImages(), &services_.metadata(), this, this},
+                                std::move(database), client);
+}
+
+QWidget* MainRoad::seriesDetailsScreen(Sery series, std::shared_ptr<CatalogueDatabase> database,
+                                       MetadataClient* client) {
+  return new SeriesDetailsScreen(std::move(series),
+                                 {services_.accounts(), &services_.artworkImages(), &services_.metadata(), this, this},
+                                 std::move(database), client);
 }
 
 // Live TV route.

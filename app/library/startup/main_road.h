@@ -31,6 +31,10 @@ class MainRoad : public ScreenRoutes, public PlayerRoutes, public TitleRoutes, p
   QWidget* seriesScreen() override;
   QWidget* movieDetailsScreen(Movy movie) override;
   QWidget* seriesDetailsScreen(Sery series) override;
+  QWidget* movieDetailsScreen(Movy movie, std::shared_ptr<CatalogueDatabase> database,
+                              MetadataClient* client) override;
+  QWidget* seriesDetailsScreen(Sery series, std::shared_ptr<CatalogueDatabase> database,
+                               MetadataClient* client) override;
 
   QWidget* liveTvScreen() override;
 

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QImage>
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,13 +17,25 @@
 #include "titles/screens/metadata_panels.h"
 #include "titles/screens/title_screen_services.h"
 
+class QBoxLayout;
+class QFrame;
 class QLabel;
+class QSpacerItem;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace torvane {
 
 class CatalogueDatabase;
+class DetailsFavouriteButton;
+class KeyedSlot;
 class MetadataClient;
+class MetadataDetails;
+class MetadataInfoPanel;
+class NetworkImage;
+class TitleLogo;
+struct DetailsPageSizes;
 
 // Where the details pages' player-API request goes and what playback uses.
 struct DetailsAccess {
@@ -49,6 +64,8 @@ class DetailsScreenBase : public Screen {
   MetadataClient* metadataClient() const { return client_; }
   std::optional<QString> languageTag() const { return languageTag_; }
   QPushButton* backButton() const { return back_; }
+  bool isFavourite() const { return isFavourite_; }
+  DetailsFavouriteButton* favouriteButton() const { return favourite_; }
 
  protected:
   // Marks the page gone and cancels its requests. The leaf's destructor calls it first: a cancelled
@@ -71,7 +88,50 @@ class DetailsScreenBase : public Screen {
   QWidget* makeHeader(const QString& objectName);
   void setHeaderTitle(const QString& text, double size);
 
+  // The page: the header, then a scrolling body whose row starts with the poster column (the
+  // poster, whose placeholder shows `icon` in the accent; the leaf's `action` button with 12 px
+  // under it; the favourite button). The leaf adds its panels to bodyLayout_. `name` ("Movie",
+  // "Series") names the header and the favourite button. Returns the box of the action button and
+  // its space, which come and go together.
+  QWidget* buildBody(const QString& name, std::function<QPixmap(int size, const QColor& color)> icon,
+                     QWidget* action);
+  // The page's margins, the poster column and the body as a row (wide) or a column (narrow) for
+  // `sizes`; the leaf sizes its own panels. Its action buttons are sized first.
+  void applyBodyLayout(const DetailsPageSizes& sizes, bool wide);
+  // Everything the page shows, brought up to date in place.
+  virtual void refresh() = 0;
+  // Writes the favourite flag of the page's title.
+  virtual QCoro::Task<> storeFavourite(CatalogueDatabase& database, bool wanted) = 0;
+  // Asks for the metadata record in the page's language once its locale settles (a page placed
+  // in the routed area changes locale right after it is made) and whenever it changes.
+  void queueMetadataLoad(std::function<void(const QString& languageTag)> load);
+  // The playback block's check; its notice waits behind a bar already shown.
+  bool playbackAllowed();
+  // Takes the play guard until the returned value goes (or the page does).
+  struct PlayGuard {
+    QPointer<DetailsScreenBase> screen;
+    ~PlayGuard();
+  };
+  PlayGuard takePlayGuard();
+  // A rounded, translucent panel of the body.
+  static QFrame* makePanel(const QString& objectName);
+  // The info panel (made with makePanel) starts with the title's logo, then the chips; the leaf
+  // fills chipsSlot_ and adds the rest to infoColumn_.
+  void buildInfoHead();
+  // The info panel's margins and gaps for `sizes`, and the logo of `title` (made again only when
+  // it changed: then `*logo` is the new one).
+  void updateInfoHead(const DetailsPageSizes& sizes, const QString& title,
+                      const std::optional<MetadataDetails>& metadata, TitleLogo** logo = nullptr);
+  // The plot's text style for `sizes`.
+  static void stylePlot(QLabel* plot, const DetailsPageSizes& sizes);
+  // The credits under the plot: the metadata panel, else the director and cast lines.
+  void showCredits(KeyedSlot* slot, const std::optional<MetadataDetails>& metadata, int metadataRevision,
+                   const QString& director, const QString& cast, MetadataInfoPanel** panel = nullptr);
+  // What a failed request or write was, for the log.
+  static QString currentErrorKind();
+
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   TitleScreenServices services_;
   std::shared_ptr<CatalogueDatabase> database_;
@@ -92,10 +152,27 @@ class DetailsScreenBase : public Screen {
   // Taken by a play sequence; taps while one runs are ignored.
   bool playing_ = false;
   bool disposed_ = false;
+  bool isFavourite_ = false;
+
+  QScrollArea* bodyScroll_ = nullptr;
+  QWidget* bodyContent_ = nullptr;
+  QBoxLayout* bodyLayout_ = nullptr;
+  QScrollArea* posterScroll_ = nullptr;
+  QWidget* posterColumn_ = nullptr;
+  NetworkImage* poster_ = nullptr;
+  DetailsFavouriteButton* favourite_ = nullptr;
+  QFrame* infoPanel_ = nullptr;
+  QVBoxLayout* infoColumn_ = nullptr;
+  KeyedSlot* logoSlot_ = nullptr;
+  QSpacerItem* logoGap_ = nullptr;
+  KeyedSlot* chipsSlot_ = nullptr;
+  QSpacerItem* chipsGap_ = nullptr;
 
  private:
   QPushButton* back_ = nullptr;
   QLabel* headerTitle_ = nullptr;
+
+  QCoro::Task<> toggleFavourite();
 };
 
 }  // namespace torvane

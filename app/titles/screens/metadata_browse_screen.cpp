@@ -30,8 +30,7 @@
 #include "titles/metadata_image_url.h"
 #include "titles/metadata_panel_texts.h"
 #include "titles/screens/details_widgets.h"
-#include "titles/screens/movie_details_screen.h"
-#include "titles/screens/series_details_screen.h"
+#include "titles/screens/title_routes.h"
 
 namespace torvane {
 
@@ -462,18 +461,19 @@ QCoro::Task<> MetadataBrowseScreen::loadMore(std::optional<int> given) {
 QCoro::Task<> MetadataBrowseScreen::openMatchedTitle(CatalogueMatch match) {
   QPointer<MetadataBrowseScreen> self(this);
   std::shared_ptr<CatalogueDatabase> db = links_.database;
+  TitleRoutes* routes = links_.services.titles;
   QWidget* screen = nullptr;
   try {
     if (match.item.type == MetadataType::movie) {
       QCoro::Task<std::optional<Movy>> read = db->getMovieByStreamId(match.localId);
       const std::optional<Movy> row = co_await read;
       if (!self) co_return;
-      if (row) screen = new MovieDetailsScreen(*row, links_.services, db, links_.client);
+      if (row && routes) screen = routes->movieDetailsScreen(*row, db, links_.client);
     } else {
       QCoro::Task<std::optional<Sery>> read = db->getSeriesBySeriesId(match.localId);
       const std::optional<Sery> row = co_await read;
       if (!self) co_return;
-      if (row) screen = new SeriesDetailsScreen(*row, links_.services, db, links_.client);
+      if (row && routes) screen = routes->seriesDetailsScreen(*row, db, links_.client);
     }
   } catch (...) {
     co_return;

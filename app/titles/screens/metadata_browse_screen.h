@@ -12,7 +12,7 @@
 #include "platform/json.h"
 #include "titles/catalogue_match.h"
 #include "titles/metadata_type.h"
-#include "titles/screens/metadata_panels.h"
+#include "titles/screens/metadata_links.h"
 
 class QGridLayout;
 class QLabel;

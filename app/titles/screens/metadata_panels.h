@@ -12,6 +12,7 @@
 #include "platform/json.h"
 #include "titles/metadata_details.h"
 #include "titles/metadata_type.h"
+#include "titles/screens/metadata_links.h"
 #include "titles/screens/title_screen_services.h"
 
 class QAbstractButton;
@@ -22,14 +23,6 @@ namespace torvane {
 class CatalogueDatabase;
 class NetworkImage;
 class ScrollRail;
-
-// What the panels hand on to the screens they open: the details page's handle, client and accent.
-struct MetadataLinks {
-  TitleScreenServices services;
-  std::shared_ptr<CatalogueDatabase> database;
-  MetadataClient* client = nullptr;
-  QColor accent{205, 174, 80};
-};
 
 // Pushes the person's browse screen (cast entry with its numeric id) and waits for it to close.
 void openCastMemberScreen(QWidget* from, const MetadataLinks& links, Json person);

@@ -7,13 +7,11 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
-#include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "player/player_routes.h"
 #include "titles/metadata_loaders.h"
@@ -41,20 +39,6 @@ class MovieDetailsScreen::View : public MovieMetadataView {
   QPointer<MovieDetailsScreen> screen_;
 };
 
-namespace {
-
-QString logErrorKind() {
-  try {
-    throw;
-  } catch (const HttpException& error) {
-    return QString::fromLatin1(httpErrorKindName(error.error().kind));
-  } catch (...) {
-    return QString::fromLatin1(currentExceptionTypeName());
-  }
-}
-
-}  // namespace
-
 MovieDetailsScreen::MovieDetailsScreen(Movy movie, TitleScreenServices services,
                                        std::shared_ptr<CatalogueDatabase> database, MetadataClient* client,
                                        QWidget* parent)
@@ -66,55 +50,15 @@ MovieDetailsScreen::MovieDetailsScreen(Movy movie, TitleScreenServices services,
   values_.name = movie_.name;
   values_.posterUrl = movie_.streamIcon;
 
-  auto* page = new QVBoxLayout(this);
-  page->addWidget(makeHeader(QStringLiteral("MovieDetails")));
-  bodyScroll_ = new QScrollArea;
-  bodyScroll_->setFrameShape(QFrame::NoFrame);
-  bodyScroll_->setWidgetResizable(true);
-  bodyScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  bodyScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  bodyContent_ = new QWidget;
-  bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, bodyContent_);
-  bodyLayout_->setContentsMargins(0, 0, 0, 0);
-
-  posterColumn_ = new QWidget;
-  posterColumn_->setObjectName(QStringLiteral("details-poster-actions"));
-  auto* posterLayout = new QVBoxLayout(posterColumn_);
-  posterLayout->setContentsMargins(0, 0, 0, 0);
-  posterLayout->setSpacing(0);
-  poster_ = new NetworkImage(services_.images, [this](QPainter& p, const QRect& rect) {
-    QColor tint = accent_;
-    tint.setAlphaF(0.14);
-    p.fillRect(rect, tint);
-    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), iconPixmap(Icon::movie, 70, accent_));
-  });
-  poster_->setObjectName(QStringLiteral("details-poster"));
-  poster_->setRadius(18);
-  posterLayout->addWidget(poster_);
-  posterLayout->addSpacing(16);
   play_ = new PillButton;
   play_->setObjectName(QStringLiteral("MoviePlayButton"));
   connect(play_, &QAbstractButton::clicked, this, [this] { startDetached(playMovie(), "movie play"); });
-  posterLayout->addWidget(play_);
-  posterLayout->addSpacing(12);
-  favourite_ = new DetailsFavouriteButton;
-  favourite_->setObjectName(QStringLiteral("MovieFavouriteButton"));
-  connect(favourite_, &QAbstractButton::clicked, this,
-          [this] { startDetached(toggleFavourite(), "movie favourite"); });
-  posterLayout->addWidget(favourite_);
-  posterLayout->addStretch(1);
-  posterScroll_ = new QScrollArea;
-  posterScroll_->setFrameShape(QFrame::NoFrame);
-  posterScroll_->setWidgetResizable(true);
-  posterScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  posterScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  posterScroll_->setWidget(posterColumn_);
-  bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
-
+  buildBody(
+      QStringLiteral("Movie"),
+      [](int size, const QColor& color) { return iconPixmap(Icon::movie, size, color); }, play_);
+  posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   buildInfoPanel();
   bodyLayout_->addWidget(infoPanel_, 1);
-  bodyScroll_->setWidget(bodyContent_);
-  page->addWidget(bodyScroll_, 1);
 
   applyAccountStep();
   startDetached(loadMovieDetails(), "movie details load");
@@ -136,20 +80,9 @@ QString MovieDetailsScreen::watchLineText() const {
 }
 
 void MovieDetailsScreen::retranslate() {
-  // Coalesced: a page placed in the routed area changes locale right after it is made.
-  if (!metadataQueued_) {
-    metadataQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          metadataQueued_ = false;
-          const QString tag = locale().bcp47Name();
-          if (languageTag_ && *languageTag_ == tag) return;
-          languageTag_ = tag;
-          if (client_) startDetached(loadMovieMetadata(view_, *client_, tag), "movie metadata");
-        },
-        Qt::QueuedConnection);
-  }
+  queueMetadataLoad([this](const QString& tag) {
+    if (client_) startDetached(loadMovieMetadata(view_, *client_, tag), "movie metadata");
+  });
   refresh();
 }
 
@@ -180,7 +113,7 @@ QCoro::Task<> MovieDetailsScreen::loadMovieDetails() {
       if (metadata_) applyMovieMetadata(values_, *metadata_);
     }
   } catch (...) {
-    qInfo().noquote() << "Movie details load failed: " + logErrorKind();
+    qInfo().noquote() << "Movie details load failed: " + currentErrorKind();
     if (!self || self->isDisposed()) co_return;
   }
   isLoading_ = false;
@@ -208,20 +141,8 @@ QCoro::Task<> MovieDetailsScreen::refreshRow(const char* when) {
 QCoro::Task<> MovieDetailsScreen::playMovie() {
   if (playing_) co_return;
   QPointer<MovieDetailsScreen> self(this);
-  playing_ = true;
-  struct Release {
-    QPointer<MovieDetailsScreen> screen;
-    ~Release() {
-      if (screen) screen->playing_ = false;
-    }
-  } release{self};
-
-  PlaybackBlockState* block = services_.accounts.playbackBlock;
-  // The blocked notice waits behind a bar already shown instead of replacing it.
-  if (block && !block->ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
-        if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
-      }))
-    co_return;
+  const PlayGuard guard = takePlayGuard();
+  if (!playbackAllowed()) co_return;
   QCoro::Task<> before = refreshRow("before");
   co_await before;
   if (!self) co_return;
@@ -269,61 +190,20 @@ QCoro::Task<> MovieDetailsScreen::playMovie() {
   refresh();
 }
 
-QCoro::Task<> MovieDetailsScreen::toggleFavourite() {
-  QPointer<MovieDetailsScreen> self(this);
-  const bool wanted = !isFavourite_;
-  std::shared_ptr<CatalogueDatabase> db = database_;
-  try {
-    QCoro::Task<> write = db->setMovieFavourite(movie_.streamId, wanted);
-    co_await write;
-  } catch (...) {
-    qWarning().noquote() << "Favourite change failed: " + QString::fromLatin1(currentExceptionTypeName());
-    if (self) replaceSnack(texts().favouriteChangeFailed());
-    co_return;
-  }
-  if (!self) co_return;
-  isFavourite_ = wanted;
-  refresh();
-}
-
-void MovieDetailsScreen::resizeEvent(QResizeEvent* event) {
-  DetailsScreenBase::resizeEvent(event);
-  refresh();
+QCoro::Task<> MovieDetailsScreen::storeFavourite(CatalogueDatabase& database, bool wanted) {
+  return database.setMovieFavourite(movie_.streamId, wanted);
 }
 
 void MovieDetailsScreen::applyLayout() {
-  const double w = width();
-  const double h = height();
-  sizes_ = movieDetailsSizes(w, h);
-  const PagePadding& insets = sizes_.insets;
-  layout()->setContentsMargins(int(insets.left), int(insets.top), int(insets.right), int(insets.bottom));
-  layout()->setSpacing(int(0.75 * sizes_.gap));
-  wide_ = isMovieDetailsWide(w);
-  const int posterWidth = int(sizes_.posterWidth);
-  poster_->setFixedSize(posterWidth, int(posterWidth / 0.67));
+  sizes_ = movieDetailsSizes(width(), height());
+  wide_ = isMovieDetailsWide(width());
   play_->setPillHeight(int(sizes_.buttonHeight), 0.52);
-  posterColumn_->setFixedWidth(posterWidth);
-  posterScroll_->setFixedWidth(posterWidth);
-  bodyLayout_->setSpacing(int(sizes_.gap));
+  applyBodyLayout(sizes_, wide_);
   if (wide_) {
-    bodyLayout_->setDirection(QBoxLayout::LeftToRight);
-    bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    posterScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
-    posterScroll_->setMinimumHeight(0);
-    bodyLayout_->setAlignment(posterScroll_, Qt::Alignment());
-    posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infoPanel_->setMinimumHeight(0);
     infoPanel_->setMaximumHeight(QWIDGETSIZE_MAX);
-    bodyContent_->setFixedHeight(std::max(0, bodyScroll_->viewport()->height()));
   } else {
-    bodyLayout_->setDirection(QBoxLayout::TopToBottom);
-    bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    posterScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    posterScroll_->setFixedHeight(posterColumn_->sizeHint().height());
-    bodyLayout_->setAlignment(posterScroll_, Qt::AlignHCenter);
     infoPanel_->setFixedHeight(int(sizes_.narrowPanelHeight));
-    bodyContent_->setMinimumHeight(0);
-    bodyContent_->setMaximumHeight(QWIDGETSIZE_MAX);
   }
 }
 
@@ -343,21 +223,8 @@ void MovieDetailsScreen::refresh() {
 }
 
 void MovieDetailsScreen::buildInfoPanel() {
-  infoPanel_ = new QFrame;
-  infoPanel_->setObjectName(QStringLiteral("MovieInfoPanel"));
-  infoPanel_->setStyleSheet(
-      QStringLiteral("#MovieInfoPanel { background: rgba(0,0,0,0.42);"
-                     " border: 1px solid rgba(255,255,255,0.10); border-radius: 26px; }"));
-  infoColumn_ = new QVBoxLayout(infoPanel_);
-  infoColumn_->setSpacing(0);
-  logoSlot_ = new KeyedSlot;
-  infoColumn_->addWidget(logoSlot_);
-  logoGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-  infoColumn_->addItem(logoGap_);
-  chipsSlot_ = new KeyedSlot;
-  infoColumn_->addWidget(chipsSlot_);
-  chipsGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-  infoColumn_->addItem(chipsGap_);
+  infoPanel_ = makePanel(QStringLiteral("MovieInfoPanel"));
+  buildInfoHead();
 
   infoScroll_ = new QScrollArea;
   infoScroll_->setObjectName(QStringLiteral("MovieInfoScroll"));
@@ -405,18 +272,7 @@ void MovieDetailsScreen::updateInfo() {
   const Translations t = texts();
   const bool arabic = isArabic();
   const int pad = int(sizes_.panelPadding);
-  infoColumn_->setContentsMargins(pad, pad, pad, pad);
-  logoGap_->changeSize(0, int(0.7 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
-  chipsGap_->changeSize(0, int(0.85 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
-  infoColumn_->invalidate();
-
-  const QString name = values_.name.isEmpty() ? movie_.name : values_.name;
-  const std::optional<QString> logoUrl = metadata_ ? metadata_->logoUrl() : std::nullopt;
-  logoSlot_->setContent(
-      slotKey({name, logoUrl.value_or(QStringLiteral("-")), QString::number(sizes_.titleSize)}), [&] {
-        titleLogo_ = new TitleLogo(services_.images, name, logoUrl, sizes_.titleSize);
-        return titleLogo_;
-      });
+  updateInfoHead(sizes_, values_.name.isEmpty() ? movie_.name : values_.name, metadata_, &titleLogo_);
 
   const bool compact = sizes_.panelPadding < 22;
   const MetadataLinks panelLinks = links();
@@ -456,10 +312,7 @@ void MovieDetailsScreen::updateInfo() {
   loadingLabel_->setText(t.loadingMovieDetails());
   plot_->setVisible(!loading);
   plot_->setText(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
-  const QString plotStyle =
-      QStringLiteral("color: rgba(255,255,255,0.88); font-size: %1px; font-weight: 600;")
-          .arg(int(sizes_.bodyTextSize));
-  if (plot_->styleSheet() != plotStyle) plot_->setStyleSheet(plotStyle);
+  stylePlot(plot_, sizes_);
   const QString watch = watchLineText();
   watchRow_->setVisible(!watch.isEmpty());
   watchRow_->layout()->setContentsMargins(0, int(0.7 * pad), 0, 0);
@@ -469,24 +322,7 @@ void MovieDetailsScreen::updateInfo() {
     watchIcon_->setPixmap(iconPixmap(Icon::playCircle, 22, accent_));
   }
 
-  const QString panelKey = slotKey({QString::number(metadataRevision_), values_.director, values_.cast,
-                                    QString::number(arabic), accent_.name()});
-  panelSlot_->setContent(panelKey, [&]() -> QWidget* {
-    metadataPanel_ = nullptr;
-    if (metadata_) {
-      metadataPanel_ = new MetadataInfoPanel(*metadata_, panelLinks, values_.director, values_.cast, arabic);
-      return metadataPanel_;
-    }
-    if (values_.director.isEmpty() && values_.cast.isEmpty()) return nullptr;
-    QStringList texts;
-    if (!values_.director.isEmpty()) texts << values_.director;
-    if (!values_.cast.isEmpty()) texts << values_.cast;
-    auto* label = new QLabel(texts.join(QLatin1Char('\n')));
-    label->setWordWrap(true);
-    label->setContentsMargins(0, 16, 0, 0);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-size: 14px;"));
-    return label;
-  });
+  showCredits(panelSlot_, metadata_, metadataRevision_, values_.director, values_.cast, &metadataPanel_);
 }
 
 }  // namespace torvane

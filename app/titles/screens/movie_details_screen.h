@@ -46,7 +46,6 @@ class MovieDetailsScreen : public DetailsScreenBase {
   const Movy& movie() const { return movie_; }
   const MovieDetailsValues& values() const { return values_; }
   bool isLoading() const { return isLoading_; }
-  bool isFavourite() const { return isFavourite_; }
   bool isWatched() const { return isWatched_; }
   const std::optional<MetadataDetails>& metadata() const { return metadata_; }
   bool isWideLayout() const { return wide_; }
@@ -54,7 +53,6 @@ class MovieDetailsScreen : public DetailsScreenBase {
   QString watchLineText() const;
 
   PillButton* playButton() const { return play_; }
-  DetailsFavouriteButton* favouriteButton() const { return favourite_; }
   MetadataInfoPanel* metadataPanel() const { return metadataPanel_; }
   TitleLogo* titleLogo() const { return titleLogo_; }
   QScrollArea* infoScrollArea() const { return infoScroll_; }
@@ -62,17 +60,16 @@ class MovieDetailsScreen : public DetailsScreenBase {
 
  protected:
   void retranslate() override;
-  void resizeEvent(QResizeEvent* event) override;
+  void refresh() override;
+  QCoro::Task<> storeFavourite(CatalogueDatabase& database, bool wanted) override;
 
  private:
   class View;
 
   QCoro::Task<> loadMovieDetails();
   QCoro::Task<> playMovie();
-  QCoro::Task<> toggleFavourite();
   QCoro::Task<> refreshRow(const char* when);
   void applyMetadata(const MetadataDetails& record);
-  void refresh();
   void buildInfoPanel();
   // Brings the info panel up to date in place: a part is made again only when what it shows
   // changed, so the scroll position, the open sheet and focus stay.
@@ -81,7 +78,6 @@ class MovieDetailsScreen : public DetailsScreenBase {
 
   Movy movie_;
   MovieDetailsValues values_;
-  bool isFavourite_ = false;
   bool isWatched_ = false;
   bool isLoading_ = true;
   std::optional<MetadataDetails> metadata_;
@@ -89,20 +85,7 @@ class MovieDetailsScreen : public DetailsScreenBase {
   bool wide_ = true;
   DetailsPageSizes sizes_;
 
-  QScrollArea* bodyScroll_;
-  QWidget* bodyContent_;
-  QBoxLayout* bodyLayout_;
-  QScrollArea* posterScroll_;
-  QWidget* posterColumn_;
-  NetworkImage* poster_;
   PillButton* play_;
-  DetailsFavouriteButton* favourite_;
-  QFrame* infoPanel_;
-  QVBoxLayout* infoColumn_;
-  KeyedSlot* logoSlot_;
-  QSpacerItem* logoGap_;
-  KeyedSlot* chipsSlot_;
-  QSpacerItem* chipsGap_;
   QScrollArea* infoScroll_;
   QWidget* loadingRow_;
   ProgressSpinner* loadingSpinner_;

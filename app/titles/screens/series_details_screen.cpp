@@ -5,17 +5,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "accounts/playback_block_state.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/scroll_rail.h"
-#include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
 #include "player/player_routes.h"
@@ -24,6 +21,7 @@
 #include "titles/metadata_view.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/flow_layout.h"
+#include "titles/screens/season_strip.h"
 
 namespace torvane {
 
@@ -51,16 +49,6 @@ class SeriesDetailsScreen::View : public SeriesMetadataView {
 };
 
 namespace {
-
-QString errorKind() {
-  try {
-    throw;
-  } catch (const HttpException& error) {
-    return QString::fromLatin1(httpErrorKindName(error.error().kind));
-  } catch (...) {
-    return QString::fromLatin1(currentExceptionTypeName());
-  }
-}
 
 // An episode: thumbnail, title, plot, air date, duration (else "Tap to play"), play icon.
 class EpisodeCard : public QAbstractButton {
@@ -126,16 +114,8 @@ class EpisodeCard : public QAbstractButton {
   }
 };
 
-QString seasonChipStyle(const QColor& accent, bool selected) {
-  if (selected) {
-    return QStringLiteral(
-               "QPushButton { background: %1; border: 1px solid %1; color: black; font-weight: 900;"
-               " border-radius: 16px; padding: 0 16px; }")
-        .arg(accent.name());
-  }
-  return QStringLiteral(
-      "QPushButton { background: rgba(255,255,255,0.10); border: 1px solid rgba(255,255,255,0.12);"
-      " color: white; border-radius: 16px; padding: 0 16px; }");
+QString seasonLabel(const Translations& t, const SeriesSeason& season) {
+  return season.name.isEmpty() ? t.seasonNumber(season.number) : season.name;
 }
 
 }  // namespace
@@ -152,73 +132,22 @@ SeriesDetailsScreen::SeriesDetailsScreen(Sery series, TitleScreenServices servic
   values_.coverUrl = series_.cover;
   values_.rating = series_.rating;
 
-  auto* page = new QVBoxLayout(this);
-  page->addWidget(makeHeader(QStringLiteral("SeriesDetails")));
-  bodyScroll_ = new QScrollArea;
-  bodyScroll_->setFrameShape(QFrame::NoFrame);
-  bodyScroll_->setWidgetResizable(true);
-  bodyScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  bodyScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  bodyContent_ = new QWidget;
-  bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, bodyContent_);
-  bodyLayout_->setContentsMargins(0, 0, 0, 0);
-
-  posterColumn_ = new QWidget;
-  posterColumn_->setObjectName(QStringLiteral("details-poster-actions"));
-  auto* posterLayout = new QVBoxLayout(posterColumn_);
-  posterLayout->setContentsMargins(0, 0, 0, 0);
-  posterLayout->setSpacing(0);
-  poster_ = new NetworkImage(services_.images, [this](QPainter& p, const QRect& rect) {
-    QColor tint = accent_;
-    tint.setAlphaF(0.14);
-    p.fillRect(rect, tint);
-    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)),
-                 iconPixmap(Icon::videoCollection, 70, accent_));
-  });
-  poster_->setObjectName(QStringLiteral("details-poster"));
-  poster_->setRadius(18);
-  posterLayout->addWidget(poster_);
-  posterLayout->addSpacing(16);
-  // The button and the space under it come and go together.
-  continueBox_ = new QWidget;
-  auto* continueLayout = new QVBoxLayout(continueBox_);
-  continueLayout->setContentsMargins(0, 0, 0, 12);
   continue_ = new PillButton;
   continue_->setObjectName(QStringLiteral("SeriesContinueButton"));
   connect(continue_, &QAbstractButton::clicked, this, [this] { continueWatching(); });
-  continueLayout->addWidget(continue_);
-  posterLayout->addWidget(continueBox_);
-  favourite_ = new DetailsFavouriteButton;
-  favourite_->setObjectName(QStringLiteral("SeriesFavouriteButton"));
-  connect(favourite_, &QAbstractButton::clicked, this,
-          [this] { startDetached(toggleFavourite(), "series favourite"); });
-  posterLayout->addWidget(favourite_);
-  posterLayout->addStretch(1);
-  posterScroll_ = new QScrollArea;
-  posterScroll_->setFrameShape(QFrame::NoFrame);
-  posterScroll_->setWidgetResizable(true);
-  posterScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  posterScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  posterScroll_->setWidget(posterColumn_);
-  bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
+  continueBox_ = buildBody(
+      QStringLiteral("Series"),
+      [](int size, const QColor& color) { return iconPixmap(Icon::videoCollection, size, color); },
+      continue_);
 
   panels_ = new QBoxLayout(QBoxLayout::LeftToRight);
-  const QString panelStyle = QStringLiteral(
-      "#%1 { background: rgba(0,0,0,0.42);"
-      " border: 1px solid rgba(255,255,255,0.10); border-radius: 26px; }");
-  infoPanel_ = new QFrame;
-  infoPanel_->setObjectName(QStringLiteral("SeriesInfoPanel"));
-  infoPanel_->setStyleSheet(panelStyle.arg(infoPanel_->objectName()));
+  infoPanel_ = makePanel(QStringLiteral("SeriesInfoPanel"));
   buildInfoPanel();
-  episodePanel_ = new QFrame;
-  episodePanel_->setObjectName(QStringLiteral("SeasonEpisodePanel"));
-  episodePanel_->setStyleSheet(panelStyle.arg(episodePanel_->objectName()));
+  episodePanel_ = makePanel(QStringLiteral("SeasonEpisodePanel"));
   buildEpisodePanel();
   panels_->addWidget(infoPanel_, 5);
   panels_->addWidget(episodePanel_, 4);
   bodyLayout_->addLayout(panels_, 1);
-  bodyScroll_->setWidget(bodyContent_);
-  page->addWidget(bodyScroll_, 1);
 
   applyAccountStep();
   startDetached(loadSeriesDetails(), "series details load");
@@ -234,24 +163,13 @@ int SeriesDetailsScreen::seasonRequestCount() const {
 }
 
 QString SeriesDetailsScreen::seasonLabel(const SeriesSeason& season) const {
-  return season.name.isEmpty() ? texts().seasonNumber(season.number) : season.name;
+  return torvane::seasonLabel(texts(), season);
 }
 
 void SeriesDetailsScreen::retranslate() {
-  // Coalesced: a page placed in the routed area changes locale right after it is made.
-  if (!metadataQueued_) {
-    metadataQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          metadataQueued_ = false;
-          const QString tag = locale().bcp47Name();
-          if (languageTag_ && *languageTag_ == tag) return;
-          languageTag_ = tag;
-          if (client_) startDetached(loadSeriesMetadata(view_, *client_, tag), "series metadata");
-        },
-        Qt::QueuedConnection);
-  }
+  queueMetadataLoad([this](const QString& tag) {
+    if (client_) startDetached(loadSeriesMetadata(view_, *client_, tag), "series metadata");
+  });
   refresh();
 }
 
@@ -293,6 +211,7 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
     values_ = std::move(info->values);
     episodes_ = std::move(info->episodes);
     seasons_ = std::move(info->seasons);
+    ++seasonsRevision_;
     selectedSeason_ = seasons_.isEmpty() ? QString() : seasons_.front().number;
     if (metadata_) applySeriesMetadata(values_, *metadata_);
     isLoading_ = false;
@@ -301,7 +220,7 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
     QCoro::Task<> progress = loadSeriesProgress();
     co_await progress;
   } catch (...) {
-    qInfo().noquote() << "Series details load failed: " + errorKind();
+    qInfo().noquote() << "Series details load failed: " + currentErrorKind();
     if (!self || self->isDisposed()) co_return;
     isLoading_ = false;
     refresh();
@@ -329,10 +248,7 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesProgress() {
 void SeriesDetailsScreen::selectSeason(const QString& key) {
   selectedSeason_ = key;
   updateEpisodes();
-  for (QAbstractButton* chip : std::as_const(seasonChips_)) {
-    if (chip->property("season").toString() == key && seasonStrip_)
-      seasonStrip_->ensureWidgetVisible(chip, 0, 0);
-  }
+  if (seasonStrip_) seasonStrip_->showSeason(key);
   if (client_) startDetached(loadSeasonMetadata(view_, *client_), "season metadata");
 }
 
@@ -354,20 +270,8 @@ void SeriesDetailsScreen::continueWatching() {
 QCoro::Task<> SeriesDetailsScreen::playEpisode(SeriesEpisode episode, bool resume, bool guardTaken) {
   if (playing_ && !guardTaken) co_return;
   QPointer<SeriesDetailsScreen> self(this);
-  playing_ = true;
-  struct Release {
-    QPointer<SeriesDetailsScreen> screen;
-    ~Release() {
-      if (screen) screen->playing_ = false;
-    }
-  } release{self};
-
-  PlaybackBlockState* block = services_.accounts.playbackBlock;
-  // The blocked notice waits behind a bar already shown instead of replacing it.
-  if (block && !block->ensurePlaybackAllowed(isArabic(), [self](const QString& text) {
-        if (self) showSnackBar(self, text, SnackBarBehavior::waitBehind);
-      }))
-    co_return;
+  const PlayGuard guard = takePlayGuard();
+  if (!playbackAllowed()) co_return;
   if (access_.server.isEmpty() || access_.userName.isEmpty() || access_.password.isEmpty()) {
     replaceSnack(texts().missingPlayerLoginData());
     co_return;
@@ -399,67 +303,27 @@ QCoro::Task<> SeriesDetailsScreen::playEpisode(SeriesEpisode episode, bool resum
   co_await progress;
 }
 
-QCoro::Task<> SeriesDetailsScreen::toggleFavourite() {
-  QPointer<SeriesDetailsScreen> self(this);
-  const bool wanted = !isFavourite_;
-  std::shared_ptr<CatalogueDatabase> db = database_;
-  try {
-    QCoro::Task<> write = db->setSeriesFavourite(series_.seriesId, wanted);
-    co_await write;
-  } catch (...) {
-    qWarning().noquote() << "Favourite change failed: " + QString::fromLatin1(currentExceptionTypeName());
-    if (self) replaceSnack(texts().favouriteChangeFailed());
-    co_return;
-  }
-  if (!self) co_return;
-  isFavourite_ = wanted;
-  refresh();
-}
-
-void SeriesDetailsScreen::resizeEvent(QResizeEvent* event) {
-  DetailsScreenBase::resizeEvent(event);
-  refresh();
+QCoro::Task<> SeriesDetailsScreen::storeFavourite(CatalogueDatabase& database, bool wanted) {
+  return database.setSeriesFavourite(series_.seriesId, wanted);
 }
 
 void SeriesDetailsScreen::applyLayout() {
-  const double w = width();
-  const double h = height();
-  sizes_ = seriesDetailsSizes(w, h);
-  const PagePadding& insets = sizes_.insets;
-  layout()->setContentsMargins(int(insets.left), int(insets.top), int(insets.right), int(insets.bottom));
-  layout()->setSpacing(int(0.75 * sizes_.gap));
-  wide_ = isSeriesDetailsWide(w);
-  const int posterWidth = int(sizes_.posterWidth);
-  poster_->setFixedSize(posterWidth, int(posterWidth / 0.67));
+  sizes_ = seriesDetailsSizes(width(), height());
+  wide_ = isSeriesDetailsWide(width());
   continue_->setPillHeight(int(sizes_.buttonHeight), 0.44);
-  posterColumn_->setFixedWidth(posterWidth);
-  posterScroll_->setFixedWidth(posterWidth);
-  bodyLayout_->setSpacing(int(sizes_.gap));
+  applyBodyLayout(sizes_, wide_);
   if (wide_) {
-    bodyLayout_->setDirection(QBoxLayout::LeftToRight);
     panels_->setDirection(QBoxLayout::LeftToRight);
     panels_->setSpacing(int(0.75 * sizes_.gap));
-    bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    posterScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
-    posterScroll_->setMinimumHeight(0);
-    bodyLayout_->setAlignment(posterScroll_, Qt::Alignment());
-    posterScroll_->setMinimumHeight(0);
     infoPanel_->setMinimumHeight(0);
     infoPanel_->setMaximumHeight(QWIDGETSIZE_MAX);
     episodePanel_->setMinimumHeight(0);
     episodePanel_->setMaximumHeight(QWIDGETSIZE_MAX);
-    bodyContent_->setFixedHeight(std::max(0, bodyScroll_->viewport()->height()));
   } else {
-    bodyLayout_->setDirection(QBoxLayout::TopToBottom);
     panels_->setDirection(QBoxLayout::TopToBottom);
     panels_->setSpacing(int(sizes_.gap));
-    bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    posterScroll_->setFixedHeight(posterColumn_->sizeHint().height());
-    bodyLayout_->setAlignment(posterScroll_, Qt::AlignHCenter);
     infoPanel_->setFixedHeight(int(sizes_.narrowPanelHeight));
-    episodePanel_->setFixedHeight(int(0.72 * h));
-    bodyContent_->setMinimumHeight(0);
-    bodyContent_->setMaximumHeight(QWIDGETSIZE_MAX);
+    episodePanel_->setFixedHeight(int(0.72 * height()));
   }
 }
 
@@ -480,16 +344,7 @@ void SeriesDetailsScreen::refresh() {
 }
 
 void SeriesDetailsScreen::buildInfoPanel() {
-  infoColumn_ = new QVBoxLayout(infoPanel_);
-  infoColumn_->setSpacing(0);
-  logoSlot_ = new KeyedSlot;
-  infoColumn_->addWidget(logoSlot_);
-  logoGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-  infoColumn_->addItem(logoGap_);
-  chipsSlot_ = new KeyedSlot;
-  infoColumn_->addWidget(chipsSlot_);
-  chipsGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-  infoColumn_->addItem(chipsGap_);
+  buildInfoHead();
   loadingRow_ = new QWidget;
   auto* loadingLine = new QHBoxLayout(loadingRow_);
   loadingLine->setContentsMargins(0, 0, 0, 0);
@@ -525,16 +380,7 @@ void SeriesDetailsScreen::buildInfoPanel() {
 void SeriesDetailsScreen::updateInfo() {
   const Translations t = texts();
   const bool arabic = isArabic();
-  const int pad = int(sizes_.panelPadding);
-  infoColumn_->setContentsMargins(pad, pad, pad, pad);
-  logoGap_->changeSize(0, int(0.7 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
-  chipsGap_->changeSize(0, int(0.85 * pad), QSizePolicy::Minimum, QSizePolicy::Fixed);
-  infoColumn_->invalidate();
-
-  const std::optional<QString> logoUrl = metadata_ ? metadata_->logoUrl() : std::nullopt;
-  logoSlot_->setContent(
-      slotKey({values_.name, logoUrl.value_or(QStringLiteral("-")), QString::number(sizes_.titleSize)}),
-      [&] { return new TitleLogo(services_.images, values_.name, logoUrl, sizes_.titleSize); });
+  updateInfoHead(sizes_, values_.name, metadata_);
 
   const bool compact = sizes_.panelPadding < 22;
   const MetadataLinks panelLinks = links();
@@ -570,25 +416,8 @@ void SeriesDetailsScreen::updateInfo() {
   loadingLabel_->setText(t.loadingSeriesDetails());
   infoScroll_->setVisible(!loading);
   plot_->setText(values_.plot.isEmpty() ? t.noDescriptionAvailable() : values_.plot);
-  const QString plotStyle =
-      QStringLiteral("color: rgba(255,255,255,0.88); font-size: %1px; font-weight: 600;")
-          .arg(int(sizes_.bodyTextSize));
-  if (plot_->styleSheet() != plotStyle) plot_->setStyleSheet(plotStyle);
-  const QString panelKey = slotKey({QString::number(metadataRevision_), values_.director, values_.cast,
-                                    QString::number(arabic), accent_.name()});
-  panelSlot_->setContent(panelKey, [&]() -> QWidget* {
-    if (metadata_)
-      return new MetadataInfoPanel(*metadata_, panelLinks, values_.director, values_.cast, arabic);
-    if (values_.director.isEmpty() && values_.cast.isEmpty()) return nullptr;
-    QStringList texts;
-    if (!values_.director.isEmpty()) texts << values_.director;
-    if (!values_.cast.isEmpty()) texts << values_.cast;
-    auto* label = new QLabel(texts.join(QLatin1Char('\n')));
-    label->setWordWrap(true);
-    label->setContentsMargins(0, 16, 0, 0);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-size: 14px;"));
-    return label;
-  });
+  stylePlot(plot_, sizes_);
+  showCredits(panelSlot_, metadata_, metadataRevision_, values_.director, values_.cast);
 }
 
 void SeriesDetailsScreen::buildEpisodePanel() {
@@ -631,10 +460,7 @@ void SeriesDetailsScreen::updateEpisodes() {
 
   // The header line, alone or as the title of the season strip; the strip is made again only
   // when the seasons or the texts change, so its scroll position stays.
-  QStringList headKey{t.languageCode()};
-  for (const SeriesSeason& season : seasons_) headKey << season.number << seasonLabel(season);
-  headSlot_->setContent(slotKey(headKey), [&]() -> QWidget* {
-    seasonChips_.clear();
+  headSlot_->setContent(slotKey({t.languageCode(), QString::number(seasonsRevision_)}), [&]() -> QWidget* {
     seasonStrip_ = nullptr;
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
@@ -646,46 +472,20 @@ void SeriesDetailsScreen::updateEpisodes() {
     episodeCount_->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 800;"));
     headerRow->addWidget(episodeCount_);
     if (seasons_.isEmpty()) return header;
-    seasonStrip_ = new QScrollArea;
-    seasonStrip_->setObjectName(QStringLiteral("SeasonStrip"));
-    seasonStrip_->setFrameShape(QFrame::NoFrame);
-    seasonStrip_->setFixedHeight(48);
-    seasonStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    seasonStrip_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* row = new QWidget;
-    auto* chips = new QHBoxLayout(row);
-    chips->setContentsMargins(0, 4, 0, 4);
-    chips->setSpacing(8);
-    for (const SeriesSeason& season : seasons_) {
-      auto* chip = new QPushButton(seasonLabel(season));
-      chip->setObjectName(QStringLiteral("SeasonChip"));
-      chip->setCursor(Qt::PointingHandCursor);
-      chip->setFixedHeight(40);
-      const QString key = season.number;
-      chip->setProperty("season", key);
-      chip->setStyleSheet(seasonChipStyle(accent_, key == selectedSeason_));  // sized with its style
-      connect(chip, &QPushButton::clicked, this, [this, key] { selectSeason(key); });
-      seasonChips_ << chip;
-      chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    seasonStrip_->setWidget(row);
-    row->adjustSize();
+    seasonStrip_ = new SeasonStrip;
+    seasonStrip_->setSelectedSeason(selectedSeason_);
+    seasonStrip_->setSeasons(seasons_, [t](const SeriesSeason& season) { return torvane::seasonLabel(t, season); });
+    connect(seasonStrip_, &SeasonStrip::seasonChosen, this, [this](const QString& key) { selectSeason(key); });
     return new ScrollRail(seasonStrip_, header);
   });
   const QString titleStyle =
       QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(sizes_.episodesTitleSize));
   if (episodesTitle_->styleSheet() != titleStyle) episodesTitle_->setStyleSheet(titleStyle);
   episodeCount_->setText(QString::number(shown.size()));
-  bool restyled = false;
-  for (QAbstractButton* chip : std::as_const(seasonChips_)) {
-    const QString style = seasonChipStyle(accent_, chip->property("season").toString() == selectedSeason_);
-    if (chip->styleSheet() == style) continue;
-    chip->setStyleSheet(style);
-    restyled = true;
+  if (seasonStrip_) {
+    seasonStrip_->setAccent(accent_);
+    seasonStrip_->setSelectedSeason(selectedSeason_);
   }
-  // The strip's row is not resized by its scroll area: a bolder selected label needs it again.
-  if (restyled && seasonStrip_) seasonStrip_->widget()->adjustSize();
 
   episodeSpinner_->setColor(accent_);
   episodeSpinner_->setVisible(isLoading_);

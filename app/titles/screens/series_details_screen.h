@@ -25,6 +25,7 @@ class KeyedSlot;
 class ProgressSpinner;
 class NetworkImage;
 class PillButton;
+class SeasonStrip;
 class TitleLogo;
 
 // The page of one catalogue series: the row at once, then the player API's get_series_info
@@ -44,7 +45,6 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   const Sery& series() const { return series_; }
   const SeriesDetailsValues& values() const { return values_; }
   bool isLoading() const { return isLoading_; }
-  bool isFavourite() const { return isFavourite_; }
   bool isWatched() const { return isWatched_; }
   const std::optional<MetadataDetails>& metadata() const { return metadata_; }
   const QList<SeriesSeason>& seasons() const { return seasons_; }
@@ -57,12 +57,10 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   bool isWideLayout() const { return wide_; }
 
   PillButton* continueButton() const { return continue_; }
-  DetailsFavouriteButton* favouriteButton() const { return favourite_; }
-  QList<QAbstractButton*> seasonChips() const { return seasonChips_; }
   QList<QAbstractButton*> episodeCards() const { return episodeCards_; }
   QScrollArea* infoScrollArea() const { return infoScroll_; }
   QScrollArea* episodeScrollArea() const { return episodeScroll_; }
-  QScrollArea* seasonStrip() const { return seasonStrip_; }
+  SeasonStrip* seasonStrip() const { return seasonStrip_; }
   QString seasonLabel(const SeriesSeason& season) const;
 
   // The actions, as the widgets run them.
@@ -72,7 +70,8 @@ class SeriesDetailsScreen : public DetailsScreenBase {
 
  protected:
   void retranslate() override;
-  void resizeEvent(QResizeEvent* event) override;
+  void refresh() override;
+  QCoro::Task<> storeFavourite(CatalogueDatabase& database, bool wanted) override;
 
  private:
   class View;
@@ -80,10 +79,8 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   QCoro::Task<> loadSeriesDetails();
   QCoro::Task<> loadSeriesProgress();
   QCoro::Task<> playEpisode(SeriesEpisode episode, bool resume, bool guardTaken);
-  QCoro::Task<> toggleFavourite();
   void applyMetadata(const MetadataDetails& record);
   void applySeasonMetadata(const QString& key, const QMap<int, Json>& index);
-  void refresh();
   // The panels are made once and brought up to date in place: a part is made again only when
   // what it shows changed, so scroll positions, the open sheet and focus stay.
   void buildInfoPanel();
@@ -94,11 +91,11 @@ class SeriesDetailsScreen : public DetailsScreenBase {
 
   Sery series_;
   SeriesDetailsValues values_;
-  bool isFavourite_ = false;
   bool isWatched_ = false;
   bool isLoading_ = true;
   std::optional<MetadataDetails> metadata_;
   QList<SeriesSeason> seasons_;
+  int seasonsRevision_ = 0;  // the strip is made again when it changes
   EpisodesBySeason episodes_;
   QString selectedSeason_;
   QString lastEpisodeId_;
@@ -107,22 +104,9 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   bool wide_ = true;
   DetailsPageSizes sizes_;
 
-  QScrollArea* bodyScroll_;
-  QWidget* bodyContent_;
-  QBoxLayout* bodyLayout_;
-  QScrollArea* posterScroll_;
-  QWidget* posterColumn_;
-  NetworkImage* poster_;
   PillButton* continue_;
-  DetailsFavouriteButton* favourite_;
   QBoxLayout* panels_;
   QWidget* continueBox_;
-  QFrame* infoPanel_;
-  QVBoxLayout* infoColumn_;
-  KeyedSlot* logoSlot_;
-  QSpacerItem* logoGap_;
-  KeyedSlot* chipsSlot_;
-  QSpacerItem* chipsGap_;
   QWidget* loadingRow_;
   ProgressSpinner* loadingSpinner_;
   QLabel* loadingLabel_;
@@ -136,7 +120,7 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   KeyedSlot* headSlot_;
   QLabel* episodesTitle_ = nullptr;
   QLabel* episodeCount_ = nullptr;
-  QScrollArea* seasonStrip_ = nullptr;
+  SeasonStrip* seasonStrip_ = nullptr;
   ProgressSpinner* episodeSpinner_;
   QWidget* emptyState_;
   QLabel* emptyIcon_;
@@ -145,7 +129,6 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   KeyedSlot* cardsSlot_;
   QString cardsSeason_;
   QWidget* episodeFiller_;
-  QList<QAbstractButton*> seasonChips_;
   QList<QAbstractButton*> episodeCards_;
 };
 
