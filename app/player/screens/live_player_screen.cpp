@@ -143,6 +143,7 @@ LivePlayerScreen::LivePlayerScreen(LivePlayerRequest request, LivePlayerServices
     channelPanel_->setCurrentIndex(state_.currentIndex);
     channelPanel_->hide();
   }
+  stackLayers();
 
   PlayerShortcuts::Actions keys;
   keys.onPlayPause = [this] { toggleLivePlayPause(); };
@@ -752,6 +753,7 @@ void LivePlayerScreen::refresh() {
     const ReconnectAttempt& a = *state_.reconnectBanner;
     banner_->showAttempt(texts().translate(QStringLiteral("reconnecting")), a.attempt, a.maxAttempts,
                          a.delay);
+    stackLayers();  // the banner raised itself
   } else {
     banner_->hide();
   }
@@ -772,13 +774,14 @@ void LivePlayerScreen::layoutLayers() {
     channelPanel_->setGeometry(area.right() + 1 - 20 - LiveChannelListPanel::kWidth, 92,
                                LiveChannelListPanel::kWidth, std::max(0, area.height() - 92 - 110));
   }
-  // Back to front. The error card lies over the overlay's transparent middle for the pointer:
-  // there the overlay would take the click meant for Retry.
-  spinner_->raise();
-  banner_->raise();
-  overlay_->raise();
-  errorCard_->raise();
-  if (channelPanel_) channelPanel_->raise();
+}
+
+// Back to front. Not on every refresh: a raise that changes the order repaints the whole raised
+// layer, and the overlay covers the screen. The error card lies over the overlay's transparent
+// middle for the pointer: there the overlay would take the click meant for Retry.
+void LivePlayerScreen::stackLayers() {
+  for (QWidget* layer : std::initializer_list<QWidget*>{spinner_, banner_, overlay_, errorCard_, channelPanel_})
+    if (layer) layer->raise();
 }
 
 void LivePlayerScreen::resizeEvent(QResizeEvent* event) {
