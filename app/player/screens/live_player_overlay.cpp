@@ -94,7 +94,6 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   chipsArea->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
   chipsArea->viewport()->setAutoFillBackground(false);
   auto* chips = new QWidget;
-  chips->setAutoFillBackground(false);
   auto* chipRow = new QHBoxLayout(chips);
   chipRow->setContentsMargins(0, 0, 0, 0);
   chipRow->setSpacing(12);
@@ -116,6 +115,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
     chipRow->addWidget(w);
   chipRow->addStretch(1);
   chipsArea->setWidget(chips);
+  chips->setAutoFillBackground(false);  // setWidget turned it on: the picture shows between the chips
   chipsArea->setFixedHeight(chips->sizeHint().height() + 4);
   controls->addWidget(new ScrollRail(chipsArea, nullptr, nullptr, this), 1, Qt::AlignVCenter);
   column->addLayout(controls);
