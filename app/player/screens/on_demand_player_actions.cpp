@@ -14,11 +14,29 @@
 #include "player/seek_badge_timer.h"
 #include "player/screens/on_demand_player_screen.h"
 #include "player/video_player.h"
+#include "player/widgets/on_demand_controls.h"
 #include "player/widgets/player_sheets.h"
 #include "player/widgets/player_shortcuts.h"
 #include "player/widgets/player_video_surface.h"
 
 namespace torvane {
+
+OnDemandControlsActions OnDemandPlayerScreen::sharedControlActions() {
+  OnDemandControlsActions actions;
+  actions.rewind = [this] { seekBy(-10); };
+  actions.playPause = [this] { togglePlayPause(); };
+  actions.forward = [this] { seekBy(10); };
+  actions.toggleMute = [this] { toggleMute(); };
+  actions.volumeChanged = [this](double v) { setPlayerVolume(v); };
+  actions.volumeChangeEnded = [this](double v) { commitPlayerVolume(v); };
+  actions.audio = [this] { startDetached(pickTrack(TrackKind::audio), "audio picker"); };
+  actions.subtitle = [this] { startDetached(pickTrack(TrackKind::subtitle), "subtitle picker"); };
+  actions.subtitleSettings = [this] { startDetached(editSubtitleStyle(), "subtitle settings"); };
+  actions.quality = [this] { startDetached(pickTrack(TrackKind::video), "quality picker"); };
+  actions.speed = [this] { startDetached(pickPlaybackSpeed(), "speed picker"); };
+  actions.aspect = [this] { startDetached(pickAspectMode(), "aspect picker"); };
+  return actions;
+}
 
 void OnDemandPlayerScreen::showControls() {
   if (disposed_) return;
