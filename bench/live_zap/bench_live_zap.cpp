@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -60,8 +62,24 @@ double median(std::vector<double> values) {
   return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
+// Runs the event loop as the app does, blocked until the next event: a wait that polls with
+// sleeps in between (QTest::qWaitFor) would add up to 10 ms of its own to each step of a zap.
 bool waitFor(const std::function<bool()>& condition, int ms = 30000) {
-  return QTest::qWaitFor(condition, ms);
+  QTimer deadline;  // also wakes the loop at the end
+  deadline.setSingleShot(true);
+  deadline.start(ms);
+  QTimer recheck;  // for conditions on the time alone
+  recheck.start(20);
+  while (!condition()) {
+    if (!deadline.isActive()) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
+void runFor(int ms) {
+  waitFor([] { return false; }, ms);
 }
 
 Channel channel(int i) {
@@ -114,16 +132,16 @@ std::vector<double> zapTimes(const QString& server, const QString& format, Prefe
     playedAt = -1;
     paintedAt = -1;
     for (int z = 0; z < kZapsPerBurst; ++z) {
-      QTest::keyClick(screen->windowHandle(), Qt::Key_Down);  // as the keyboard delivers it
       lastKey = clock.elapsed();
-      if (z + 1 < kZapsPerBurst) QTest::qWait(kZapGapMs);
+      QTest::keyClick(screen->windowHandle(), Qt::Key_Down);  // as the keyboard delivers it
+      if (z + 1 < kZapsPerBurst) runFor(kZapGapMs);
     }
     // Nothing on screen may change with the playing report (then no paint follows it).
     if (!waitFor([&] { return paintedAt >= 0 || (playedAt >= 0 && clock.elapsed() - playedAt > 250); }))
       break;
     if (paintedAt < 0) ++unpainted;
     times.push_back(double((paintedAt >= 0 ? paintedAt : playedAt) - lastKey));
-    QTest::qWait(300);  // let the channel play a moment, as a viewer would
+    runFor(300);  // let the channel play a moment, as a viewer would
   }
   screen->removeEventFilter(&paints);
   if (unpainted > 0)
@@ -139,7 +157,7 @@ std::vector<double> bareOpenTimes(const QString& url) {
   std::vector<double> times;
   for (int i = 0; i < kBursts; ++i) {
     QCoro::waitFor(engine.stop());
-    QTest::qWait(100);
+    runFor(100);
     QElapsedTimer clock;
     clock.start();
     qint64 playedAt = -1;

@@ -381,6 +381,26 @@ TEST_F(LivePlayerTest, TheWholeChipRowComesBackWithTheControlsAndGoesWithThem) {
   EXPECT_TRUE(under && under != overlay && !overlay->isAncestorOf(under));
 }
 
+TEST_F(LivePlayerTest, TheVolumeSliderShowsTheStoredVolumeAndThePictureShowsBetweenTheChips) {
+  LivePlayerScreen* player = start(request(0));
+  LivePlayerOverlay* overlay = player->overlay();
+  EXPECT_EQ(overlay->volumeControl()->slider()->value(), 100);  // nothing stored: full volume
+
+  // Between two chips and left of the row alike: the scrim over the picture, no band of its own.
+  auto* rail = overlay->findChild<ScrollRail*>();
+  ASSERT_NE(rail, nullptr);
+  const QImage shown = player->grab().toImage();
+  QWidget* channels = overlay->channelsChip();
+  const QPoint gap = channels->mapTo(player, QPoint(channels->width() + 5, channels->height() / 2));
+  const QPoint outside(rail->mapTo(player, QPoint(0, 0)).x() - 5, gap.y());
+  EXPECT_EQ(QColor(shown.pixel(gap)).name(), QColor(shown.pixel(outside)).name());
+
+  delete player;
+  PlayerPreferences(prefs).savePlayerVolume(35);
+  player = start(request(0));
+  EXPECT_EQ(player->overlay()->volumeControl()->slider()->value(), 35);
+}
+
 // On a platform without OpenGL (the offscreen one here) the player's view cannot draw: each open
 // ends on the error card at once instead of a spinner for ever, and opens nothing. The wait for a
 // view that exists but never gets its context is bounded too (tests/player/video_view_test.cpp).

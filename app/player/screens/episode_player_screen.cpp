@@ -20,14 +20,6 @@ namespace torvane {
 
 namespace {
 
-struct OpenEnd {
-  QPointer<OnDemandPlayerScreen> screen;
-  std::function<void()> end;
-  ~OpenEnd() {
-    if (screen && end) end();
-  }
-};
-
 // The video track the engine plays, else the first of the stream's own tracks.
 template <typename Text>
 QString videoTrackText(const VideoPlayer* engine, Text text, const QString& unknown) {
@@ -57,23 +49,11 @@ EpisodePlayerScreen::EpisodePlayerScreen(EpisodePlayerRequest request, OnDemandP
   panelSeason_ = start.panelSeason;
   topBar_ = new OnDemandTopBar(
       23, [this] { exitPlayer(); }, [this] { showHelp(); });
-  OnDemandControlsActions actions;
+  OnDemandControlsActions actions = sharedControlActions();
   actions.previous = [this] { playPreviousEpisode(); };
   actions.next = [this] { playNextEpisode(); };
-  actions.rewind = [this] { seekEpisodeBy(-10); };
-  actions.playPause = [this] { toggleEpisodePlayPause(); };
-  actions.forward = [this] { seekEpisodeBy(10); };
-  actions.toggleMute = [this] { toggleEpisodeMute(); };
-  actions.volumeChanged = [this](double v) { setEpisodeVolume(v); };
-  actions.volumeChangeEnded = [this](double v) { commitEpisodeVolume(v); };
   actions.episodes = [this] { toggleEpisodeList(); };
   actions.toggleAutoNext = [this] { toggleAutoPlayNext(); };
-  actions.audio = [this] { startDetached(showEpisodeAudioPicker(), "audio picker"); };
-  actions.subtitle = [this] { startDetached(showEpisodeSubtitlePicker(), "subtitle picker"); };
-  actions.subtitleSettings = [this] { startDetached(showEpisodeSubtitleSettings(), "subtitle settings"); };
-  actions.quality = [this] { startDetached(showEpisodeQualityPicker(), "quality picker"); };
-  actions.speed = [this] { startDetached(showEpisodeSpeedPicker(), "speed picker"); };
-  actions.aspect = [this] { startDetached(showEpisodeAspectPicker(), "aspect picker"); };
   actions.info = [this] { startDetached(showEpisodeInfo(), "episode info"); };
   controls_ = new OnDemandControls(std::move(actions));
   buildLayers(topBar_, controls_, makeEpisodePlayerErrorCard([this] { retryEpisodePlayback(); }));

@@ -2,17 +2,16 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/translations.h"
 #include "core/widgets/scroll_rail.h"
 #include "player/player_controls_logic.h"
 #include "player/screens/live_now_next_panel.h"
+#include "player/widgets/player_chip_rail.h"
 #include "player/widgets/player_chips.h"
 #include "player/widgets/player_round_button.h"
+#include "player/widgets/player_scrim.h"
 #include "player/widgets/volume_control.h"
 
 namespace torvane {
@@ -87,14 +86,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
     controls->addWidget(w, 0, Qt::AlignVCenter);
   controls->addSpacing(24 - 14);
 
-  auto* chipsArea = new QScrollArea(this);
-  chipsArea->setFrameShape(QFrame::NoFrame);
-  chipsArea->setFocusPolicy(Qt::NoFocus);  // the player's keys keep working after a click on a chip
-  chipsArea->setWidgetResizable(true);
-  chipsArea->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-  chipsArea->viewport()->setAutoFillBackground(false);
   auto* chips = new QWidget;
-  chips->setAutoFillBackground(false);
   auto* chipRow = new QHBoxLayout(chips);
   chipRow->setContentsMargins(0, 0, 0, 0);
   chipRow->setSpacing(12);
@@ -115,9 +107,9 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
        std::initializer_list<QWidget*>{audio_, subtitle_, subtitleSettings_, quality_, aspect_, info_})
     chipRow->addWidget(w);
   chipRow->addStretch(1);
-  chipsArea->setWidget(chips);
-  chipsArea->setFixedHeight(chips->sizeHint().height() + 4);
-  controls->addWidget(new ScrollRail(chipsArea, nullptr, nullptr, this), 1, Qt::AlignVCenter);
+  ScrollRail* rail = makePlayerChipRail(chips, this);
+  rail->content()->setFixedHeight(chips->sizeHint().height() + 4);
+  controls->addWidget(rail, 1, Qt::AlignVCenter);
   column->addLayout(controls);
 
   connectAction(back_, this, actions_.close);
@@ -190,12 +182,7 @@ void LivePlayerOverlay::changeEvent(QEvent* event) {
 }
 
 void LivePlayerOverlay::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient scrim(0, 0, 0, height());
-  scrim.setColorAt(0, QColor(0, 0, 0, 209));
-  scrim.setColorAt(0.45, QColor(0, 0, 0, 0));
-  scrim.setColorAt(1, QColor(0, 0, 0, 224));
-  p.fillRect(rect(), scrim);
+  paintPlayerScrim(this, 209, 0.45, 224);
 }
 
 }  // namespace torvane

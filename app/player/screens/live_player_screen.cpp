@@ -11,22 +11,15 @@
 #include "accounts/server_address.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
-#include "core/widgets/navigator.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "player/live_player_logic.h"
-#include "player/play_first_candidate.h"
 #include "player/player_controls_logic.h"
 #include "player/player_controls_visibility.h"
-#include "player/player_kind.h"
 #include "player/player_preferences.h"
-#include "player/precise_delay.h"
-#include "player/restore_saved_tracks.h"
 #include "player/screens/live_channel_list_panel.h"
 #include "player/screens/live_player_error_card.h"
 #include "player/screens/live_player_overlay.h"
-#include "player/widgets/playback_notice.h"
-#include "player/widgets/player_sheets.h"
 #include "player/widgets/player_shortcuts.h"
 #include "player/widgets/player_video_surface.h"
 #include "player/widgets/reconnect_banner.h"
@@ -143,6 +136,7 @@ LivePlayerScreen::LivePlayerScreen(LivePlayerRequest request, LivePlayerServices
     channelPanel_->setCurrentIndex(state_.currentIndex);
     channelPanel_->hide();
   }
+  stackLayers();
 
   PlayerShortcuts::Actions keys;
   keys.onPlayPause = [this] { toggleLivePlayPause(); };
@@ -209,7 +203,7 @@ void LivePlayerScreen::disposeLivePlayer() {
   player_.reset();
 }
 
-// ---- settings, opening ----
+// ---- settings ----
 
 void LivePlayerScreen::loadLivePlayerSettings() {
   // The stored values are read synchronously from the preferences cache.
@@ -224,247 +218,7 @@ void LivePlayerScreen::loadLivePlayerSettings() {
   startDetached(requestLiveOpen(false), "live open");
 }
 
-QCoro::Task<> LivePlayerScreen::requestLiveOpen(bool debounce) {
-  QPointer<LivePlayerScreen> self(this);
-  if (!ensurePlaybackAllowedOn(services_.playbackBlock, this)) co_return;
-  const int id = ++state_.openRequestId;
-  const Channel channel = state_.currentChannel;
-  state_.isOpening = true;
-  if (debounce) {
-    co_await preciseDelayMs(services_.timings.openDebounceMs);
-    if (!self || state_.openRequestId != id) co_return;
-  }
-  Completion<bool> previous = openChain_;
-  Completion<bool> done;
-  openChain_ = done;
-  QCoro::Task<> run = runOpen(id, channel, previous, done);
-  co_await run;
-}
-
-// One link of the open chain: waits for the open before it, opens when still the newest, and
-// always lets the next one go.
-QCoro::Task<> LivePlayerScreen::runOpen(int id, Channel channel, Completion<bool> previous,
-                                        Completion<bool> done) {
-  QPointer<LivePlayerScreen> self(this);
-  co_await previous;
-  try {
-    if (self && state_.openRequestId == id) {
-      QCoro::Task<> open = openLiveChannel(std::move(channel), id);
-      co_await open;
-    }
-  } catch (...) {
-    qCWarning(lcLive) << "live open failed:" << currentExceptionTypeName();
-  }
-  done.complete(true);
-}
-
-QCoro::Task<> LivePlayerScreen::openLiveChannel(Channel channel, int id) {
-  QPointer<LivePlayerScreen> self(this);
-  const auto current = [self, id] { return self && !self->disposed_ && self->state_.openRequestId == id; };
-  const QList<StreamCandidate> candidates = livePlaybackCandidates(LiveStreamSource{
-      .directSource = channel.directSource,
-      .server = request_.server,
-      .username = request_.username,
-      .password = request_.password,
-      .streamId = channel.streamId,
-      .wantedFormat = request_.streamFormat,
-  });
-  if (candidates.isEmpty()) {
-    if (!current()) co_return;
-    state_.hasError = true;
-    state_.isBuffering = false;
-    state_.isOpening = false;
-    refresh();
-    co_return;
-  }
-  const QMap<QString, QString> headers = PlayerPreferences(services_.preferences).loadPlaybackHeaders();
-  const SavedTrackSelection selection =
-      PlaybackOptionsStore(services_.preferences).loadSavedTracks(channelContentKey(channel.streamId));
-  qCInfo(lcLive).noquote() << QStringLiteral("📺 Fullscreen play channel: ") + channel.name;
-  qCInfo(lcLive).noquote() << QStringLiteral("📺 Opening live stream ") + channel.streamId;
-  if (!current()) co_return;
-  state_.hasError = false;
-  state_.isBuffering = true;
-  state_.reconnectBanner.reset();
-  state_.isOpening = true;
-  refresh();
-  QPointer<VideoPlayer> engine(player_.get());
-  PlaybackBlockState& block = services_.playbackBlock;
-  const auto timeout = services_.timings.openTimeout;
-  try {
-    QCoro::Task<> pausing = engine->pause();
-    co_await pausing;
-    if (!current() || !engine) co_return;
-    if (engine->volume() != state_.volume) {  // a round trip less on most zaps
-      QCoro::Task<> volume = engine->setVolume(state_.volume);
-      co_await volume;
-      if (!current() || !engine) co_return;
-    }
-    // A stream opened before the view can draw plays without a picture; a view that cannot
-    // draw at all ends the open as failed.
-    QCoro::Task<bool> ready = surface_->renderReady(current);
-    const bool canDraw = co_await ready;
-    if (!current() || !engine) co_return;
-    if (!canDraw) {
-      failOpen(id);
-      co_return;
-    }
-    QCoro::Task<std::optional<OpenedStream>> opening =
-        playFirstCandidate(candidates, headers, current, engine.data(), block, timeout);
-    const std::optional<OpenedStream> opened = co_await opening;
-    if (!current()) co_return;
-    if (!opened) {
-      failOpen(id);
-      co_return;
-    }
-    state_.urlType = opened->candidate.extension;
-    state_.isOpening = false;
-    state_.lastFailedRequestId = -1;
-    state_.ignoreErrorsUntilMs = Clock::current().nowMs() + services_.timings.ignoreErrorsMs;
-    refresh();
-    QCoro::Task<> delay = applySubtitleDelay(engine.data(), state_.subtitleStyle.delayMs);
-    co_await delay;
-    if (!current() || !engine) co_return;
-    startDetached(restoreSavedTracks(current, engine.data(), selection), "restore live tracks");
-  } catch (...) {
-    qCWarning(lcLive) << "live stream open failed:" << currentExceptionTypeName();
-    if (current()) failOpen(id);
-  }
-}
-
-void LivePlayerScreen::failOpen(int id) {
-  state_.lastFailedRequestId = id;
-  surface_->clearPicture();
-  stableTimer_.stop();
-  state_.hasError = true;
-  state_.isBuffering = false;
-  state_.isOpening = false;
-  scheduleLiveReconnect();
-  refresh();
-}
-
-// ---- engine events ----
-
-void LivePlayerScreen::onEngineError() {
-  if (disposed_ || state_.isOpening) return;
-  if (state_.lastFailedRequestId == state_.openRequestId) return;
-  if (Clock::current().nowMs() < state_.ignoreErrorsUntilMs) return;
-  state_.lastFailedRequestId = state_.openRequestId;
-  handleLiveStreamError(state_.openRequestId);
-}
-
-void LivePlayerScreen::handleLiveStreamError(int id) {
-  stableTimer_.stop();
-  if (disposed_ || state_.openRequestId != id) return;
-  state_.hasError = true;
-  state_.isBuffering = false;
-  surface_->clearPicture();
-  qCInfo(lcLive).noquote() << QStringLiteral("❌ Fullscreen stream %1 failed (request %2)")
-                                  .arg(state_.currentChannel.streamId)
-                                  .arg(id);
-  startDetached(
-      [](QPointer<VideoPlayer> engine) -> QCoro::Task<> {
-        if (!engine) co_return;
-        try {
-          QCoro::Task<> stopping = engine->stop();
-          co_await stopping;
-        } catch (...) {
-        }
-      }(QPointer<VideoPlayer>(player_.get())),
-      "stop failed live stream");
-  scheduleLiveReconnect();
-  refresh();
-}
-
-void LivePlayerScreen::onPlaying(bool playing) {
-  if (disposed_) return;
-  stableTimer_.stop();
-  state_.isPlaying = playing;
-  if (playing) {
-    state_.hasError = false;
-    stableForId_ = state_.openRequestId;
-    stableTimer_.start(services_.timings.stablePlayMs);
-  }
-  refresh();
-}
-
-void LivePlayerScreen::scheduleLiveReconnect() {
-  QPointer<LivePlayerScreen> self(this);
-  const auto attempt = scheduleReconnect(*policy_, [self] {
-    if (self) startDetached(self->requestLiveOpen(false), "live reconnect");
-  });
-  if (attempt) state_.reconnectBanner = attempt;
-}
-
-// ---- zapping ----
-
-void LivePlayerScreen::switchLiveChannel(int index) {
-  if (disposed_ || request_.channelList.isEmpty() || index < 0 || index >= request_.channelList.size())
-    return;
-  const Channel channel = request_.channelList[index];
-  const int z = ++state_.zapId;
-  ++state_.epgRequestId;
-  stableTimer_.stop();
-  state_.lastFailedRequestId = -1;
-  resetReconnect(*policy_);
-  state_.currentIndex = index;
-  state_.currentChannel = channel;
-  state_.hasError = false;
-  state_.isBuffering = true;
-  state_.channelListOpen = false;
-  if (channelPanel_) channelPanel_->setCurrentIndex(index);
-  refresh();
-  startDetached(loadChannelEpg(true), "live guide");
-  startDetached(readFavourite(z, channel.streamId), "live favourite");
-  startDetached(followZap(z), "live zap");
-}
-
-QCoro::Task<> LivePlayerScreen::followZap(int zapId) {
-  QPointer<LivePlayerScreen> self(this);
-  QCoro::Task<> open = requestLiveOpen(true);
-  co_await open;
-  if (self && !self->disposed_ && state_.zapId == zapId) showLiveControls();
-}
-
-void LivePlayerScreen::nextLiveChannel() {
-  showLiveControls();
-  if (request_.channelList.isEmpty()) return;
-  switchLiveChannel(nextLiveIndex(state_.currentIndex, int(request_.channelList.size())));
-}
-
-void LivePlayerScreen::previousLiveChannel() {
-  showLiveControls();
-  if (request_.channelList.isEmpty()) return;
-  switchLiveChannel(previousLiveIndex(state_.currentIndex, int(request_.channelList.size())));
-}
-
-// ---- guide ----
-
-QCoro::Task<> LivePlayerScreen::loadChannelEpg(bool debounce) {
-  QPointer<LivePlayerScreen> self(this);
-  const QString streamId = state_.currentChannel.streamId;
-  if (!request_.epgLoader || state_.epgCache.contains(streamId)) co_return;
-  const int e = ++state_.epgRequestId;
-  const auto stillWanted = [self, e, streamId] {
-    return self && !self->disposed_ && self->state_.epgRequestId == e &&
-           self->state_.currentChannel.streamId == streamId;
-  };
-  if (debounce) {
-    co_await delayMs(services_.timings.epgDebounceMs);
-    if (!stillWanted()) co_return;
-  }
-  QList<ShortEpgEntry> entries;
-  try {
-    ShortEpgLoader loader = request_.epgLoader;  // the screen may go while it runs
-    QCoro::Task<QList<ShortEpgEntry>> loading = loader(streamId);
-    entries = co_await loading;
-  } catch (...) {
-    co_return;  // nothing stored: a later call asks again
-  }
-  if (!stillWanted()) co_return;
-  state_.epgCache.insert(streamId, entries);
-  refresh();
-}
+// ---- guide and track labels ----
 
 std::optional<ShortEpgEntry> LivePlayerScreen::currentProgramme() const {
   return torvane::currentProgramme(state_.epgCache.value(state_.currentChannel.streamId), state_.clock);
@@ -530,179 +284,6 @@ void LivePlayerScreen::toggleLiveFavourite() {
   startDetached(writeFavourite(state_.currentChannel.streamId, !state_.isFavourite), "live favourite write");
 }
 
-// ---- user actions ----
-
-void LivePlayerScreen::toggleLivePlayPause() {
-  if (disposed_ || !ensurePlaybackAllowedOn(services_.playbackBlock, this)) return;
-  showLiveControls();
-  if (player_->isPlaying()) {
-    startDetached(player_->pause(), "live pause");
-  } else if (ensurePlaybackAllowedOn(services_.playbackBlock, this)) {
-    startDetached(player_->play(), "live play");
-  }
-}
-
-void LivePlayerScreen::toggleLiveMute() {
-  if (disposed_) return;
-  showLiveControls();
-  const double volume = state_.volume > 0 ? 0 : state_.lastAudibleVolume;
-  state_.volume = volume;
-  startDetached(player_->setVolume(volume), "live volume");
-  PlayerPreferences(services_.preferences).savePlayerVolume(volume);
-  refresh();
-}
-
-void LivePlayerScreen::setLiveVolume(double value) {
-  if (disposed_) return;
-  showLiveControls();
-  const double volume = std::clamp(std::isfinite(value) ? value : 100.0, 0.0, 100.0);
-  state_.volume = volume;
-  if (volume > 0) state_.lastAudibleVolume = volume;
-  startDetached(player_->setVolume(volume), "live volume");
-  refresh();
-}
-
-void LivePlayerScreen::commitLiveVolume(double value) {
-  setLiveVolume(value);
-  PlayerPreferences(services_.preferences).savePlayerVolume(state_.volume);
-}
-
-void LivePlayerScreen::toggleChannelList() {
-  showLiveControls();
-  state_.channelListOpen = !state_.channelListOpen;
-  refresh();
-}
-
-void LivePlayerScreen::toggleLiveFullscreen() {
-  showLiveControls();
-  toggleWindowFullscreen(this);
-}
-
-void LivePlayerScreen::retryLivePlayback() {
-  resetReconnect(*policy_);
-  state_.reconnectBanner.reset();
-  startDetached(requestLiveOpen(false), "live retry");
-}
-
-void LivePlayerScreen::closeLivePlayer() {
-  if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentScreen() == this)
-    navigator->pop();
-}
-
-void LivePlayerScreen::showLiveAudioPicker() {
-  showLiveControls();
-  startDetached(pickTrack(TrackKind::audio), "live audio picker");
-}
-
-void LivePlayerScreen::showLiveSubtitlePicker() {
-  showLiveControls();
-  startDetached(pickTrack(TrackKind::subtitle), "live subtitle picker");
-}
-
-void LivePlayerScreen::showLiveQualityPicker() {
-  showLiveControls();
-  startDetached(pickTrack(TrackKind::video), "live quality picker");
-}
-
-QCoro::Task<> LivePlayerScreen::pickTrack(TrackKind kind) {
-  QCoro::Task<std::optional<PlayerTrack>> picker =
-      showTrackPicker(this, {PlayerKind::live,
-                             kind,
-                             player_.get(),
-                             channelContentKey(state_.currentChannel.streamId),
-                             &services_.preferences,
-                             {}});
-  co_await picker;
-}
-
-void LivePlayerScreen::showLiveSubtitleSettings() {
-  showLiveControls();
-  startDetached(
-      [](QPointer<LivePlayerScreen> self) -> QCoro::Task<> {
-        QCoro::Task<std::optional<SubtitleStyle>> sheet =
-            showSubtitleStyleSheet(self, self->state_.subtitleStyle);
-        const std::optional<SubtitleStyle> style = co_await sheet;
-        if (!self || self->disposed_ || !style) co_return;
-        self->state_.subtitleStyle = *style;
-        self->surface_->setSubtitleStyle(*style);  // the look and the delay
-        PlaybackOptionsStore(self->services_.preferences).saveSubtitleStyle(*style);
-        self->refresh();
-      }(QPointer<LivePlayerScreen>(this)),
-      "live subtitle settings");
-}
-
-void LivePlayerScreen::showLiveAspectPicker() {
-  showLiveControls();
-  startDetached(
-      [](QPointer<LivePlayerScreen> self) -> QCoro::Task<> {
-        QCoro::Task<std::optional<PlayerAspectMode>> sheet =
-            showAspectModeSheet(self, self->state_.aspectMode);
-        const std::optional<PlayerAspectMode> mode = co_await sheet;
-        if (!self || self->disposed_ || !mode) co_return;
-        self->state_.aspectMode = *mode;
-        self->surface_->setAspectMode(*mode);
-        PlaybackOptionsStore(self->services_.preferences).saveAspectMode(*mode);
-        self->refresh();
-      }(QPointer<LivePlayerScreen>(this)),
-      "live aspect picker");
-}
-
-void LivePlayerScreen::showStreamInfo() {
-  showLiveControls();
-  const Translations t = texts();
-  // Without a loaded stream there are no lists (not even the two pseudo-entries) to count.
-  const PlayerTracks tracks =
-      player_->isFileLoaded() ? player_->tracks() : PlayerTracks{.video = {}, .audio = {}, .subtitle = {}};
-  const auto yesNo = [&t](bool value) {
-    return t.translate(value ? QStringLiteral("true_value") : QStringLiteral("false_value"));
-  };
-  const QList<InfoRow> rows{
-      {t.translate(QStringLiteral("channel")), state_.currentChannel.name},
-      {t.translate(QStringLiteral("stream_id")), state_.currentChannel.streamId},
-      {t.translate(QStringLiteral("quality")), liveResolutionLabel()},
-      {t.translate(QStringLiteral("fps")), liveFpsLabel()},
-      {t.translate(QStringLiteral("url_type")), state_.urlType},
-      {t.translate(QStringLiteral("video_tracks")), QString::number(tracks.video.size())},
-      {t.translate(QStringLiteral("audio_tracks")), QString::number(tracks.audio.size())},
-      {t.translate(QStringLiteral("subtitle_tracks")), QString::number(tracks.subtitle.size())},
-      {t.translate(QStringLiteral("playing")), yesNo(player_->isPlaying())},
-      {t.translate(QStringLiteral("buffering")), yesNo(player_->isBuffering())},
-  };
-  startDetached(showInfoSheet(this, QStringLiteral("stream_info"), rows, PlayerInfoSheet::Frame::fitsContent),
-                "live stream info");
-}
-
-void LivePlayerScreen::showLiveShortcutsHelp() {
-  controls_->showAndHold();
-  startDetached(
-      [](QPointer<LivePlayerScreen> self) -> QCoro::Task<> {
-        QCoro::Task<> help = showShortcutsHelp(self, helpShowsChannelKeys(PlayerKind::live),
-                                               helpShowsSeekKeys(PlayerKind::live));
-        co_await help;
-        if (self && !self->disposed_) self->showLiveControls();
-      }(QPointer<LivePlayerScreen>(this)),
-      "live help");
-}
-
-void LivePlayerScreen::showLiveControls() {
-  if (disposed_) return;
-  controls_->show();
-}
-
-void LivePlayerScreen::toggleLiveControls() {
-  if (disposed_) return;
-  if (controls_->isVisible()) {
-    state_.channelListOpen = false;
-    controls_->hide();
-  } else {
-    controls_->show();
-  }
-  refresh();
-}
-
-bool LivePlayerScreen::channelListShown() const {
-  return channelPanel_ && channelPanel_->isVisible();
-}
 
 // ---- view ----
 
@@ -752,6 +333,7 @@ void LivePlayerScreen::refresh() {
     const ReconnectAttempt& a = *state_.reconnectBanner;
     banner_->showAttempt(texts().translate(QStringLiteral("reconnecting")), a.attempt, a.maxAttempts,
                          a.delay);
+    stackLayers();  // the banner raised itself
   } else {
     banner_->hide();
   }
@@ -772,13 +354,14 @@ void LivePlayerScreen::layoutLayers() {
     channelPanel_->setGeometry(area.right() + 1 - 20 - LiveChannelListPanel::kWidth, 92,
                                LiveChannelListPanel::kWidth, std::max(0, area.height() - 92 - 110));
   }
-  // Back to front. The error card lies over the overlay's transparent middle for the pointer:
-  // there the overlay would take the click meant for Retry.
-  spinner_->raise();
-  banner_->raise();
-  overlay_->raise();
-  errorCard_->raise();
-  if (channelPanel_) channelPanel_->raise();
+}
+
+// Back to front. Not on every refresh: a raise that changes the order repaints the whole raised
+// layer, and the overlay covers the screen. The error card lies over the overlay's transparent
+// middle for the pointer: there the overlay would take the click meant for Retry.
+void LivePlayerScreen::stackLayers() {
+  for (QWidget* layer : std::initializer_list<QWidget*>{spinner_, banner_, overlay_, errorCard_, channelPanel_})
+    if (layer) layer->raise();
 }
 
 void LivePlayerScreen::resizeEvent(QResizeEvent* event) {

@@ -160,6 +160,7 @@ class LivePlayerScreen : public Screen {
   void disposeLivePlayer();
   void refresh();
   void layoutLayers();
+  void stackLayers();
   void setControlsVisible(bool visible);
   void finishControlsFade();
 

@@ -15,37 +15,12 @@
 
 namespace torvane {
 
-namespace {
-
-// Ends the resume guard of an open when the open's coroutine ends, however it ends.
-struct OpenEnd {
-  QPointer<OnDemandPlayerScreen> screen;
-  std::function<void()> end;
-  ~OpenEnd() {
-    if (screen && end) end();
-  }
-};
-
-}  // namespace
-
 MoviePlayerScreen::MoviePlayerScreen(MoviePlayerRequest request, OnDemandPlayerServices services,
                                      OnDemandPlayerConfig config, QWidget* parent)
     : OnDemandPlayerScreen(services, std::move(config), parent), request_(std::move(request)) {
   topBar_ = new OnDemandTopBar(
       24, [this] { exitPlayer(); }, [this] { showHelp(); });
-  OnDemandControlsActions actions;
-  actions.rewind = [this] { seekMovieBy(-10); };
-  actions.playPause = [this] { toggleMoviePlayPause(); };
-  actions.forward = [this] { seekMovieBy(10); };
-  actions.toggleMute = [this] { toggleMovieMute(); };
-  actions.volumeChanged = [this](double v) { setMovieVolume(v); };
-  actions.volumeChangeEnded = [this](double v) { commitMovieVolume(v); };
-  actions.audio = [this] { startDetached(showMovieAudioPicker(), "audio picker"); };
-  actions.subtitle = [this] { startDetached(showMovieSubtitlePicker(), "subtitle picker"); };
-  actions.subtitleSettings = [this] { startDetached(showMovieSubtitleSettings(), "subtitle settings"); };
-  actions.quality = [this] { startDetached(showMovieQualityPicker(), "quality picker"); };
-  actions.speed = [this] { startDetached(showMovieSpeedPicker(), "speed picker"); };
-  actions.aspect = [this] { startDetached(showMovieAspectPicker(), "aspect picker"); };
+  OnDemandControlsActions actions = sharedControlActions();
   actions.info = [this] { startDetached(showMovieInfo(), "movie info"); };
   controls_ = new OnDemandControls(std::move(actions));
   buildLayers(topBar_, controls_, makeMoviePlayerErrorCard([this] { retryMoviePlayback(); }));

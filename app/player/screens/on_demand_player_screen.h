@@ -36,6 +36,7 @@ class VideoPlayer;
 class VodDatabaseLease;
 class OnDemandErrorCard;
 class OnDemandOverlay;
+struct OnDemandControlsActions;
 
 // What the movie and episode players use from the app.
 struct OnDemandPlayerServices {
@@ -179,6 +180,14 @@ class OnDemandPlayerScreen : public Screen {
   // Starts an open: the new open id; the resume guard holds for it until endOpen.
   int beginOpen();
   void endOpen(int openId);
+  // Runs `end` (an endOpen) when the open's coroutine ends, however it ends.
+  struct OpenEnd {
+    QPointer<OnDemandPlayerScreen> screen;
+    std::function<void()> end;
+    ~OpenEnd() {
+      if (screen && end) end();
+    }
+  };
   void startOpen(bool resume);
   void setLoading();
   void setFailed();
@@ -191,6 +200,8 @@ class OnDemandPlayerScreen : public Screen {
   QCoro::Task<double> resumeAt(double seconds, std::function<bool()> isCurrent, QString what, QString id);
   void changed();
   void loadSettings();
+  // The controls' actions both players share (seeking, transport, volume and the sheets).
+  OnDemandControlsActions sharedControlActions();
   void layoutLayers();
 
   OnDemandPlayerServices services_;

@@ -2,12 +2,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <cmath>
 
 #include "core/translations.h"
 #include "core/widgets/scroll_rail.h"
 #include "player/player_controls_logic.h"
+#include "player/widgets/player_chip_rail.h"
 #include "player/widgets/vod_player_buttons.h"
 #include "player/widgets/volume_control.h"
 
@@ -45,17 +45,7 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
   row->addWidget(volume_);
   row->addSpacing(24);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setFocusPolicy(Qt::NoFocus);  // the player's keys keep working after a click on a chip
-  scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
-  scroll->viewport()->setAutoFillBackground(false);
   auto* strip = new QWidget;
-  strip->setObjectName(QStringLiteral("chipStrip"));
-  strip->setStyleSheet(QStringLiteral("#chipStrip{background:transparent;}"));
-  strip->setAutoFillBackground(false);
   auto* chips = new QHBoxLayout(strip);
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(12);
@@ -79,8 +69,7 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
     chips->addWidget(fps_);
   }
   chips->addStretch(1);
-  scroll->setWidget(strip);
-  rail_ = new ScrollRail(scroll, nullptr, nullptr, this);
+  rail_ = makePlayerChipRail(strip, this);
   row->addWidget(rail_, 1);
   setState(state_);
   retranslate();

@@ -31,6 +31,7 @@ VolumeControl::VolumeControl(QString muteLabel, QString unmuteLabel, std::functi
   slider_->setSingleStep(5);
   slider_->setPageStep(5);
   slider_->setTickInterval(5);
+  slider_->setValue(int(volume_));  // the callers set only a volume that differs from this one
   row->addWidget(button_);
   row->addWidget(slider_, 1);
   connect(button_, &QToolButton::clicked, this, [onToggleMute = std::move(onToggleMute)] {
