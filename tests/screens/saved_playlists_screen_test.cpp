@@ -165,6 +165,31 @@ TEST_F(SavedPlaylistsTest, ALongNameEndsInAnEllipsis) {
   EXPECT_EQ(page->cards()[1]->nameLabel()->text(), "B");  // a name that fits stays whole
 }
 
+// Latin names and user names start at the card's start in both directions: next to the avatar, not
+// at the far side of the text column on an Arabic card (also after a language switch).
+TEST_F(SavedPlaylistsTest, CardTextsStartNextToTheAvatarInBothDirections) {
+  SavedPlaylistsScreen* page = openWithAB();
+  for (const char* language : {"en", "ar"}) {
+    appLanguage().set(QString::fromLatin1(language));
+    ASSERT_TRUE(test::waitUntil([&] {
+      page = current<SavedPlaylistsScreen>();
+      return page && page->isArabic() == (QLatin1String(language) == "ar") && !page->cards().isEmpty() &&
+             page->cards()[1]->isVisible();
+    }));
+    // A plain-text label would align by its Latin text's direction: the alignment is absolute.
+    int lines = 0;
+    for (QLabel* label : page->cards()[1]->findChildren<QLabel*>()) {
+      if (label->toolTip().isEmpty()) continue;  // the elided lines carry their full text as a tip
+      ++lines;
+      const Qt::Alignment side = label->alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+      EXPECT_TRUE(label->alignment() & Qt::AlignAbsolute) << language;
+      EXPECT_EQ(side, QLatin1String(language) == "ar" ? Qt::AlignRight : Qt::AlignLeft)
+          << language << " " << label->text().toStdString();
+    }
+    EXPECT_EQ(lines, 3);  // name, user, server
+  }
+}
+
 TEST(SavedPlaylistColumns, OneColumnPerStartedTileAndGap) {
   // A column for every started 376 px (a tile of at most 360 px and its 16 px gap).
   const std::pair<int, int> widths[] = {{1, 1}, {376, 1}, {377, 2}, {752, 2}, {753, 3}, {1384, 4}, {1544, 5}};

@@ -70,6 +70,7 @@ class ElidedLabel : public QLabel {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setMinimumWidth(0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    alignToStart();
     elide();
   }
 
@@ -81,9 +82,17 @@ class ElidedLabel : public QLabel {
   void changeEvent(QEvent* event) override {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
+    if (event->type() == QEvent::LayoutDirectionChange) alignToStart();
   }
 
  private:
+  // A plain-text label aligns by its text's own direction: a Latin name on a right-to-left card
+  // would sit at the far side. The start follows the card's direction instead.
+  void alignToStart() {
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                 (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+  }
+
   void elide() {
     const int room = contentsRect().width();
     const QString shown = room > 0 ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
