@@ -134,6 +134,49 @@ TEST_F(AccountInfoTest, NoAddressSendsNothing) {
   EXPECT_EQ(page->panel()->tileValue(4), "Unknown");
 }
 
+// Where a label's text is painted: its bounding box and the ink cut out of it.
+std::pair<QRect, QImage> inkOf(QLabel* label) {
+  const QImage image = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != image.pixel(0, 0)) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return {box, image.copy(box)};
+}
+
+TEST_F(AccountInfoTest, LatinValuesReadAsWrittenFromTheStartOfARightToLeftPage) {
+  service().setErrorAnswer("", R"({"user_info":{"username":"alice","status":"Active","exp_date":"0",)"
+                               R"("is_trial":"0","active_cons":"0","max_connections":"1","created_at":"0"}})");
+  storeAccount(iptvUrl());
+  AccountInfoScreen* page = open();
+  const QList<QLabel*> values = page->panel()->findChildren<QLabel*>(QStringLiteral("TileValue"));
+  ASSERT_EQ(values.size(), 5);
+  QLabel* connections = nullptr;
+  for (QLabel* value : values) {
+    if (value->text().contains(QLatin1Char('/'))) connections = value;
+  }
+  ASSERT_TRUE(connections);
+  EXPECT_EQ(connections->text(), "0 / 1");
+  const auto [leftBox, leftInk] = inkOf(connections);
+  ASSERT_FALSE(leftBox.isEmpty());
+  EXPECT_LT(leftBox.center().x(), connections->width() / 2);
+
+  page->setLayoutDirection(Qt::RightToLeft);
+  test::pump(20);
+  const auto [rightBox, rightInk] = inkOf(connections);
+  EXPECT_GT(rightBox.center().x(), connections->width() / 2);  // starts at the page's right
+  // and still reads "0 / 1": the same ink, up to the anti-aliasing of another sub-pixel offset
+  ASSERT_LE(std::abs(rightInk.width() - leftInk.width()), 1);
+  int unlike = 0;
+  const int width = std::min(rightInk.width(), leftInk.width());
+  for (int y = 0; y < std::min(rightInk.height(), leftInk.height()); ++y) {
+    for (int x = 0; x < width; ++x) unlike += std::abs(qGray(rightInk.pixel(x, y)) - qGray(leftInk.pixel(x, y))) > 8;
+  }
+  EXPECT_LT(unlike, width * leftInk.height() / 10);
+}
+
 TEST_F(AccountInfoTest, PanelFollowsItsWidth) {
   storeAccount(iptvUrl());
   AccountInfoScreen* page = open();

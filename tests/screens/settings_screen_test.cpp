@@ -246,6 +246,21 @@ TEST(ChoiceChipLabels, KeepTheirOwnDirectionInARightToLeftPage) {
   }
 }
 
+TEST(ChoiceChipLabels, PaintTheSameOnARightToLeftPage) {
+  ChoiceChipRow row({{QStringLiteral(".TS"), QStringLiteral("ts")},
+                     {QStringLiteral(".M3U8 (HLS)"), QStringLiteral("m3u8")}},
+                    QStringLiteral("ts"), QColor(0x6D, 0x0B, 0x07), 36, [](const QString&) {});
+  row.resize(600, 40);
+  for (const char* value : {"ts", "m3u8"}) {
+    SCOPED_TRACE(value);
+    QPushButton* chip = row.chip(QString::fromLatin1(value));
+    row.setLayoutDirection(Qt::LeftToRight);
+    const QImage leftToRight = chip->grab().toImage();
+    row.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(chip->grab().toImage(), leftToRight);
+  }
+}
+
 TEST_F(SettingsTest, AboutShowsTheProductAndTheAttribution) {
   for (const auto& [language, close] : {std::pair{"en", "Close"}, std::pair{"de", "Schließen"}}) {
     appLanguage().set(QString::fromLatin1(language));

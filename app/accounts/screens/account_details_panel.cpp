@@ -9,6 +9,7 @@
 #include "accounts/screens/account_info_formatting.h"
 #include "accounts/screens/account_status_badge.h"
 #include "core/responsive_sizes.h"
+#include "core/widgets/text_direction.h"
 
 namespace torvane {
 
@@ -113,6 +114,7 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
   userLabel_->setStyleSheet(
       QStringLiteral("color: rgba(255,255,255,0.6); font-size: %1px;").arg(userLabelSize));
   name_->setText(details.username.isEmpty() ? t.unknown() : details.username);
+  followTextDirection(name_, name_->text());
   name_->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: %1px;").arg(nameSize));
   badge_->setStatus(details.status,
                     details.status.isEmpty() ? t.unknown() : translateAccountValue(details.status, t), theme,
@@ -146,6 +148,7 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
         QStringLiteral("color: rgba(255,255,255,0.55); font-size: %1px;").arg(tileLabelSize));
     const QString value = tiles[i].value;
     tileValues_[i]->setText(value.isEmpty() ? t.unknown() : translateAccountValue(value, t));
+    followTextDirection(tileValues_[i], tileValues_[i]->text());
     tileValues_[i]->setStyleSheet(
         QStringLiteral("color: white; font-weight: 700; font-size: %1px;").arg(tileValueSize));
   }
@@ -161,9 +164,10 @@ void AccountDetailsPanel::arrange() {
     header_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     header_->setAlignment(avatar_, stacked ? Qt::AlignHCenter : Qt::AlignLeading | Qt::AlignVCenter);
     texts_->layout()->setAlignment(badge_, stacked ? Qt::AlignHCenter : Qt::AlignLeading);
-    name_->setAlignment(stacked ? Qt::AlignHCenter : Qt::AlignLeading);
+    name_->setAlignment(stacked ? Qt::AlignHCenter : pageStart(this));
     userLabel_->setAlignment(stacked ? Qt::AlignHCenter : Qt::AlignLeading);
   }
+  for (QLabel* value : tileValues_) value->setAlignment(pageStart(this) | Qt::AlignVCenter);
   const int columns = inner < kTwoColumnsFrom ? 1 : 2;
   if (columns == columns_) return;
   columns_ = columns;
@@ -174,6 +178,11 @@ void AccountDetailsPanel::arrange() {
     tiles_->addWidget(tileWidgets_[i], i / columns, i % columns);
     tileWidgets_[i]->setFixedHeight(std::max(48, int(tileWidth / ratio)));
   }
+}
+
+void AccountDetailsPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) arrange();
 }
 
 void AccountDetailsPanel::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "accounts/screens/playlist_card.h"
 #include "core/widgets/scroll_rail.h"
+#include "core/widgets/text_direction.h"
 
 namespace torvane {
 
@@ -75,6 +76,8 @@ void ChoiceChipRow::restyle() {
     const QString& plain = options_[i].label;
     const QString label = plain.isRightToLeft() ? plain : QChar(0x200E) + plain + QChar(0x200E);
     chips_[i]->setText(on ? QStringLiteral("✓ ") + label : label);
+    // The marks alone do not hold when the button paints its text: its own direction does.
+    followTextDirection(chips_[i], plain);
     chips_[i]->setStyleSheet(
         on ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                             " padding: 0 16px; font-weight: 700; }")
