@@ -44,7 +44,6 @@
 #include "library/widgets/programme_guide_view.h"
 #include "library/widgets/search_header.h"
 #include "library/widgets/search_message_view.h"
-#include "library/widgets/search_result_card.h"
 #include "library/widgets/search_result_group.h"
 #include "platform/async.h"
 #include "platform/folders.h"
@@ -218,6 +217,12 @@ struct Timings {
 Timings typeInto(const char* name, const Subject& subject, const std::vector<Key>& keys,
                  PaintCounter& paints) {
   Timings timings;
+  // Profiling aid: BENCH_TYPING_ONLY=live|search|grid types into that screen only.
+  const QByteArray only = qgetenv("BENCH_TYPING_ONLY");
+  if (!only.isEmpty() && only != name) {
+    timings.ms.push_back(0);
+    return timings;
+  }
   QTest::mouseClick(subject.field, Qt::LeftButton, {},
                     QPoint(subject.field->width() / 2, subject.field->height() / 2));
   QCoreApplication::processEvents();
@@ -342,8 +347,10 @@ int main(int argc, char** argv) {
   };
   const Timings liveTimings =
       typeInto("live", liveSubject, script({"+sport 1", "-7", "+qzx", "-3", "+news 42", "-3"}), paints);
-  navigator->open(new QWidget);
-  waitFor([&] { return runningDetachedTasks() == 0; }, 30000);
+  // Closed, not covered: the memory after it is the app's without the screen.
+  QPointer<LiveTvScreen> closing(live);
+  navigator->replace(new QWidget);
+  waitFor([&] { return !closing && runningDetachedTasks() == 0; }, 30000);
   const double rssLiveClosed = residentMb();
 
   // Global search.
@@ -368,7 +375,7 @@ int main(int argc, char** argv) {
     for (SearchResultGroup* group : search->groups()) {
       if (!group->isVisible()) continue;
       titles << group->title();
-      for (const SearchResultCard* card : group->cards()) titles << card->data().title;
+      for (const SearchResultGroup::Entry& card : group->cards()) titles << card.data.title;
     }
     return titles;
   };
