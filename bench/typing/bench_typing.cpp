@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -146,12 +147,19 @@ double residentMb() {
   return 0;
 }
 
+// Runs the event loop until `done` holds, checking after each pass. The loop sleeps between events
+// as the app's does: processEvents with a time limit drops WaitForMoreEvents and spins, and a
+// spinning thread on a busy machine waits behind others for the processor at every wakeup, which
+// the app's sleeping thread does not. The tick bounds each sleep.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
   QElapsedTimer timer;
   timer.start();
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.start(2);
   while (!done()) {
     if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
