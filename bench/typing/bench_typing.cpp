@@ -138,13 +138,26 @@ void storeAccount(AppServices& services, const QString& server) {
   bench::storeSignedInAccount(store, server);
 }
 
-double residentMb() {
+// A line of /proc/self/status in MB ("VmRSS", "RssAnon": the heap and other private memory,
+// "RssFile": mapped files, libraries and the catalogue's mapped pages among them).
+double statusMb(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::string prefix = std::string(key) + ":";
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
   }
   return 0;
+}
+
+double residentMb() {
+  return statusMb("VmRSS");
+}
+
+std::string residentParts() {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f/%.0f", statusMb("RssAnon"), statusMb("RssFile"));
+  return text;
 }
 
 // Runs the event loop until `done` holds, checking after each pass. The loop sleeps between events
@@ -323,6 +336,7 @@ int main(int argc, char** argv) {
 
   // Live TV.
   const double rssBefore = residentMb();
+  const std::string partsBefore = residentParts();
   auto* live = new LiveTvScreen(*services, services->routes(), PreviewPlayerFactory::headless());
   navigator->open(live);
   if (!waitFor([&] { return !live->state().isLoading() && live->guide()->isVisible(); })) {
@@ -330,6 +344,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double rssLiveOpen = residentMb();
+  const std::string partsLiveOpen = residentParts();
   paints.watch(live->searchField());
   paints.watch(live->guide()->viewport());
   Subject liveSubject;
@@ -360,6 +375,7 @@ int main(int argc, char** argv) {
   navigator->replace(new QWidget);
   waitFor([&] { return !closing && runningDetachedTasks() == 0; }, 30000);
   const double rssLiveClosed = residentMb();
+  const std::string partsLiveClosed = residentParts();
 
   // Global search.
   auto* search =
@@ -459,6 +475,8 @@ int main(int argc, char** argv) {
 
   std::printf("MEMORY rss_before_live_mb=%.0f rss_live_open_mb=%.0f rss_after_live_mb=%.0f\n", rssBefore,
               rssLiveOpen, rssLiveClosed);
+  std::printf("MEMORY anon/file mb: before %s, open %s, after %s\n", partsBefore.c_str(),
+              partsLiveOpen.c_str(), partsLiveClosed.c_str());
   std::printf("targets: every p95 <= 16 ms, every max <= 33 ms\n");
   std::printf(
       "RESULT live_filter_ms_p95=%.2f live_filter_ms_max=%.2f search_ms_p95=%.2f search_ms_max=%.2f "
