@@ -210,6 +210,10 @@ void PosterCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     drawImageInto(*p, imageArea, image);
     p->setClipping(false);
   }
+  // The view's painter comes with smooth pixmap transforms on, which sends even an unscaled pixmap
+  // down the raster engine's span path and splits it over Qt's GUI thread pool: the UI thread
+  // then waits on helper threads. Unscaled, the pixels are the same without it.
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
   p->drawPixmap(rect.topLeft(), chrome(rect.size(), image.isNull()));
   p->drawPixmap(heartRect(rect).topLeft(), heartPixmap(card.isFavourite));
 
