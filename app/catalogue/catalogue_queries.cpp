@@ -50,20 +50,42 @@ QList<Row> newestTitles(SqliteConnection& connection, OrderTerm order, KeyOf key
   return result;
 }
 
+// Channels whose category texts share one copy per distinct text: a category's id and name
+// repeat on thousands of rows, and a list of 50,000 channels is kept while Live TV is open.
+auto channelListJob(SelectQuery query) {
+  return [query = std::move(query)](SqliteConnection& c) {
+    QList<Channel> rows = selectRows<Channel>(c, query);
+    QSet<QString> texts;
+    const auto share = [&texts](QString& text) {
+      const auto found = texts.constFind(text);
+      if (found == texts.cend()) {
+        texts.insert(text);
+      } else {
+        text = *found;
+      }
+    };
+    for (Channel& row : rows) {
+      share(row.categoryId);
+      share(row.categoryName);
+    }
+    return rows;
+  };
+}
+
 }  // namespace
 
 // ---- channels and categories ----
 
 QCoro::Task<QList<Channel>> CatalogueDatabase::getAllChannels() {
-  return select<Channel>(where({}, {kIdAscending}));
+  return runJob(channelListJob(where({}, {kIdAscending})));
 }
 
 QCoro::Task<QList<Channel>> CatalogueDatabase::getChannelsByCategory(QString categoryId) {
-  return select<Channel>(where({{"category_id", categoryId}}, {kIdAscending}));
+  return runJob(channelListJob(where({{"category_id", categoryId}}, {kIdAscending})));
 }
 
 QCoro::Task<QList<Channel>> CatalogueDatabase::getFavouriteChannels() {
-  return select<Channel>(where({{"is_favourite", qint64(1)}}));
+  return runJob(channelListJob(where({{"is_favourite", qint64(1)}})));
 }
 
 QCoro::Task<QList<Channel>> CatalogueDatabase::getFirstChannels() {

@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,7 +45,6 @@
 #include "library/widgets/programme_guide_view.h"
 #include "library/widgets/search_header.h"
 #include "library/widgets/search_message_view.h"
-#include "library/widgets/search_result_card.h"
 #include "library/widgets/search_result_group.h"
 #include "platform/async.h"
 #include "platform/folders.h"
@@ -138,21 +138,41 @@ void storeAccount(AppServices& services, const QString& server) {
   bench::storeSignedInAccount(store, server);
 }
 
-double residentMb() {
+// A line of /proc/self/status in MB ("VmRSS", "RssAnon": the heap and other private memory,
+// "RssFile": mapped files, libraries and the catalogue's mapped pages among them).
+double statusMb(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::string prefix = std::string(key) + ":";
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
   }
   return 0;
 }
 
+double residentMb() {
+  return statusMb("VmRSS");
+}
+
+std::string residentParts() {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f/%.0f", statusMb("RssAnon"), statusMb("RssFile"));
+  return text;
+}
+
+// Runs the event loop until `done` holds, checking after each pass. The loop sleeps between events
+// as the app's does: processEvents with a time limit drops WaitForMoreEvents and spins, and a
+// spinning thread on a busy machine waits behind others for the processor at every wakeup, which
+// the app's sleeping thread does not. The tick bounds each sleep.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
   QElapsedTimer timer;
   timer.start();
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.start(2);
   while (!done()) {
     if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -218,6 +238,12 @@ struct Timings {
 Timings typeInto(const char* name, const Subject& subject, const std::vector<Key>& keys,
                  PaintCounter& paints) {
   Timings timings;
+  // Profiling aid: BENCH_TYPING_ONLY=live|search|grid types into that screen only.
+  const QByteArray only = qgetenv("BENCH_TYPING_ONLY");
+  if (!only.isEmpty() && only != name) {
+    timings.ms.push_back(0);
+    return timings;
+  }
   QTest::mouseClick(subject.field, Qt::LeftButton, {},
                     QPoint(subject.field->width() / 2, subject.field->height() / 2));
   QCoreApplication::processEvents();
@@ -310,6 +336,7 @@ int main(int argc, char** argv) {
 
   // Live TV.
   const double rssBefore = residentMb();
+  const std::string partsBefore = residentParts();
   auto* live = new LiveTvScreen(*services, services->routes(), PreviewPlayerFactory::headless());
   navigator->open(live);
   if (!waitFor([&] { return !live->state().isLoading() && live->guide()->isVisible(); })) {
@@ -317,6 +344,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double rssLiveOpen = residentMb();
+  const std::string partsLiveOpen = residentParts();
   paints.watch(live->searchField());
   paints.watch(live->guide()->viewport());
   Subject liveSubject;
@@ -342,9 +370,12 @@ int main(int argc, char** argv) {
   };
   const Timings liveTimings =
       typeInto("live", liveSubject, script({"+sport 1", "-7", "+qzx", "-3", "+news 42", "-3"}), paints);
-  navigator->open(new QWidget);
-  waitFor([&] { return runningDetachedTasks() == 0; }, 30000);
+  // Closed, not covered: the memory after it is the app's without the screen.
+  QPointer<LiveTvScreen> closing(live);
+  navigator->replace(new QWidget);
+  waitFor([&] { return !closing && runningDetachedTasks() == 0; }, 30000);
   const double rssLiveClosed = residentMb();
+  const std::string partsLiveClosed = residentParts();
 
   // Global search.
   auto* search =
@@ -368,7 +399,7 @@ int main(int argc, char** argv) {
     for (SearchResultGroup* group : search->groups()) {
       if (!group->isVisible()) continue;
       titles << group->title();
-      for (const SearchResultCard* card : group->cards()) titles << card->data().title;
+      for (const SearchResultGroup::Entry& card : group->cards()) titles << card.data.title;
     }
     return titles;
   };
@@ -444,6 +475,8 @@ int main(int argc, char** argv) {
 
   std::printf("MEMORY rss_before_live_mb=%.0f rss_live_open_mb=%.0f rss_after_live_mb=%.0f\n", rssBefore,
               rssLiveOpen, rssLiveClosed);
+  std::printf("MEMORY anon/file mb: before %s, open %s, after %s\n", partsBefore.c_str(),
+              partsLiveOpen.c_str(), partsLiveClosed.c_str());
   std::printf("targets: every p95 <= 16 ms, every max <= 33 ms\n");
   std::printf(
       "RESULT live_filter_ms_p95=%.2f live_filter_ms_max=%.2f search_ms_p95=%.2f search_ms_max=%.2f "

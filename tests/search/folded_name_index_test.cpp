@@ -86,7 +86,8 @@ TEST(ChannelSearch, ShowsWhatAPlainFilterShowsAsAViewOfTheList) {
   search.setChannels(channels);
   for (const QString& text :
        {QString(), QStringLiteral("   "), QStringLiteral(" NEWS "), QStringLiteral("news 24"),
-        QStringLiteral("istanbul"), QStringLiteral("s"), QStringLiteral("zzz")}) {
+        QStringLiteral("istanbul"), QStringLiteral("s"), QStringLiteral("spor"), QStringLiteral("l spor"),
+        QStringLiteral("spor"), QStringLiteral("zzz")}) {
     QList<Channel> expected;
     for (const Channel& channel : channels) {
       if (searchFold(channel.name).contains(searchFold(text.trimmed()))) expected << channel;

@@ -1,8 +1,10 @@
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,7 +16,6 @@
 #include "library/widgets/search_filter_chip.h"
 #include "library/widgets/search_header.h"
 #include "library/widgets/search_message_view.h"
-#include "library/widgets/search_result_card.h"
 #include "library/widgets/search_result_group.h"
 #include "platform/folders.h"
 #include "screens/screens_fixture.h"
@@ -91,8 +92,16 @@ class SearchScreenTest : public ScreensTest {
 
   static QStringList titles(const SearchResultGroup* group) {
     QStringList names;
-    for (const SearchResultCard* card : group->cards()) names << card->data().title;
+    for (const SearchResultGroup::Entry& card : group->cards()) names << card.data.title;
     return names;
+  }
+
+  // Clicks card `index` of the group where it is drawn.
+  static void clickCard(SearchResultGroup* group, int index) {
+    QPointer<SearchResultGroup> target(group);
+    inLoop([target, index] {
+      if (target) QTest::mouseClick(target, Qt::LeftButton, {}, target->cardRect(index).center());
+    });
   }
 
   RecordingRoutes routes;
@@ -178,7 +187,7 @@ TEST_F(SearchScreenTest, CardsCarryKindSubtitleAndMarks) {
   SearchScreen* screen = open(QStringLiteral("alpha"));
   const QList<SearchResultGroup*> groups = screen->groups();
   ASSERT_EQ(groups.size(), 3);
-  const auto data = [&](int group, int card) { return groups[group]->cards()[card]->data(); };
+  const auto data = [&](int group, int card) { return groups[group]->cards()[card].data; };
   EXPECT_EQ(data(0, 0).subtitle, QStringLiteral("Live Channel"));
   EXPECT_EQ(data(0, 1).subtitle, QStringLiteral("Sports"));
   EXPECT_EQ(data(0, 0).kindLabel, QStringLiteral("Live"));
@@ -228,9 +237,9 @@ TEST_F(SearchScreenTest, ChannelTapOpensThePlayerOverTheChannelResults) {
   writeCatalogue({channelRow(1, QStringLiteral("Sport 1")), channelRow(2, QStringLiteral("News")),
                   channelRow(3, QStringLiteral("Sport 3")), channelRow(4, QStringLiteral("Sport 4"))});
   SearchScreen* screen = open(QStringLiteral("sport"));
-  QList<SearchResultCard*> cards = screen->groups().first()->cards();
-  ASSERT_EQ(cards.size(), 3);
-  click(cards[1]);
+  SearchResultGroup* group = screen->groups().first();
+  ASSERT_EQ(group->cards().size(), 3);
+  clickCard(group, 1);
   ASSERT_EQ(routes.live.size(), 1);
   const LivePlayerRequest& request = routes.live.first();
   EXPECT_EQ(request.channel.name, QStringLiteral("Sport 3"));
@@ -250,18 +259,53 @@ TEST_F(SearchScreenTest, ChannelTapOpensThePlayerOverTheChannelResults) {
   EXPECT_TRUE(waitUntil([&] { return currentScreen() == screen; }));
 }
 
+// The cards are painted: Tab reaches them one by one after the header, the arrows move between
+// them, and Enter opens the focused one.
+TEST_F(SearchScreenTest, TabAndArrowsWalkTheCardsAndEnterOpensOne) {
+  storeAccount(iptvUrl());
+  writeCatalogue({channelRow(1, QStringLiteral("Sport 1")), channelRow(2, QStringLiteral("Sport 2")),
+                  channelRow(3, QStringLiteral("Sport 3"))});
+  SearchScreen* screen = open(QStringLiteral("sport"));
+  SearchResultGroup* group = screen->groups().first();
+  const auto press = [](Qt::Key key) {
+    inLoop([key] { QTest::keyClick(QApplication::focusWidget(), key); });
+  };
+  inLoop([screen] {
+    QLineEdit* field = screen->header()->field();
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+  });
+  for (int i = 0; i < 12 && QApplication::focusWidget() != group; ++i) press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), group);
+  EXPECT_EQ(group->focusedCard(), 0);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(group->focusedCard(), 1);
+  press(Qt::Key_Right);
+  EXPECT_EQ(group->focusedCard(), 2);
+  press(Qt::Key_Right);  // the last card keeps the focus
+  EXPECT_EQ(group->focusedCard(), 2);
+  press(Qt::Key_Left);
+  EXPECT_EQ(group->focusedCard(), 1);
+  EXPECT_TRUE(routes.live.isEmpty());
+  press(Qt::Key_Return);
+  ASSERT_EQ(routes.live.size(), 1);
+  EXPECT_EQ(routes.live.first().channel.name, QStringLiteral("Sport 2"));
+  ASSERT_TRUE(waitUntil([&] { return currentScreen() == routes.lastPage; }));
+  navigator()->pop();
+  EXPECT_TRUE(waitUntil([&] { return currentScreen() == screen; }));
+}
+
 TEST_F(SearchScreenTest, ChannelTapWithoutPasswordOrWhileBlockedOpensNothing) {
   storeAccount(iptvUrl(), QStringLiteral("demo"), QString());
   writeCatalogue({channelRow(1, QStringLiteral("Sport 1"))});
   SearchScreen* screen = open(QStringLiteral("sport"));
-  click(screen->groups().first()->cards().first());
+  clickCard(screen->groups().first(), 0);
   EXPECT_TRUE(waitForSnack(QStringLiteral("Missing player login data")));
   EXPECT_TRUE(routes.live.isEmpty());
 
   const AccountRecord account = storeAccount(iptvUrl());
   waitForTask(services->playbackBlock().markAccountBlocked(account));
   ASSERT_TRUE(services->playbackBlock().isPlaybackBlocked());
-  click(screen->groups().first()->cards().first());
+  clickCard(screen->groups().first(), 0);
   EXPECT_TRUE(waitForSnack(PlaybackBlockState::blockedNoticeText(false)));
   EXPECT_TRUE(routes.live.isEmpty());
 }
@@ -274,10 +318,10 @@ TEST_F(SearchScreenTest, FavouriteSetOnTheDetailsPageShowsAfterGoingBack) {
   EXPECT_TRUE(screen->header()->field()->hasFocus());
   ASSERT_EQ(screen->groups().size(), 1);
   EXPECT_EQ(screen->groups().first()->title(), QStringLiteral("MOVIES"));
-  SearchResultCard* card = screen->groups().first()->cards().last();
-  ASSERT_EQ(card->data().title, QStringLiteral("Dune"));
-  EXPECT_FALSE(card->data().favourite);
-  click(card);
+  SearchResultGroup* group = screen->groups().first();
+  ASSERT_EQ(group->cards().last().data.title, QStringLiteral("Dune"));
+  EXPECT_FALSE(group->cards().last().data.favourite);
+  clickCard(group, int(group->cards().size()) - 1);
   ASSERT_EQ(routes.movies.size(), 1);
   EXPECT_EQ(routes.movies.first().name, QStringLiteral("Dune"));
   ASSERT_TRUE(waitUntil([&] { return currentScreen() == routes.lastPage; }));
@@ -285,7 +329,7 @@ TEST_F(SearchScreenTest, FavouriteSetOnTheDetailsPageShowsAfterGoingBack) {
   navigator()->pop();
   ASSERT_TRUE(waitUntil([&] {
     const QList<SearchResultGroup*> groups = screen->groups();
-    return !groups.isEmpty() && groups.first()->cards().last()->data().favourite;
+    return !groups.isEmpty() && groups.first()->cards().last().data.favourite;
   }));
 }
 

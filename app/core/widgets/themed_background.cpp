@@ -1,6 +1,7 @@
 #include "core/widgets/themed_background.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
@@ -55,8 +56,27 @@ void ThemedBackground::setLogoUrl(const QString& url) {
   });
 }
 
-void ThemedBackground::paintEvent(QPaintEvent*) {
+void ThemedBackground::paintEvent(QPaintEvent* event) {
+  // Whatever changes over it (a list, a field) repaints the part below: the layers are drawn once
+  // per size, colour and logo, and copied from then on.
+  const qreal ratio = devicePixelRatioF();
+  if (painted_.size() != size() * ratio || paintedColor_ != themeColor_ ||
+      paintedLogo_.cacheKey() != logo_.cacheKey()) {
+    paintedColor_ = themeColor_;
+    paintedLogo_ = logo_;
+    painted_ = QPixmap(size() * ratio);
+    painted_.setDevicePixelRatio(ratio);
+    // Alpha only when the colour has some.
+    painted_.fill(themeColor_.alpha() == 255 ? QColor(Qt::black) : QColor(Qt::transparent));
+    QPainter painter(&painted_);
+    paintLayers(painter);
+  }
   QPainter painter(this);
+  const QRect area = event->rect();
+  painter.drawPixmap(area, painted_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void ThemedBackground::paintLayers(QPainter& painter) const {
   const QRectF area = rect();
   painter.fillRect(area, themeColor_);
 

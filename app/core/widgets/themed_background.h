@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace torvane {
 
@@ -35,11 +38,16 @@ class ThemedBackground : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paintLayers(QPainter& painter) const;
+
   ArtworkImageCache* images_;
   QWidget* child_ = nullptr;
   QColor themeColor_;
   QString logoUrl_;
   QImage logo_;
+  QPixmap painted_;  // the layers as last drawn, with what they were drawn for
+  QColor paintedColor_;
+  QImage paintedLogo_;
 };
 
 }  // namespace torvane

@@ -12,6 +12,10 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "accounts/playback_block_state.h"
 #include "core/responsive_sizes.h"
 #include "core/screens/progress_spinner.h"
@@ -171,9 +175,15 @@ LiveTvScreen::~LiveTvScreen() {
   state_->dispose();
   // The player goes after the state (its jobs end at their next check); the view goes with the
   // widgets. The handle closes once its queued statements have ended.
+  guide_->setChannels(ChannelListView());  // the last hold on the channel list but the state's
   delete state_;
   state_ = nullptr;
   startDetached(closeCatalogueDatabase(std::move(database_)), "live TV database close");
+#if defined(__GLIBC__)
+  // The channel list of a large catalogue is tens of megabytes in small blocks, most of them made
+  // on the database thread: without a trim the allocator keeps them all after the page closes.
+  malloc_trim(0);
+#endif
 }
 
 QAbstractButton* LiveTvScreen::backButton() const {
@@ -293,7 +303,13 @@ void LiveTvScreen::render() {
   const Translations t = texts();
   const QColor theme = QColor::fromRgba(s.themeColour());
   background_->setThemeColor(QColor::fromRgba(s.darkColour()));
-  background_->setLogoUrl(s.providerLogoUrl());
+  // The background starts the logo's load again for any call while it has no logo (one that
+  // never arrives included), and repaints the whole page: only a new address goes to it.
+  if (!logoGiven_ || s.providerLogoUrl() != logoUrl_) {
+    logoGiven_ = true;
+    logoUrl_ = s.providerLogoUrl();
+    background_->setLogoUrl(logoUrl_);
+  }
 
   const QMargins pad = [this] {
     const PagePadding p = responsivePagePadding(width(), height());

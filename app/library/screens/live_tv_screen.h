@@ -81,6 +81,8 @@ class LiveTvScreen : public Screen {
   std::optional<Channel> previewChannel_;
   bool previewFavourite_ = false;
   bool previewShown_ = false;
+  QString logoUrl_;
+  bool logoGiven_ = false;
   QPointer<QWidget> watchedWindow_;
 
   ThemedBackground* background_;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -239,8 +240,7 @@ void SearchScreen::rebuild() {
   Q_EMIT rebuilt();
 }
 
-SearchResultGroup::Entry SearchScreen::channelCard(const Channel& channel) {
-  const Translations t = texts();
+SearchResultGroup::Entry SearchScreen::channelCard(const Channel& channel, const Translations& t) {
   SearchResultCardData data;
   data.imageUrl = channel.streamIcon;
   data.title = channel.name;
@@ -250,8 +250,7 @@ SearchResultGroup::Entry SearchScreen::channelCard(const Channel& channel) {
   return {std::move(data), [this, channel] { playChannel(channel); }};
 }
 
-SearchResultGroup::Entry SearchScreen::movieCard(const Movy& movie) {
-  const Translations t = texts();
+SearchResultGroup::Entry SearchScreen::movieCard(const Movy& movie, const Translations& t) {
   SearchResultCardData data;
   data.imageUrl = movie.streamIcon;
   data.title = movie.name;
@@ -264,8 +263,7 @@ SearchResultGroup::Entry SearchScreen::movieCard(const Movy& movie) {
   return {std::move(data), [this, movie] { openMovie(movie); }};
 }
 
-SearchResultGroup::Entry SearchScreen::seriesCard(const Sery& series) {
-  const Translations t = texts();
+SearchResultGroup::Entry SearchScreen::seriesCard(const Sery& series, const Translations& t) {
   SearchResultCardData data;
   data.imageUrl = series.cover;
   data.title = series.name;
@@ -313,11 +311,11 @@ void SearchScreen::rebuildGroups() {
     group->setContent(title, std::move(entries), accent_);
   };
   QList<SearchResultGroup::Entry> entries;
-  for (const Channel& channel : results_.channels) entries << channelCard(channel);
+  for (const Channel& channel : results_.channels) entries << channelCard(channel, t);
   fill(groups_[0], t.liveChannels(), std::exchange(entries, {}));
-  for (const Movy& movie : results_.movies) entries << movieCard(movie);
+  for (const Movy& movie : results_.movies) entries << movieCard(movie, t);
   fill(groups_[1], t.movies(), std::exchange(entries, {}));
-  for (const Sery& series : results_.series) entries << seriesCard(series);
+  for (const Sery& series : results_.series) entries << seriesCard(series, t);
   fill(groups_[2], t.series(), std::exchange(entries, {}));
 }
 
@@ -445,8 +443,27 @@ void SearchScreen::showEvent(QShowEvent* event) {
   header_->field()->deselect();
 }
 
-void SearchScreen::paintEvent(QPaintEvent*) {
+void SearchScreen::paintEvent(QPaintEvent* event) {
+  // The results lie over this backdrop without a background of their own, so every change of them
+  // repaints it below: drawn once per size, colour and logo, then copied.
+  const qreal ratio = devicePixelRatioF();
+  if (backdrop_.size() != size() * ratio || backdropColour_ != darkColor_ ||
+      backdropLogo_.cacheKey() != logo_.cacheKey()) {
+    backdropColour_ = darkColor_;
+    backdropLogo_ = logo_;
+    backdrop_ = QPixmap(size() * ratio);
+    backdrop_.setDevicePixelRatio(ratio);
+    // Alpha only when the colour has some.
+    backdrop_.fill(darkColor_.alpha() == 255 ? QColor(Qt::black) : QColor(Qt::transparent));
+    QPainter p(&backdrop_);
+    paintBackdrop(p);
+  }
   QPainter p(this);
+  const QRect area = event->rect();
+  p.drawPixmap(area, backdrop_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void SearchScreen::paintBackdrop(QPainter& p) const {
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), darkColor_);
   QLinearGradient shade(0, 0, 0, height());

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "player/player_preferences.h"
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -90,9 +93,10 @@ class SearchScreen : public Screen {
   void rebuild();
   void rebuildGroups();
   void applySizes();
-  SearchResultGroup::Entry channelCard(const Channel& channel);
-  SearchResultGroup::Entry movieCard(const Movy& movie);
-  SearchResultGroup::Entry seriesCard(const Sery& series);
+  void paintBackdrop(QPainter& p) const;
+  SearchResultGroup::Entry channelCard(const Channel& channel, const Translations& t);
+  SearchResultGroup::Entry movieCard(const Movy& movie, const Translations& t);
+  SearchResultGroup::Entry seriesCard(const Sery& series, const Translations& t);
 
   SearchScreenContext context_;
   AccountStore store_;
@@ -111,6 +115,9 @@ class SearchScreen : public Screen {
   QColor accent_ = QColor(205, 174, 80);
   QString logoUrl_;
   QImage logo_;
+  QPixmap backdrop_;  // the painted background (see paintEvent)
+  QColor backdropColour_;
+  QImage backdropLogo_;
   QString server_;
   QString userName_;
   QString password_;

@@ -38,8 +38,20 @@ void ChannelSearch::setChannels(const QList<Channel>& channels) {
 ChannelListView ChannelSearch::filter(const QString& searchText) const {
   const QString query = searchFold(searchText.trimmed());
   if (query == lastQuery_) return last_;
+  if (query.isEmpty()) {
+    last_ = ChannelListView(channels_);
+  } else if (!lastQuery_.isEmpty() && query.contains(lastQuery_)) {
+    // A longer query only narrows the last matches.
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < last_.size(); ++i) {
+      const qsizetype p = last_.positionAt(i);
+      if (names_.nameAt(p).contains(query)) positions << p;
+    }
+    last_ = ChannelListView(channels_, std::move(positions));
+  } else {
+    last_ = ChannelListView(channels_, names_.allMatches(query));
+  }
   lastQuery_ = query;
-  last_ = query.isEmpty() ? ChannelListView(channels_) : ChannelListView(channels_, names_.allMatches(query));
   return last_;
 }
 

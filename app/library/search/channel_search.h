@@ -22,6 +22,8 @@ class ChannelListView {
   bool isEmpty() const { return size() == 0; }
   const Channel& at(qsizetype i) const { return positions_ ? rows_.at(positions_->at(i)) : rows_.at(i); }
   const Channel& operator[](qsizetype i) const { return at(i); }
+  // Where the i-th shown channel is in the whole list.
+  qsizetype positionAt(qsizetype i) const { return positions_ ? positions_->at(i) : i; }
   // The position of the first channel with this stream id, -1 when there is none.
   qsizetype indexOfStreamId(const QString& streamId) const;
   // The channels as a list of their own (for a hand-off that keeps them).

@@ -27,7 +27,8 @@ QPainterPath heartPath(const QRectF& r) {
   return path;
 }
 
-// The lines of `text` laid out at `width`; the last kept line takes the rest of the text.
+}  // namespace
+
 QStringList layoutLines(const QFont& font, qreal width, const QString& text, int maxLines) {
   QStringList lines;
   if (text.isEmpty() || width <= 0) return lines;
@@ -50,8 +51,6 @@ QStringList layoutLines(const QFont& font, qreal width, const QString& text, int
   }
   return lines;
 }
-
-}  // namespace
 
 void drawLiveTvGlyph(QPainter& painter, LiveTvGlyph glyph, const QRectF& box, const QColor& color) {
   painter.save();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -24,6 +26,10 @@ void drawCategoryTile(QPainter& painter, const QRectF& box, const QString& label
 // text does not fit. Returns the height used.
 qreal drawElidedText(QPainter& painter, const QRectF& box, const QString& text, int maxLines,
                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+// The lines of `text` laid out at `width`: at most `maxLines`, the last one takes the rest of the
+// text, elided.
+QStringList layoutLines(const QFont& font, qreal width, const QString& text, int maxLines);
 
 // `text` broken into at most `maxLines` lines at `width` (joined by "\n"), the last one elided.
 QString elidedLines(const QFont& font, qreal width, const QString& text, int maxLines);

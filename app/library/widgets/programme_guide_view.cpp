@@ -43,7 +43,6 @@ void ProgrammeGuideView::setChannels(const ChannelListView& channels) {
   channels_ = channels;
   updateScrollRange();
   viewport()->update();
-  update();
 }
 
 void ProgrammeGuideView::setSelectedStreamId(const QString& streamId) {
@@ -53,6 +52,7 @@ void ProgrammeGuideView::setSelectedStreamId(const QString& streamId) {
 }
 
 void ProgrammeGuideView::setShownEpg(const ShortEpgByStreamId& epg) {
+  if (shownEpg_ == epg) return;
   shownEpg_ = epg;
   viewport()->update();
 }
@@ -72,11 +72,15 @@ void ProgrammeGuideView::setThemeColour(const QColor& colour) {
 }
 
 void ProgrammeGuideView::setFavouritesMode(bool favouritesMode) {
+  if (favouritesMode_ == favouritesMode) return;
   favouritesMode_ = favouritesMode;
   viewport()->update();
 }
 
 void ProgrammeGuideView::setTexts(const Texts& texts) {
+  if (texts_.noEpg == texts.noEpg && texts_.live == texts.live && texts_.emptyTitle == texts.emptyTitle &&
+      texts_.emptyLine == texts.emptyLine)
+    return;
   texts_ = texts;
   viewport()->update();
 }
@@ -152,6 +156,10 @@ void ProgrammeGuideView::keyPressEvent(QKeyEvent* event) {
 
 void ProgrammeGuideView::paintEvent(QPaintEvent*) {
   // Everything is drawn on the viewport: the ruler strip at its top, the rows below it.
+  if (font() != linesFont_) {
+    rowLines_.clear();
+    linesFont_ = font();
+  }
   QPainter painter(viewport());
   painter.setRenderHint(QPainter::Antialiasing);
   const QRect area = viewport()->rect();
@@ -208,21 +216,30 @@ void ProgrammeGuideView::paintRow(QPainter& painter, const QRect& rect, const Ch
   QFont categoryFont = font();
   categoryFont.setPixelSize(12);
   const QString category = channel.categoryName.isEmpty() ? texts_.live : channel.categoryName;
-  const qreal nameHeight = elidedTextHeight(nameFont, texts.width(), channel.name, 2);
-  const qreal categoryHeight = elidedTextHeight(categoryFont, texts.width(), category, 2);
+  const QStringList& nameLines = rowLines(nameFont, texts.width(), channel.name);
+  const QStringList& categoryLines = rowLines(categoryFont, texts.width(), category);
+  const qreal nameSpacing = QFontMetricsF(nameFont).lineSpacing();
+  const qreal categorySpacing = QFontMetricsF(categoryFont).lineSpacing();
+  const qreal nameHeight = nameLines.size() * nameSpacing;
+  const qreal categoryHeight = categoryLines.size() * categorySpacing;
   const qreal total = std::min<qreal>(nameHeight + 2 + categoryHeight, texts.height());
   qreal y = texts.top() + (texts.height() - total) / 2;
+  const auto drawLines = [&](const QStringList& lines, qreal spacing) {
+    for (const QString& line : lines) {
+      painter.drawText(QRectF(texts.left(), y, texts.width(), spacing),
+                       int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+      y += spacing;
+    }
+  };
   painter.save();
   painter.setClipRect(texts);
   painter.setFont(nameFont);
   painter.setPen(Qt::white);
-  y += drawElidedText(painter, QRectF(texts.left(), y, texts.width(), nameHeight), channel.name, 2,
-                      horizontal | Qt::AlignTop) +
-       2;
+  drawLines(nameLines, nameSpacing);
+  y += 2;
   painter.setFont(categoryFont);
   painter.setPen(QColor(255, 255, 255, 150));
-  drawElidedText(painter, QRectF(texts.left(), y, texts.width(), categoryHeight), category, 2,
-                 horizontal | Qt::AlignTop);
+  drawLines(categoryLines, categorySpacing);
   painter.restore();
 
   const QRect timeline(rtl ? rect.left() : rect.left() + column, rect.top(),
@@ -230,6 +247,18 @@ void ProgrammeGuideView::paintRow(QPainter& painter, const QRect& rect, const Ch
   // Only the selected row can have programmes (the shown guide holds the selected channel only).
   const QList<ShortEpgEntry> programmes = shownEpg_.value(channel.streamId);
   paintTimeline(painter, timeline, selected ? programmes : QList<ShortEpgEntry>(), windowStart, selected);
+}
+
+const QStringList& ProgrammeGuideView::rowLines(const QFont& font, qreal width, const QString& text) {
+  // Laying a text out costs more than drawing it; the rows in view keep their lines.
+  const QString key =
+      QString::number(font.pixelSize()) + QLatin1Char(' ') + QString::number(width) + QChar(0x1f) + text;
+  auto found = rowLines_.constFind(key);
+  if (found == rowLines_.constEnd()) {
+    if (rowLines_.size() > 4000) rowLines_.clear();
+    found = rowLines_.insert(key, layoutLines(font, width, text, 2));
+  }
+  return *found;
 }
 
 void ProgrammeGuideView::paintTimeline(QPainter& painter, const QRect& rect,

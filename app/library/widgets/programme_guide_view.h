@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -74,6 +75,7 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   void updateScrollRange();
   int rowAt(const QPoint& viewportPos) const;
   void paintRow(QPainter& painter, const QRect& rect, const Channel& channel, const QDateTime& windowStart);
+  const QStringList& rowLines(const QFont& font, qreal width, const QString& text);
   void paintTimeline(QPainter& painter, const QRect& rect, const QList<ShortEpgEntry>& programmes,
                      const QDateTime& windowStart, bool selected);
   void paintLogo(QPainter& painter, const QRect& rect, const QString& url);
@@ -91,6 +93,8 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   Texts texts_;
   int channelColumnWidth_ = 280;
   int rowHeight_ = 64;
+  QHash<QString, QStringList> rowLines_;  // by font size, width and text
+  QFont linesFont_;
   QHash<QString, QImage> logos_;  // null image: failed
   QSet<QString> loadingLogos_;
   QPair<int, int> lastPainted_{0, 0};

@@ -1,18 +1,19 @@
 #include "library/widgets/search_result_card.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QTextLayout>
 
-#include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/icons.h"
 
 namespace torvane {
 
 namespace {
+
+constexpr double kRadius = 16;
 
 QFont pixelFont(int px, int weight, const QFont& base) {
   QFont font = base;
@@ -42,101 +43,21 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
   return lines;
 }
 
-}  // namespace
-
-SearchResultCard::SearchResultCard(SearchResultCardData data, const QColor& accent, ArtworkImageCache* images,
-                                   std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent),
-      data_(std::move(data)),
-      accent_(accent),
-      images_(images),
-      onTap_(std::move(onTap)) {
-  setObjectName(QStringLiteral("SearchResultCard"));
-  setCursor(Qt::PointingHandCursor);
-  setToolTip(data_.title);
-  setFocusPolicy(Qt::StrongFocus);
-  connect(this, &QAbstractButton::clicked, this, [this] {
-    if (onTap_) onTap_();
-  });
-  loadImage();
-}
-
-void SearchResultCard::setContent(SearchResultCardData data, const QColor& accent,
-                                  std::function<void()> onTap) {
-  const bool newImage = data.imageUrl != data_.imageUrl;
-  data_ = std::move(data);
-  accent_ = accent;
-  onTap_ = std::move(onTap);
-  setToolTip(data_.title);
-  if (newImage) {
-    image_ = QImage();
-    loadImage();
-  }
-  update();
-}
-
-void SearchResultCard::loadImage() {
-  if (!images_ || data_.imageUrl.isEmpty()) return;
-  QPointer<SearchResultCard> self(this);
-  const QString url = data_.imageUrl;
-  images_->load(url, this, [self, url](const QImage& image) {
-    if (!self || self->data_.imageUrl != url) return;  // the card shows another result by now
-    self->image_ = image;
-    self->update();
-  });
-}
-
-void SearchResultCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+// The card's outline in its own coordinates.
+QPainterPath cardShape(const QSize& size) {
   QPainterPath shape;
-  shape.addRoundedRect(card, 16, 16);
-  p.fillPath(shape, QColor(255, 255, 255, hasFocus() || underMouse() ? 30 : 16));
-  p.save();
-  p.setClipPath(shape);
-  const QRectF picture(card.left(), card.top(), card.width(), std::max(0.0, card.height() - kTextAreaHeight));
-  paintPicture(p, picture);
-  paintOverlays(p, picture);
-  p.restore();
-  p.setPen(QPen(hasFocus() ? accent_ : QColor(255, 255, 255, 26), hasFocus() ? 2 : 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(shape);
-
-  // Text area: the title (2 lines at most) and, 6 below, the subtitle (1 line).
-  const double inset = 10;
-  const double textWidth = card.width() - 2 * inset;
-  const QFont titleFont = pixelFont(14, 800, font());
-  const QFont subtitleFont = pixelFont(11, 400, font());
-  double y = picture.bottom() + 9;
-  p.setPen(Qt::white);
-  p.setFont(titleFont);
-  const double titleLine = 14 * 1.15;
-  for (const QString& line : wrappedLines(data_.title, titleFont, textWidth, 2)) {
-    p.drawText(QRectF(card.left() + inset, y, textWidth, titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
-    y += titleLine;
-  }
-  y += 6;
-  p.setFont(subtitleFont);
-  p.setPen(QColor(255, 255, 255, 170));
-  p.drawText(QRectF(card.left() + inset, y, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(subtitleFont).elidedText(data_.subtitle, Qt::ElideRight, textWidth));
+  shape.addRoundedRect(QRectF(0, 0, size.width(), size.height()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius,
+                       kRadius);
+  return shape;
 }
 
-void SearchResultCard::paintPicture(QPainter& p, const QRectF& area) const {
-  if (!image_.isNull()) {
-    // Cropped to fill.
-    const QSizeF scaled = QSizeF(image_.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2,
-                        scaled.width(), scaled.height());
-    p.drawImage(target, image_);
-  } else {
-    QColor tint = accent_;
-    tint.setAlphaF(0.12);
-    p.fillRect(area, tint);
-    const QPixmap icon = iconPixmap(data_.fallbackIcon, 54, accent_);
-    p.drawPixmap(QPointF(area.center().x() - 27, area.center().y() - 27), icon);
-  }
+QRectF pictureArea(const QSize& size) {
+  const QRectF card = QRectF(0, 0, size.width(), size.height()).adjusted(0.5, 0.5, -0.5, -0.5);
+  return {card.left(), card.top(), card.width(),
+          std::max(0.0, card.height() - SearchResultCardPainter::kTextAreaHeight)};
+}
+
+void shadePicture(QPainter& p, const QRectF& area) {
   QLinearGradient shade(area.topLeft(), area.bottomLeft());
   shade.setColorAt(0, QColor(0, 0, 0, 0));
   shade.setColorAt(0.55, QColor(0, 0, 0, 20));
@@ -144,40 +65,204 @@ void SearchResultCard::paintPicture(QPainter& p, const QRectF& area) const {
   p.fillRect(area, shade);
 }
 
-void SearchResultCard::paintOverlays(QPainter& p, const QRectF& area) const {
-  // These corners stay put in right-to-left layout.
-  const QFont badgeFont = pixelFont(10, 900, font());
-  const QFontMetricsF badgeMetrics(badgeFont);
-  p.setFont(badgeFont);
-  const double badgeWidth = badgeMetrics.horizontalAdvance(data_.kindLabel) + 16;
-  const QRectF badge(area.left() + 8, area.top() + 8, badgeWidth, 20);
-  p.setPen(Qt::NoPen);
-  p.setBrush(accent_);
-  p.drawRoundedRect(badge, 10, 10);
-  p.setPen(QColor(16, 16, 16));
-  p.drawText(badge, Qt::AlignCenter, data_.kindLabel);
+}  // namespace
 
-  if (data_.favourite) {
-    const QRectF mark(area.right() - 8 - 32, area.top() + 8, 32, 32);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 150));
-    p.drawEllipse(mark);
-    p.drawPixmap(mark.center() - QPointF(9, 9),
-                 iconPixmap(Icon::favouriteBadge, 18, QColor(0xFF, 0x52, 0x6E)));
+void SearchResultCardPainter::setAccent(const QColor& accent) {
+  if (accent == accent_) return;
+  accent_ = accent;
+  size_ = QSize();  // everything tinted is drawn again
+}
+
+void SearchResultCardPainter::setFont(const QFont& font) {
+  if (font == font_) return;
+  font_ = font;
+  size_ = QSize();
+}
+
+void SearchResultCardPainter::resetFor(const QSize& size) {
+  if (size == size_) return;
+  size_ = size;
+  for (QPixmap& pixmap : base_) pixmap = QPixmap();
+  for (QPixmap& pixmap : border_) pixmap = QPixmap();
+  heart_ = QPixmap();
+  placeholders_.clear();
+  badges_.clear();
+  pills_.clear();
+  pictures_.clear();
+  lines_.clear();
+}
+
+QPixmap SearchResultCardPainter::blank(const QSize& size) const {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+const QPixmap& SearchResultCardPainter::base(bool lit) {
+  QPixmap& cached = base_[lit ? 1 : 0];
+  if (cached.isNull()) {
+    cached = blank(size_);
+    QPainter p(&cached);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(cardShape(size_), QColor(255, 255, 255, lit ? 30 : 16));
   }
-  if (data_.watched) {
-    const QFont pillFont = pixelFont(10, 700, font());
-    p.setFont(pillFont);
-    const double width = QFontMetricsF(pillFont).horizontalAdvance(data_.watchedLabel) + 14 + 18;
-    const QRectF pill(area.left() + 8, area.bottom() - 8 - 22, width, 22);
+  return cached;
+}
+
+const QPixmap& SearchResultCardPainter::border(bool focused) {
+  QPixmap& cached = border_[focused ? 1 : 0];
+  if (cached.isNull()) {
+    cached = blank(size_);
+    QPainter p(&cached);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(focused ? accent_ : QColor(255, 255, 255, 26), focused ? 2 : 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cardShape(size_));
+  }
+  return cached;
+}
+
+const QPixmap& SearchResultCardPainter::placeholder(Icon icon) {
+  auto found = placeholders_.find(int(icon));
+  if (found == placeholders_.end()) {
+    QPixmap pixmap = blank(size_);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(cardShape(size_));
+    const QRectF area = pictureArea(size_);
+    QColor tint = accent_;
+    tint.setAlphaF(0.12);
+    p.fillRect(area, tint);
+    p.drawPixmap(QPointF(area.center().x() - 27, area.center().y() - 27),
+                 iconPixmap(icon, 54, accent_));
+    shadePicture(p, area);
+    p.end();
+    found = placeholders_.insert(int(icon), pixmap);
+  }
+  return *found;
+}
+
+QPixmap SearchResultCardPainter::picture(const QString& url, const QImage& image) {
+  if (const QPixmap* cached = pictures_.object(url)) return *cached;
+  QPixmap pixmap = blank(size_);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setClipPath(cardShape(size_));
+  const QRectF area = pictureArea(size_);
+  // Cropped to fill.
+  const QSizeF scaled = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+  p.drawImage(QRectF(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2,
+                     scaled.width(), scaled.height()),
+              image);
+  shadePicture(p, area);
+  p.end();
+  pictures_.insert(url, new QPixmap(pixmap));
+  return pixmap;
+}
+
+const QPixmap& SearchResultCardPainter::badge(const QString& label) {
+  auto found = badges_.find(label);
+  if (found == badges_.end()) {
+    const QFont font = pixelFont(10, 900, font_);
+    const QRectF box(0, 0, QFontMetricsF(font).horizontalAdvance(label) + 16, 20);
+    QPixmap pixmap = blank(box.size().toSize() + QSize(1, 0));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent_);
+    p.drawRoundedRect(box, 10, 10);
+    p.setFont(font);
+    p.setPen(QColor(16, 16, 16));
+    p.drawText(box, Qt::AlignCenter, label);
+    p.end();
+    found = badges_.insert(label, pixmap);
+  }
+  return *found;
+}
+
+const QPixmap& SearchResultCardPainter::watchedPill(const QString& label) {
+  auto found = pills_.find(label);
+  if (found == pills_.end()) {
+    const QFont font = pixelFont(10, 700, font_);
+    const QRectF pill(0, 0, QFontMetricsF(font).horizontalAdvance(label) + 14 + 18, 22);
+    QPixmap pixmap = blank(pill.size().toSize() + QSize(1, 0));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 170));
     p.drawRoundedRect(pill, 11, 11);
-    p.drawPixmap(QPointF(pill.left() + 7, pill.center().y() - 6),
-                 iconPixmap(Icon::watchedBadge, 12, Qt::white));
+    p.drawPixmap(QPointF(7, pill.center().y() - 6), iconPixmap(Icon::watchedBadge, 12, Qt::white));
+    p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(pill.adjusted(23, 0, -7, 0), Qt::AlignLeft | Qt::AlignVCenter, data_.watchedLabel);
+    p.drawText(pill.adjusted(23, 0, -7, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.end();
+    found = pills_.insert(label, pixmap);
   }
+  return *found;
+}
+
+const QPixmap& SearchResultCardPainter::heart() {
+  if (heart_.isNull()) {
+    heart_ = blank(QSize(32, 32));
+    QPainter p(&heart_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawEllipse(QRectF(0, 0, 32, 32));
+    p.drawPixmap(QPointF(7, 7), iconPixmap(Icon::favouriteBadge, 18, QColor(0xFF, 0x52, 0x6E)));
+  }
+  return heart_;
+}
+
+const SearchResultCardPainter::TextLines& SearchResultCardPainter::lines(const SearchResultCardData& data) {
+  const QString key = data.title + QChar(0x1f) + data.subtitle;
+  auto found = lines_.find(key);
+  if (found == lines_.end()) {
+    if (lines_.size() > 2000) lines_.clear();
+    const double width = size_.width() - 1 - 20;
+    TextLines laid;
+    laid.title = wrappedLines(data.title, pixelFont(14, 800, font_), width, 2);
+    laid.subtitle = QFontMetricsF(pixelFont(11, 400, font_)).elidedText(data.subtitle, Qt::ElideRight, width);
+    found = lines_.insert(key, laid);
+  }
+  return *found;
+}
+
+void SearchResultCardPainter::paint(QPainter& p, const QRect& cell, const SearchResultCardData& data,
+                                    const QImage& image, State state) {
+  resetFor(cell.size());
+  const QPoint at = cell.topLeft();
+  p.drawPixmap(at, base(state.hovered || state.focused));
+  p.drawPixmap(at, image.isNull() ? placeholder(data.fallbackIcon) : picture(data.imageUrl, image));
+
+  // The overlays' corners stay put in right-to-left layout.
+  const QRectF area = pictureArea(size_).translated(at);
+  p.drawPixmap(QPointF(area.left() + 8, area.top() + 8), badge(data.kindLabel));
+  if (data.favourite) p.drawPixmap(QPointF(area.right() - 8 - 32, area.top() + 8), heart());
+  if (data.watched)
+    p.drawPixmap(QPointF(area.left() + 8, area.bottom() - 8 - 22), watchedPill(data.watchedLabel));
+  p.drawPixmap(at, border(state.focused));
+
+  // Text area: the title (2 lines at most) and, 6 below, the subtitle (1 line).
+  const TextLines& text = lines(data);
+  const double inset = 10;
+  const double left = at.x() + 0.5 + inset;
+  const double textWidth = cell.width() - 1 - 2 * inset;
+  double y = area.bottom() + 9;
+  const double titleLine = 14 * 1.15;
+  p.setPen(Qt::white);
+  p.setFont(pixelFont(14, 800, font_));
+  for (const QString& line : text.title) {
+    p.drawText(QRectF(left, y, textWidth, titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += titleLine;
+  }
+  y += 6;
+  p.setFont(pixelFont(11, 400, font_));
+  p.setPen(QColor(255, 255, 255, 170));
+  p.drawText(QRectF(left, y, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, text.subtitle);
 }
 
 }  // namespace torvane

@@ -1,16 +1,19 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QCache>
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
 #include "core/widgets/icons.h"
 
-namespace torvane {
+class QPainter;
 
-class ArtworkImageCache;
+namespace torvane {
 
 // What one result card shows.
 struct SearchResultCardData {
@@ -24,38 +27,53 @@ struct SearchResultCardData {
   bool watched = false;
 };
 
-// A poster card of a search result: the picture (or the kind's placeholder) with the kind badge,
-// the favourite heart and the watched pill over it, and the title and subtitle below. The whole
-// card is the tap target.
-class SearchResultCard : public QAbstractButton {
-  Q_OBJECT
-
+// Paints poster cards of search results: the picture (or the kind's placeholder) with the kind
+// badge, the favourite heart and the watched pill over it, and the title (two lines at most) and
+// subtitle below. Everything cards share is drawn once per size and colour and kept; a picture
+// is kept scaled to the card, so a paint only composes pixmaps and draws laid-out lines.
+class SearchResultCardPainter {
  public:
   static constexpr int kTextAreaHeight = 74;
 
-  SearchResultCard(SearchResultCardData data, const QColor& accent, ArtworkImageCache* images,
-                   std::function<void()> onTap, QWidget* parent = nullptr);
+  struct State {
+    bool hovered = false;
+    bool focused = false;
+  };
 
-  // Shows another result in this card (a search reuses its cards); the picture follows the URL.
-  void setContent(SearchResultCardData data, const QColor& accent, std::function<void()> onTap);
-
-  const SearchResultCardData& data() const { return data_; }
-  bool showsPicture() const { return !image_.isNull(); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  void setAccent(const QColor& accent);
+  void setFont(const QFont& font);
+  // `card` is the card's cell; `image` is null until the picture has arrived.
+  void paint(QPainter& p, const QRect& card, const SearchResultCardData& data, const QImage& image,
+             State state);
 
  private:
-  void paintPicture(QPainter& p, const QRectF& area) const;
-  void paintOverlays(QPainter& p, const QRectF& area) const;
+  struct TextLines {
+    QStringList title;
+    QString subtitle;
+  };
 
-  void loadImage();
+  void resetFor(const QSize& size);
+  const QPixmap& base(bool lit);
+  const QPixmap& border(bool focused);
+  const QPixmap& placeholder(Icon icon);
+  QPixmap picture(const QString& url, const QImage& image);
+  const QPixmap& badge(const QString& label);
+  const QPixmap& watchedPill(const QString& label);
+  const QPixmap& heart();
+  const TextLines& lines(const SearchResultCardData& data);
+  QPixmap blank(const QSize& size) const;
 
-  SearchResultCardData data_;
-  QColor accent_;
-  ArtworkImageCache* images_;
-  std::function<void()> onTap_;
-  QImage image_;
+  QColor accent_{205, 174, 80};
+  QFont font_;
+  QSize size_;
+  QPixmap base_[2];
+  QPixmap border_[2];
+  QPixmap heart_;
+  QHash<int, QPixmap> placeholders_;
+  QHash<QString, QPixmap> badges_;
+  QHash<QString, QPixmap> pills_;
+  QCache<QString, QPixmap> pictures_{64};
+  QHash<QString, TextLines> lines_;  // by title and subtitle, for the current width
 };
 
 }  // namespace torvane

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMargins>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,8 +28,10 @@ struct SearchGridSizes {
 };
 
 // One kind's results: a rounded panel with the title and the number of cards, over a grid of all
-// its cards that does not scroll by itself (the page's list scrolls). The cards are kept and
-// given the next results, so a new query makes no widgets once enough cards exist.
+// its cards that does not scroll by itself (the page's list scrolls). The cards are painted, not
+// widgets: a new query only hands over the entries, and a picture is asked for when its card is
+// first painted. A click on a card, or Enter or Space on the focused card, opens it; Tab and the
+// arrow keys move the focus from card to card.
 class SearchResultGroup : public QWidget {
   Q_OBJECT
 
@@ -44,7 +49,14 @@ class SearchResultGroup : public QWidget {
 
   QString title() const;
   QString countText() const;
-  const QList<SearchResultCard*>& cards() const { return cards_; }
+  const QList<Entry>& cards() const { return entries_; }
+  // Where card `index` is drawn, in this widget.
+  QRect cardRect(int index) const;
+  int cardAt(const QPoint& pos) const;
+  // The card that has the keyboard focus while the group has it (-1: none).
+  int focusedCard() const { return hasFocus() ? current_ : -1; }
+  bool showsPicture(int index) const;
+  void activate(int index);
   int columnsFor(int width) const;
 
   bool hasHeightForWidth() const override { return true; }
@@ -52,12 +64,25 @@ class SearchResultGroup : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void applyTitleStyle();
-  void placeChildren();
+  void placeTitle();
+  void setCurrent(int index);
+  void setHovered(int index);
+  void updateCard(int index);
+  QImage imageFor(const QString& url);
   int headerHeight() const;
   QSizeF cardSize(int width) const;
 
@@ -65,8 +90,14 @@ class SearchResultGroup : public QWidget {
   QLabel* title_;
   QLabel* count_;
   ArtworkImageCache* images_;
-  QList<SearchResultCard*> cards_;  // the shown ones: the first of pool_
-  QList<SearchResultCard*> pool_;
+  QColor accent_{205, 174, 80};
+  QList<Entry> entries_;
+  SearchResultCardPainter painter_;
+  QHash<QString, QImage> pictures_;  // arrived pictures of the cards shown
+  QSet<QString> requested_;          // asked for (arrived, failed or on the way)
+  int current_ = 0;
+  int hovered_ = -1;
+  int pressed_ = -1;
 };
 
 }  // namespace torvane

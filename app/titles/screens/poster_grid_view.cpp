@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "titles/screens/title_grid_model.h"
@@ -160,16 +161,20 @@ std::pair<QString, QString> PosterCardDelegate::nameLines(const QString& name, c
   const QString key = name + QChar(0x1f) + QString::number(width);
   if (const auto found = lines_.constFind(key); found != lines_.constEnd()) return *found;
   if (lines_.size() > 4000) lines_.clear();
-  const QFontMetrics metrics(font);
   std::pair<QString, QString> lines{name, QString()};
-  if (metrics.horizontalAdvance(name) > width) {
+  // The name is shaped once: the advance of every prefix comes from that one line.
+  QTextLayout layout(name, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setLineWidth(1e6);
+  layout.endLayout();
+  if (line.isValid() && line.naturalTextWidth() > width) {
     // Break at the last space that fits the first line; elide the rest on the second.
-    const QString first = metrics.elidedText(name, Qt::ElideNone, width);
-    int cut = int(first.size());
-    while (cut > 0 && metrics.horizontalAdvance(name.left(cut)) > width) --cut;
+    int cut = int(name.size());
+    while (cut > 0 && line.cursorToX(cut) > width) --cut;
     const int space = name.lastIndexOf(QLatin1Char(' '), cut);
     if (space > 0) cut = space;
-    lines = {name.left(cut), metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
+    lines = {name.left(cut), QFontMetrics(font).elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
   }
   lines_.insert(key, lines);
   return lines;
@@ -205,6 +210,10 @@ void PosterCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     drawImageInto(*p, imageArea, image);
     p->setClipping(false);
   }
+  // The view's painter comes with smooth pixmap transforms on, which sends even an unscaled pixmap
+  // down the raster engine's span path and splits it over Qt's GUI thread pool: the UI thread
+  // then waits on helper threads. Unscaled, the pixels are the same without it.
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
   p->drawPixmap(rect.topLeft(), chrome(rect.size(), image.isNull()));
   p->drawPixmap(heartRect(rect).topLeft(), heartPixmap(card.isFavourite));
 
@@ -251,7 +260,11 @@ PosterGridView::PosterGridView(PosterCardDelegate* delegate, QWidget* parent)
     : QListView(parent), delegate_(delegate) {
   delegate_->setParent(this);
   setItemDelegate(delegate_);
-  setViewMode(QListView::IconMode);
+  // A wrapping list rather than icon mode: icon mode makes an item and a tree entry for every row
+  // at each reset, which a keystroke over 150,000 titles pays; the row flow only computes places.
+  setViewMode(QListView::ListMode);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
   setMovement(QListView::Static);
   setResizeMode(QListView::Adjust);
   setUniformItemSizes(true);

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
@@ -49,7 +50,14 @@ class TitleGridModel : public TitleGridModelBase {
     if (parent.isValid()) return 0;
     return filtered_ ? int(visible_.size()) : int(rows_.size());
   }
-  PosterCardData cardAt(int row) const override { return Traits::card(rowAt(row)); }
+  // Kept for the rows painted lately: a card is painted on every scroll step, and making its
+  // row reads the whole stored record.
+  PosterCardData cardAt(int row) const override {
+    const qsizetype p = filtered_ ? visible_[size_t(row)] : row;
+    if (const auto found = cards_.constFind(p); found != cards_.constEnd()) return *found;
+    if (cards_.size() >= kKeptCards) cards_.clear();
+    return *cards_.insert(p, Traits::card(rows_.at(p)));
+  }
 
   Row rowAt(int row) const { return rows_.at(filtered_ ? visible_[size_t(row)] : row); }
   const TitleRows<Row>& rows() const { return rows_; }
@@ -57,6 +65,7 @@ class TitleGridModel : public TitleGridModelBase {
 
   void setRows(TitleRows<Row> rows) {
     rows_ = std::move(rows);
+    cards_.clear();
     startFolding();
     beginResetModel();
     filtered_ = !query_.isEmpty();
@@ -74,11 +83,13 @@ class TitleGridModel : public TitleGridModelBase {
     }
     if (rows.size() == shown) {
       rows_ = std::move(rows);
+      cards_.clear();
       startFolding();
       return;
     }
     beginInsertRows({}, int(shown), int(rows.size() - 1));
     rows_ = std::move(rows);
+    cards_.clear();
     startFolding();
     endInsertRows();
   }
@@ -130,7 +141,10 @@ class TitleGridModel : public TitleGridModelBase {
     return *names_;
   }
 
+  static constexpr qsizetype kKeptCards = 1024;
+
   TitleRows<Row> rows_;
+  mutable QHash<qsizetype, PosterCardData> cards_;  // by position in rows_
   QFuture<std::shared_ptr<const FoldedNameIndex>> folding_;
   std::shared_ptr<const FoldedNameIndex> names_;
   QString query_;
