@@ -9,10 +9,12 @@
 #include "core/preference_keys.h"
 #include "platform/preferences_store.h"
 #include "screens_fixture.h"
+#include "support/painted_ink.h"
 
 namespace torvane {
 namespace {
 
+using test::inkOf;
 using test::ScreensTest;
 
 // Collects the log lines written while it lives.
@@ -132,18 +134,6 @@ TEST_F(AccountInfoTest, NoAddressSendsNothing) {
   EXPECT_EQ(page->panel()->tileValue(1), "Unknown");
   EXPECT_EQ(page->panel()->tileValue(2), " / ");
   EXPECT_EQ(page->panel()->tileValue(4), "Unknown");
-}
-
-// Where a label's text is painted: its bounding box and the ink cut out of it.
-std::pair<QRect, QImage> inkOf(QLabel* label) {
-  const QImage image = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  QRect box;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (image.pixel(x, y) != image.pixel(0, 0)) box |= QRect(x, y, 1, 1);
-    }
-  }
-  return {box, image.copy(box)};
 }
 
 TEST_F(AccountInfoTest, LatinValuesReadAsWrittenFromTheStartOfARightToLeftPage) {

@@ -17,6 +17,7 @@
 #include "platform/preferences_store.h"
 #include "screens_fixture.h"
 #include "support/failing_preference_writes.h"
+#include "support/painted_ink.h"
 
 namespace torvane {
 namespace {
@@ -297,6 +298,14 @@ TEST_F(LoginTest, ArabicIsRightToLeftWithArabicTexts) {
   EXPECT_EQ(login->loginButton()->text(), "دخول");
   EXPECT_EQ(login->taglineLabel()->text(), "شاهد واستمتع بالبث.");
   EXPECT_EQ(login->serverField()->label(), "URL");
+  // Every field's label starts at the form's right, the Latin "URL" too.
+  for (LoginTextField* field : {login->playlistNameField(), login->serverField(), login->usernameField(),
+                                login->passwordField()}) {
+    QLabel* label = field->findChild<QLabel*>();
+    const QRect ink = test::inkOf(label).first;
+    ASSERT_FALSE(ink.isEmpty()) << label->text().toStdString();
+    EXPECT_GT(ink.left(), label->width() / 2) << label->text().toStdString();
+  }
   // In the wide layout the branding stays on the left and the form on the right.
   EXPECT_LT(login->branding()->mapTo(window.get(), QPoint()).x(),
             login->formCard()->mapTo(window.get(), QPoint()).x());
