@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLayout>
+#include <QStyle>
 #include <mutex>
 
 #include "accounts/screens/account_details_panel.h"
@@ -103,6 +104,49 @@ TEST_F(AccountInfoTest, ShowsTheFreshUserInfo) {
   EXPECT_FALSE(page->panel()->badge()->isActive());
   EXPECT_EQ(page->panel()->badge()->badgeColor(), QColor(0xFF, 0x52, 0x52));
   EXPECT_TRUE(page->panel()->badge()->text().endsWith("Expired"));
+}
+
+// How many pixels of `image` are (nearly) `colour`.
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      count += std::abs(c.red() - colour.red()) < 12 && std::abs(c.green() - colour.green()) < 12 &&
+               std::abs(c.blue() - colour.blue()) < 12;
+    }
+  }
+  return count;
+}
+
+TEST_F(AccountInfoTest, AvatarTilesAndBadgeShowPaintedIconsAtTheStartSide) {
+  storeAccount(iptvUrl());
+  answer("Active");
+  AccountInfoScreen* page = open();
+  AccountDetailsPanel* panel = page->panel();
+  // No provider logo: a person icon in the theme colour, not a text glyph.
+  EXPECT_TRUE(panel->avatar()->text().isEmpty());
+  EXPECT_GT(pixelsOf(panel->avatar()->pixmap().toImage(), page->themeColor()), 20);
+  const QList<QLabel*> icons = panel->findChildren<QLabel*>(QStringLiteral("TileIcon"));
+  ASSERT_EQ(icons.size(), 5);
+  QList<QImage> pictures;
+  for (QLabel* icon : icons) {
+    const QImage picture = icon->pixmap().toImage();
+    EXPECT_GT(pixelsOf(picture, page->themeColor()), 20);
+    EXPECT_FALSE(pictures.contains(picture));
+    pictures.append(picture);
+  }
+  // The badge's icon sits at the start: mirrored on a right-to-left page.
+  AccountStatusBadge* badge = panel->badge();
+  const int icon = badge->height() / 2;
+  const QRect leftBox(14, (badge->height() - icon) / 2, icon, icon);
+  const QImage leftToRight = badge->grab().toImage();
+  EXPECT_GT(pixelsOf(leftToRight.copy(leftBox), badge->badgeColor()), 10);
+  page->setLayoutDirection(Qt::RightToLeft);
+  test::pump(20);
+  const QImage rightToLeft = badge->grab().toImage();
+  const QRect rightBox = QStyle::visualRect(Qt::RightToLeft, badge->rect(), leftBox);
+  EXPECT_EQ(rightToLeft.copy(rightBox), leftToRight.copy(leftBox));
 }
 
 TEST_F(AccountInfoTest, FailedFetchLogsNoSecret) {

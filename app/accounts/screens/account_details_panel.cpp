@@ -9,6 +9,7 @@
 #include "accounts/screens/account_info_formatting.h"
 #include "accounts/screens/account_status_badge.h"
 #include "core/responsive_sizes.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/text_direction.h"
 
 namespace torvane {
@@ -100,16 +101,10 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
   const int badgeHeight = clampTo(0.042 * h, 34, 42);
 
   avatar_->setFixedSize(avatar, avatar);
-  avatar_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06); border-radius: 18px; color: %1;"
-                                        " font-size: %2px;")
-                             .arg(theme.name())
-                             .arg(avatar / 2));
-  if (!logo.isNull()) {
-    avatar_->setPixmap(QPixmap::fromImage(
-        logo.scaled(QSize(avatar, avatar) * 0.8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  } else {
-    avatar_->setText(QStringLiteral("◯"));
-  }
+  avatar_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.06); border-radius: 18px;"));
+  avatar_->setPixmap(logo.isNull() ? iconPixmap(Icon::person, avatar / 2, theme)
+                                   : QPixmap::fromImage(logo.scaled(QSize(avatar, avatar) * 0.8, Qt::KeepAspectRatio,
+                                                                    Qt::SmoothTransformation)));
   userLabel_->setText(t.username());
   userLabel_->setStyleSheet(
       QStringLiteral("color: rgba(255,255,255,0.6); font-size: %1px;").arg(userLabelSize));
@@ -123,13 +118,13 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
   const struct {
     QString label;
     QString value;
-    const char* glyph;
+    Icon icon;
   } tiles[] = {
-      {t.creatingDate(), details.created, "▦"},
-      {t.status(), details.status, "✔"},
-      {t.connections(), details.activeConnections + QStringLiteral(" / ") + details.maxConnections, "⎔"},
-      {t.expiration(), details.expiry, "⏱"},
-      {t.trial(), translateAccountValue(details.trial, t), "★"},
+      {t.creatingDate(), details.created, Icon::calendar},
+      {t.status(), details.status, Icon::verified},
+      {t.connections(), details.activeConnections + QStringLiteral(" / ") + details.maxConnections, Icon::hub},
+      {t.expiration(), details.expiry, Icon::timer},
+      {t.trial(), translateAccountValue(details.trial, t), Icon::premium},
   };
   QColor tint = theme;
   tint.setAlphaF(0.18);
@@ -137,11 +132,9 @@ void AccountDetailsPanel::setDetails(const AccountDetails& details, const Transl
     QWidget* tile = tileWidgets_[i];
     auto* icon = tile->findChild<QLabel*>(QStringLiteral("TileIcon"));
     icon->setFixedSize(iconDisc, iconDisc);
-    icon->setText(QString::fromUtf8(tiles[i].glyph));
-    icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; font-size: %4px;")
-                            .arg(tint.name(QColor::HexArgb), theme.name())
-                            .arg(iconDisc / 2)
-                            .arg(iconDisc / 2));
+    icon->setPixmap(iconPixmap(tiles[i].icon, iconDisc * 11 / 20, theme));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(tint.name(QColor::HexArgb)).arg(iconDisc / 2));
     auto* label = tile->findChild<QLabel*>(QStringLiteral("TileLabel"));
     label->setText(tiles[i].label);
     label->setStyleSheet(

@@ -40,6 +40,7 @@ class AccountDetailsPanel : public QWidget {
   bool headerStacked() const { return stacked_; }
   int tileColumns() const { return columns_; }
   AccountStatusBadge* badge() const { return badge_; }
+  QLabel* avatar() const { return avatar_; }
   QString usernameText() const;
   // The value shown in a tile (0 creating date .. 4 trial).
   QString tileValue(int index) const;

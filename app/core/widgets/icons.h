@@ -46,6 +46,12 @@ enum class Icon {
   movie,
   videoCollection,
   people,
+  // The account page's tiles and status badge.
+  checkCircle,
+  verified,
+  hub,
+  timer,
+  premium,
   // The home screen's navigation row and action tiles.
   home,
   searchTile,

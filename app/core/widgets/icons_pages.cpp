@@ -1,3 +1,4 @@
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -53,6 +54,55 @@ bool paintPageIcon(QPainter& p, Icon icon, const QColor& color) {
       p.setBrush(color);
       p.drawPolygon(QPolygonF({QPointF(12, 7), QPointF(17, 10), QPointF(12, 13)}));
       return true;
+    case Icon::checkCircle:
+      p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+      p.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));
+      return true;
+    case Icon::verified: {
+      // A scalloped seal with a check mark.
+      QPolygonF seal;
+      for (int i = 0; i < 16; ++i) {
+        const double r = i % 2 == 0 ? 10 : 8.2;
+        const double a = -M_PI / 2 + i * M_PI / 8;
+        seal << QPointF(12 + r * std::cos(a), 12 + r * std::sin(a));
+      }
+      p.drawPolygon(seal);
+      p.drawPolyline(QPolygonF({QPointF(8, 12.2), QPointF(10.8, 15), QPointF(16, 9.5)}));
+      return true;
+    }
+    case Icon::hub:
+      // A centre linked to three outer nodes.
+      p.drawEllipse(QPointF(12, 12.5), 3, 3);
+      for (const QPointF node : {QPointF(12, 3.5), QPointF(4.2, 18), QPointF(19.8, 18)}) {
+        const QLineF spoke(QPointF(12, 12.5), node);  // from the centre's rim to the node's
+        p.drawLine(spoke.pointAt(3 / spoke.length()), spoke.pointAt(1 - 2 / spoke.length()));
+        p.drawEllipse(node, 2, 2);
+      }
+      return true;
+    case Icon::timer:
+      // A stopwatch: face, crown and hand.
+      p.drawEllipse(QPointF(12, 13.5), 8, 8);
+      p.drawLine(QPointF(9.5, 2.5), QPointF(14.5, 2.5));
+      p.drawLine(QPointF(12, 2.5), QPointF(12, 5.5));
+      p.drawLine(QPointF(18, 6.5), QPointF(19.5, 5));
+      p.drawLine(QPointF(12, 13.5), QPointF(12, 9));
+      return true;
+    case Icon::premium: {
+      // A medal: a ring holding a star, on two ribbon tails.
+      p.drawPolyline(QPolygonF({QPointF(8.5, 15.5), QPointF(7, 22), QPointF(12, 20), QPointF(17, 22),
+                                QPointF(15.5, 15.5)}));
+      p.drawEllipse(QPointF(12, 9.5), 7, 7);
+      QPolygonF star;
+      for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 4 : 1.8;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        star << QPointF(12 + r * std::cos(a), 9.8 + r * std::sin(a));
+      }
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPolygon(star);
+      return true;
+    }
     case Icon::people: {
       // Two people, head and shoulders.
       p.setPen(Qt::NoPen);
