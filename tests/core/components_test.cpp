@@ -1,3 +1,4 @@
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QBuffer>
@@ -11,9 +12,8 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "core/artwork_cache.h"
 #include "core/widgets/artwork_image_cache.h"
@@ -232,7 +232,7 @@ TEST(ChipButton, RunsItsActionAndIsInertWithoutOne) {
 TEST(Icons, EveryIconPaintsItsOwnPictogramInTheGivenColour) {
   const QColor red(220, 20, 30);
   QList<QImage> painted;
-  for (int i = int(Icon::back); i <= int(Icon::watchedBadge); ++i) {
+  for (int i = int(Icon::back); i <= int(Icon::tv); ++i) {
     SCOPED_TRACE(i);
     const QPixmap pixmap = iconPixmap(Icon(i), 24, red, 2.0);
     EXPECT_EQ(pixmap.size(), QSize(48, 48));
@@ -247,7 +247,11 @@ TEST(Icons, EveryIconPaintsItsOwnPictogramInTheGivenColour) {
         // Antialiased edges are stored premultiplied: a few steps off.
         const bool ink = std::abs(c.red() - red.red()) <= 6 && std::abs(c.green() - red.green()) <= 6 &&
                          std::abs(c.blue() - red.blue()) <= 6;
-        ASSERT_TRUE(ink) << x << "," << y << " is " << c.name().toStdString();
+        // The filled play circle's mark is translucent black on the disc: a darker shade of the colour.
+        const double k = c.redF() / red.redF();
+        const bool shade = Icon(i) == Icon::playCircleFilled && std::abs(c.green() - k * red.green()) <= 6 &&
+                           std::abs(c.blue() - k * red.blue()) <= 6;
+        ASSERT_TRUE(ink || shade) << x << "," << y << " is " << c.name().toStdString();
       }
     }
     EXPECT_GT(inked, 20);

@@ -7,7 +7,8 @@
 #include "player/widgets/on_demand_controls.h"
 #include "player/widgets/on_demand_error_card.h"
 #include "player/widgets/on_demand_top_bar.h"
-#include "player/widgets/vod_player_buttons.h"
+#include "player/widgets/player_chips.h"
+#include "player/widgets/player_round_button.h"
 #include "player_vod/vod_player_fixture.h"
 
 namespace torvane::test {
@@ -159,7 +160,7 @@ TEST_F(EpisodePlayerTest, AutoNextOffOpensNothingAtTheEnd) {
   // The chip turns it on again and stores it.
   click(screen->controls()->autoNextChip());
   EXPECT_EQ(screen->controls()->autoNextChip()->label(), QStringLiteral("Auto Next On"));
-  EXPECT_EQ(screen->controls()->autoNextChip()->iconKind(), vod::VodIcon::playCircleFilled);
+  EXPECT_EQ(screen->controls()->autoNextChip()->playerIcon(), Icon::playCircleFilled);
   EXPECT_EQ(prefs().getBool(kSeriesAutoPlayNextKey), true);
 }
 
@@ -201,7 +202,7 @@ TEST_F(EpisodePlayerTest, EpisodePlayedToItsEndKeepsItsKeysAndResumesFromThem) {
   EXPECT_FALSE(screen->hasError());
   EXPECT_EQ(prefs().getInt(seriesProgressKey("77", "d")), saved);
   EXPECT_EQ(prefs().getInt(seriesDurationKey("77", "d")), 20);
-  EXPECT_EQ(screen->controls()->playPauseButton()->iconKind(), vod::VodIcon::play);
+  EXPECT_EQ(screen->controls()->playPauseButton()->playerIcon(), Icon::vodPlay);
 
   pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Space);
   ASSERT_TRUE(waitUntil([&] { return screen->engine()->isPlaying(); }, 30000));

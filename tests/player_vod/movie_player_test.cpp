@@ -12,8 +12,8 @@
 #include "player/video_player.h"
 #include "player/widgets/on_demand_controls.h"
 #include "player/widgets/on_demand_error_card.h"
+#include "player/widgets/player_round_button.h"
 #include "player/widgets/reconnect_banner.h"
-#include "player/widgets/vod_player_buttons.h"
 #include "player_vod/vod_player_fixture.h"
 #include "support/await.h"
 
@@ -280,7 +280,7 @@ TEST_F(MoviePlayerTest, FailedStreamReconnectsWhereItWasPlayingAndFailedSeeksSav
     EXPECT_GT(*playedAtFailure, 3);
     EXPECT_TRUE(screen->errorCard()->isVisible());
     EXPECT_FALSE(screen->spinner()->isVisible());
-    EXPECT_EQ(screen->controls()->playPauseButton()->iconKind(), vod::VodIcon::play);
+    EXPECT_EQ(screen->controls()->playPauseButton()->playerIcon(), Icon::vodPlay);
     ASSERT_EQ(banners.size(), 1);
     EXPECT_TRUE(banners.front().endsWith(QStringLiteral("Reconnecting 1/5 · 2s")))
         << banners.front().toStdString();
@@ -330,7 +330,7 @@ TEST_F(MoviePlayerTest, FilmPlayedToItsEndKeepsItsLengthAndContinueEndsCleanly) 
   EXPECT_EQ(row.watchDuration, 20);
   EXPECT_GE(row.watchProgress, 12);
   EXPECT_LT(row.watchProgress, 15);
-  EXPECT_EQ(screen->controls()->playPauseButton()->iconKind(), vod::VodIcon::play);
+  EXPECT_EQ(screen->controls()->playPauseButton()->playerIcon(), Icon::vodPlay);
   EXPECT_FALSE(screen->spinner()->isVisible());
   EXPECT_FALSE(screen->reconnectAttempt().has_value());
   pressKey(screen->findChild<PlayerShortcuts*>(), Qt::Key_Escape);

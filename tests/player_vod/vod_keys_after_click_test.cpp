@@ -12,8 +12,8 @@
 #include "player/widgets/on_demand_controls.h"
 #include "player/widgets/playback_progress_bar.h"
 #include "player/widgets/player_bottom_sheet.h"
+#include "player/widgets/player_chips.h"
 #include "player/widgets/player_shortcuts.h"
-#include "player/widgets/vod_player_buttons.h"
 #include "player/widgets/volume_control.h"
 #include "player_vod/vod_player_fixture.h"
 

@@ -23,7 +23,7 @@ void setScaledPen(QPainter& p, const QColor& color, double width) {
 
 void paint(QPainter& p, Icon icon, const QColor& color, int extent) {
   p.setRenderHint(QPainter::Antialiasing);
-  if (paintScaledIcon(p, icon, color, extent)) return;
+  if (paintScaledIcon(p, icon, color, extent) || paintOnDemandIcon(p, icon, color, extent)) return;
   p.scale(extent / 24.0, extent / 24.0);
   QPen pen(color, 2);
   pen.setCapStyle(Qt::RoundCap);

@@ -89,6 +89,29 @@ enum class Icon {
   clear,
   favouriteBadge,
   watchedBadge,
+  // The movie and episode players' marks, drawn on the extent with a stroke of a twelfth of it;
+  // the vod ones are those the set also has in the 24-unit drawing above.
+  vodBack,
+  vodKeyboard,
+  replay10,
+  forward10,
+  vodPlay,
+  vodPause,
+  vodSkipPrevious,
+  vodSkipNext,
+  vodList,
+  playCircleFilled,  // a filled disc with a dark play mark cut in
+  playCircleOutline,
+  vodAudio,
+  vodSubtitles,
+  vodClosedCaption,
+  vodHighQuality,
+  vodSpeed,
+  vodAspectRatio,
+  vodInfo,
+  vodError,
+  vodRefresh,
+  tv,
 };
 
 // The pictogram at `extent` logical pixels, sharp on the primary screen's pixel ratio.

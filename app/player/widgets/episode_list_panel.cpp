@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/translations.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
 #include "player/episode_playlist.h"
-#include "player/widgets/vod_player_buttons.h"
 
 namespace torvane {
 
@@ -73,8 +73,8 @@ class EpisodeRow : public QAbstractButton {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int iconX = rtl ? width() - 12 - 20 : 12;
     p.drawPixmap(iconX, (height() - 20) / 2,
-                 vod::vodIconPixmap(current_ ? vod::VodIcon::play : vod::VodIcon::tv, 20,
-                                    current_ ? QColor(Qt::white) : QColor(255, 255, 255, 138)));
+                 iconPixmap(current_ ? Icon::vodPlay : Icon::tv, 20,
+                            current_ ? QColor(Qt::white) : QColor(255, 255, 255, 138)));
     p.setPen(current_ ? QColor(Qt::white) : QColor(255, 255, 255, 179));
     const QRect textRect = rtl ? QRect(12, 0, width() - 12 - 20 - 10 - 12, height())
                                : QRect(12 + 20 + 10, 0, width() - 12 - 20 - 10 - 12, height());

@@ -8,12 +8,11 @@
 #include "core/widgets/scroll_rail.h"
 #include "player/player_controls_logic.h"
 #include "player/widgets/player_chip_rail.h"
-#include "player/widgets/vod_player_buttons.h"
+#include "player/widgets/player_chips.h"
+#include "player/widgets/player_round_button.h"
 #include "player/widgets/volume_control.h"
 
 namespace torvane {
-
-using vod::VodIcon;
 
 OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* parent) : QWidget(parent) {
   const Translations texts = Translations::of(locale());
@@ -22,21 +21,21 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
   row->setSpacing(0);
   const bool episodes = bool(actions.previous);
   if (episodes) {
-    previous_ = new vod::PlayerRoundButton(VodIcon::skipPrevious, actions.previous, 48, 26, this);
+    previous_ = new PlayerRoundButton(Icon::vodSkipPrevious, actions.previous, 48, 26, this);
     row->addWidget(previous_);
     row->addSpacing(12);
   }
-  rewind_ = new vod::PlayerRoundButton(VodIcon::replay10, actions.rewind, 48, 26, this);
+  rewind_ = new PlayerRoundButton(Icon::replay10, actions.rewind, 48, 26, this);
   row->addWidget(rewind_);
   row->addSpacing(14);
-  playPause_ = new vod::PlayerRoundButton(VodIcon::pause, actions.playPause, 68, 40, this);
+  playPause_ = new PlayerRoundButton(Icon::vodPause, actions.playPause, 68, 40, this);
   row->addWidget(playPause_);
   row->addSpacing(14);
-  forward_ = new vod::PlayerRoundButton(VodIcon::forward10, actions.forward, 48, 26, this);
+  forward_ = new PlayerRoundButton(Icon::forward10, actions.forward, 48, 26, this);
   row->addWidget(forward_);
   row->addSpacing(12);
   if (episodes) {
-    next_ = new vod::PlayerRoundButton(VodIcon::skipNext, actions.next, 48, 26, this);
+    next_ = new PlayerRoundButton(Icon::vodSkipNext, actions.next, 48, 26, this);
     row->addWidget(next_);
     row->addSpacing(12);
   }
@@ -50,20 +49,19 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(12);
   if (episodes) {
-    episodes_ = addChip(chips, QStringLiteral("episodes"), int(VodIcon::list), actions.episodes);
-    autoNext_ =
-        addChip(chips, QStringLiteral("autoNext"), int(VodIcon::playCircleFilled), actions.toggleAutoNext);
+    episodes_ = addChip(chips, QStringLiteral("episodes"), Icon::vodList, actions.episodes);
+    autoNext_ = addChip(chips, QStringLiteral("autoNext"), Icon::playCircleFilled, actions.toggleAutoNext);
   }
-  addChip(chips, QStringLiteral("audio"), int(VodIcon::audio), actions.audio);
-  addChip(chips, QStringLiteral("subtitle"), int(VodIcon::subtitles), actions.subtitle);
-  addChip(chips, QStringLiteral("subtitleSettings"), int(VodIcon::closedCaption), actions.subtitleSettings);
-  addChip(chips, QStringLiteral("quality"), int(VodIcon::highQuality), actions.quality);
-  speed_ = addChip(chips, QStringLiteral("speed"), int(VodIcon::speed), actions.speed);
-  addChip(chips, QStringLiteral("aspect"), int(VodIcon::aspectRatio), actions.aspect);
-  addChip(chips, QStringLiteral("info"), int(VodIcon::info), actions.info);
+  addChip(chips, QStringLiteral("audio"), Icon::vodAudio, actions.audio);
+  addChip(chips, QStringLiteral("subtitle"), Icon::vodSubtitles, actions.subtitle);
+  addChip(chips, QStringLiteral("subtitleSettings"), Icon::vodClosedCaption, actions.subtitleSettings);
+  addChip(chips, QStringLiteral("quality"), Icon::vodHighQuality, actions.quality);
+  speed_ = addChip(chips, QStringLiteral("speed"), Icon::vodSpeed, actions.speed);
+  addChip(chips, QStringLiteral("aspect"), Icon::vodAspectRatio, actions.aspect);
+  addChip(chips, QStringLiteral("info"), Icon::vodInfo, actions.info);
   if (episodes) {
-    resolution_ = new vod::PlayerInfoChip(strip);
-    fps_ = new vod::PlayerInfoChip(strip);
+    resolution_ = new PlayerInfoChip(strip);
+    fps_ = new PlayerInfoChip(strip);
     chips->addWidget(resolution_);
     chips->addSpacing(8 - 12);
     chips->addWidget(fps_);
@@ -75,16 +73,16 @@ OnDemandControls::OnDemandControls(OnDemandControlsActions actions, QWidget* par
   retranslate();
 }
 
-vod::PlayerActionChip* OnDemandControls::addChip(QHBoxLayout* row, const QString& name, int icon,
-                                                 std::function<void()> action) {
-  auto* chip = new vod::PlayerActionChip(VodIcon(icon), QString(), std::move(action), row->parentWidget());
+PlayerActionChip* OnDemandControls::addChip(QHBoxLayout* row, const QString& name, Icon icon,
+                                            std::function<void()> action) {
+  auto* chip = new PlayerActionChip(icon, PlayerChipLook::pill, std::move(action), row->parentWidget());
   chip->setObjectName(name);
   row->addWidget(chip);
   chips_ << chip;
   return chip;
 }
 
-vod::PlayerActionChip* OnDemandControls::chip(const QString& name) const {
+PlayerActionChip* OnDemandControls::chip(const QString& name) const {
   for (auto* c : chips_) {
     if (c->objectName() == name) return c;
   }
@@ -99,7 +97,7 @@ QString OnDemandControls::speedText(double rate) {
 
 void OnDemandControls::setState(const OnDemandControlsState& state) {
   state_ = state;
-  playPause_->setIconKind(state.playing ? VodIcon::pause : VodIcon::play);
+  playPause_->setPlayerIcon(state.playing ? Icon::vodPause : Icon::vodPlay);
   volume_->setVolume(state.volume);
   if (previous_) previous_->setActive(state.hasPrevious);
   if (next_) next_->setActive(state.hasNext);
@@ -121,7 +119,7 @@ void OnDemandControls::retranslate() {
   label(QStringLiteral("info"), texts.info());
   if (autoNext_) {
     autoNext_->setLabel(state_.autoPlayNext ? texts.autoNextOn() : texts.autoNextOff());
-    autoNext_->setIconKind(state_.autoPlayNext ? VodIcon::playCircleFilled : VodIcon::playCircleOutline);
+    autoNext_->setPlayerIcon(state_.autoPlayNext ? Icon::playCircleFilled : Icon::playCircleOutline);
   }
   if (resolution_) resolution_->setText(qualityLabel(state_.resolutionText));
   if (fps_) fps_->setText(texts.fpsValue(state_.fpsText));

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/widgets/icons.h"
+
 class QHBoxLayout;
 
 namespace torvane {
@@ -10,11 +12,9 @@ namespace torvane {
 class ScrollRail;
 class VolumeControl;
 
-namespace vod {
 class PlayerActionChip;
 class PlayerInfoChip;
 class PlayerRoundButton;
-}  // namespace vod
 
 // The callbacks of the movie and episode players' control row. The episode player gives
 // previous/next, episodes and toggleAutoNext; the movie player leaves them empty and gets no
@@ -49,18 +49,18 @@ class OnDemandControls : public QWidget {
   void setState(const OnDemandControlsState& state);
   const OnDemandControlsState& state() const { return state_; }
 
-  vod::PlayerRoundButton* previousButton() const { return previous_; }
-  vod::PlayerRoundButton* nextButton() const { return next_; }
-  vod::PlayerRoundButton* rewindButton() const { return rewind_; }
-  vod::PlayerRoundButton* forwardButton() const { return forward_; }
-  vod::PlayerRoundButton* playPauseButton() const { return playPause_; }
+  PlayerRoundButton* previousButton() const { return previous_; }
+  PlayerRoundButton* nextButton() const { return next_; }
+  PlayerRoundButton* rewindButton() const { return rewind_; }
+  PlayerRoundButton* forwardButton() const { return forward_; }
+  PlayerRoundButton* playPauseButton() const { return playPause_; }
   VolumeControl* volumeControl() const { return volume_; }
-  vod::PlayerActionChip* episodesChip() const { return episodes_; }
-  vod::PlayerActionChip* autoNextChip() const { return autoNext_; }
-  vod::PlayerActionChip* speedChip() const { return speed_; }
-  vod::PlayerActionChip* chip(const QString& name) const;
-  vod::PlayerInfoChip* resolutionChip() const { return resolution_; }
-  vod::PlayerInfoChip* fpsChip() const { return fps_; }
+  PlayerActionChip* episodesChip() const { return episodes_; }
+  PlayerActionChip* autoNextChip() const { return autoNext_; }
+  PlayerActionChip* speedChip() const { return speed_; }
+  PlayerActionChip* chip(const QString& name) const;
+  PlayerInfoChip* resolutionChip() const { return resolution_; }
+  PlayerInfoChip* fpsChip() const { return fps_; }
 
   // The speed chip's text: the rate as a whole number when it is one ("1", "2"), else in its
   // shortest decimal form ("0.5", "1.25"), followed by "×".
@@ -71,22 +71,21 @@ class OnDemandControls : public QWidget {
 
  private:
   void retranslate();
-  vod::PlayerActionChip* addChip(QHBoxLayout* row, const QString& name, int icon,
-                                 std::function<void()> action);
+  PlayerActionChip* addChip(QHBoxLayout* row, const QString& name, Icon icon, std::function<void()> action);
 
   OnDemandControlsState state_;
-  vod::PlayerRoundButton* previous_ = nullptr;
-  vod::PlayerRoundButton* next_ = nullptr;
-  vod::PlayerRoundButton* rewind_ = nullptr;
-  vod::PlayerRoundButton* forward_ = nullptr;
-  vod::PlayerRoundButton* playPause_ = nullptr;
+  PlayerRoundButton* previous_ = nullptr;
+  PlayerRoundButton* next_ = nullptr;
+  PlayerRoundButton* rewind_ = nullptr;
+  PlayerRoundButton* forward_ = nullptr;
+  PlayerRoundButton* playPause_ = nullptr;
   VolumeControl* volume_ = nullptr;
-  vod::PlayerActionChip* episodes_ = nullptr;
-  vod::PlayerActionChip* autoNext_ = nullptr;
-  vod::PlayerActionChip* speed_ = nullptr;
-  vod::PlayerInfoChip* resolution_ = nullptr;
-  vod::PlayerInfoChip* fps_ = nullptr;
-  QList<vod::PlayerActionChip*> chips_;
+  PlayerActionChip* episodes_ = nullptr;
+  PlayerActionChip* autoNext_ = nullptr;
+  PlayerActionChip* speed_ = nullptr;
+  PlayerInfoChip* resolution_ = nullptr;
+  PlayerInfoChip* fps_ = nullptr;
+  QList<PlayerActionChip*> chips_;
   ScrollRail* rail_ = nullptr;
 };
 

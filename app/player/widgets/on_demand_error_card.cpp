@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/translations.h"
-#include "player/widgets/vod_player_buttons.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -23,7 +23,7 @@ OnDemandErrorCard::OnDemandErrorCard(MessageOf message, std::function<void()> on
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(0);
   auto* icon = new QLabel(this);
-  icon->setPixmap(vod::vodIconPixmap(vod::VodIcon::error, 56));
+  icon->setPixmap(iconPixmap(Icon::vodError, 56, Qt::white));
   icon->setAlignment(Qt::AlignCenter);
   column->addWidget(icon);
   column->addSpacing(16);
@@ -37,7 +37,7 @@ OnDemandErrorCard::OnDemandErrorCard(MessageOf message, std::function<void()> on
   column->addWidget(message_);
   column->addSpacing(18);
   retry_ = new QPushButton(this);
-  retry_->setIcon(QIcon(vod::vodIconPixmap(vod::VodIcon::refresh, 20, Qt::black)));
+  retry_->setIcon(QIcon(iconPixmap(Icon::vodRefresh, 20, Qt::black)));
   retry_->setCursor(Qt::PointingHandCursor);
   retry_->setFocusPolicy(Qt::NoFocus);
   column->addWidget(retry_, 0, Qt::AlignHCenter);

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/translations.h"
-#include "player/widgets/vod_player_buttons.h"
+#include "player/widgets/player_round_button.h"
 
 namespace torvane {
 
@@ -15,7 +15,7 @@ OnDemandTopBar::OnDemandTopBar(int titleSize, std::function<void()> onBack, std:
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  back_ = new vod::PlayerRoundButton(vod::VodIcon::back, std::move(onBack), 48, 26, this);
+  back_ = new PlayerRoundButton(Icon::vodBack, std::move(onBack), 48, 26, this);
   row->addWidget(back_, 0, Qt::AlignTop);
   row->addSpacing(14);
   auto* texts = new QVBoxLayout;
@@ -41,7 +41,7 @@ OnDemandTopBar::OnDemandTopBar(int titleSize, std::function<void()> onBack, std:
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
   row->addSpacing(12);
-  help_ = new vod::PlayerRoundButton(vod::VodIcon::keyboard, std::move(onHelp), 48, 26, this);
+  help_ = new PlayerRoundButton(Icon::vodKeyboard, std::move(onHelp), 48, 26, this);
   row->addWidget(help_, 0, Qt::AlignTop);
   help_->setToolTip(Translations::of(locale()).keyboardShortcuts());
 }

@@ -6,9 +6,7 @@
 
 namespace torvane {
 
-namespace vod {
 class PlayerRoundButton;
-}
 
 // The movie and episode players' top bar: a round back button (48, icon 26), 14 px, the title
 // (white, heaviest weight, at most two lines) over an optional subtitle (white at 70 %, bold, size
@@ -23,15 +21,15 @@ class OnDemandTopBar : public QWidget {
   void setTitles(const QString& title, const QString& subtitle = {});
   QString titleText() const { return title_->text(); }
   QString subtitleText() const { return subtitle_->text(); }
-  vod::PlayerRoundButton* backButton() const { return back_; }
-  vod::PlayerRoundButton* helpButton() const { return help_; }
+  PlayerRoundButton* backButton() const { return back_; }
+  PlayerRoundButton* helpButton() const { return help_; }
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
-  vod::PlayerRoundButton* back_;
-  vod::PlayerRoundButton* help_;
+  PlayerRoundButton* back_;
+  PlayerRoundButton* help_;
   QLabel* title_;
   QLabel* subtitle_;
 };

@@ -5,10 +5,19 @@
 namespace torvane {
 
 PlayerRoundButton::PlayerRoundButton(Icon icon, int diameter, int iconSize, QWidget* parent)
+    : PlayerRoundButton(icon, {}, diameter, iconSize, parent) {}
+
+PlayerRoundButton::PlayerRoundButton(Icon icon, std::function<void()> action, int diameter, int iconSize,
+                                     QWidget* parent)
     : QAbstractButton(parent), icon_(icon), diameter_(diameter), iconSize_(iconSize) {
   setFixedSize(diameter, diameter);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
+  if (action) {
+    connect(this, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
+      if (active_) action();
+    });
+  }
 }
 
 void PlayerRoundButton::setPlayerIcon(Icon icon) {
@@ -17,11 +26,19 @@ void PlayerRoundButton::setPlayerIcon(Icon icon) {
   update();
 }
 
+void PlayerRoundButton::setActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  update();
+}
+
 void PlayerRoundButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  p.setOpacity(drawOpacity());
   p.setPen(QPen(QColor(255, 255, 255, 46), 1));
-  p.setBrush(QColor(255, 255, 255, isDown() ? 70 : 36));
+  p.setBrush(QColor(255, 255, 255, isDown() && active_ ? 70 : 36));
   p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   p.drawPixmap(QPoint((width() - iconSize_) / 2, (height() - iconSize_) / 2),
                iconPixmap(icon_, iconSize_, Qt::white));
