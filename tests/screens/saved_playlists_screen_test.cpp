@@ -127,6 +127,11 @@ TEST_F(SavedPlaylistsTest, CardsMarkOnlyTheSelectedEntry) {
   EXPECT_TRUE(cardB->badge()->isHidden());
   EXPECT_EQ(cardB->sign(), PlaylistCard::Sign::download);
   EXPECT_FALSE(cardB->hasGlow());
+  // The signs are painted pictograms (a home, a download arrow), not text glyphs.
+  const auto signOf = [](PlaylistCard* card) { return card->findChild<QLabel*>(QStringLiteral("PlaylistSign")); };
+  EXPECT_TRUE(signOf(cardA)->text().isEmpty());
+  EXPECT_FALSE(signOf(cardA)->pixmap().isNull());
+  EXPECT_NE(signOf(cardA)->pixmap().toImage(), signOf(cardB)->pixmap().toImage());
   // No name: the user name stands in, on the card and as the menu's title.
   EXPECT_EQ(cardB->nameText(), "expired");
   test::click(cardB);
@@ -187,6 +192,17 @@ TEST_F(SavedPlaylistsTest, CardTextsStartNextToTheAvatarInBothDirections) {
           << language << " " << label->text().toStdString();
     }
     EXPECT_EQ(lines, 3);  // name, user, server
+    // The menu's tiles keep each icon next to its label: both at the right on a right-to-left page.
+    test::click(page->cards()[1]);
+    QDialog* menu = waitForDialog("PlaylistActionsDialog");
+    ASSERT_TRUE(menu);
+    for (QPushButton* tile : menu->findChildren<QPushButton*>(QStringLiteral("PlaylistActionTile"))) {
+      const QLabel* icon = tile->findChild<QLabel*>();
+      const bool atRight = icon->geometry().center().x() > tile->width() / 2;
+      EXPECT_EQ(atRight, QLatin1String(language) == "ar") << language << " " << tile->text().toStdString();
+    }
+    test::pressKey(menu, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !window->findChild<QDialog*>(QStringLiteral("PlaylistActionsDialog")); }));
   }
 }
 

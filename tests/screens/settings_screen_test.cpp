@@ -261,6 +261,26 @@ TEST(ChoiceChipLabels, PaintTheSameOnARightToLeftPage) {
   }
 }
 
+TEST_F(SettingsTest, SectionsAndButtonsShowPaintedPictogramsNotTextGlyphs) {
+  SettingsScreen* page = open();
+  ASSERT_FALSE(page->isLoading());
+  QList<QImage> pictures;
+  for (QLabel* disc : page->findChildren<QLabel*>(QStringLiteral("SettingsSectionIcon"))) {
+    EXPECT_TRUE(disc->text().isEmpty());
+    const QImage picture = disc->pixmap().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_FALSE(pictures.contains(picture));
+    pictures.append(picture);
+  }
+  EXPECT_EQ(pictures.size(), 6);
+  for (QPushButton* button : page->findChildren<QPushButton*>(QStringLiteral("SettingsActionButton"))) {
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_FALSE(button->text().front().isSymbol()) << button->text().toStdString();
+  }
+  EXPECT_FALSE(page->aboutButton()->icon().isNull());
+  EXPECT_EQ(page->aboutButton()->text(), "About");
+}
+
 TEST_F(SettingsTest, AboutShowsTheProductAndTheAttribution) {
   for (const auto& [language, close] : {std::pair{"en", "Close"}, std::pair{"de", "Schließen"}}) {
     appLanguage().set(QString::fromLatin1(language));

@@ -12,6 +12,7 @@
 #include "accounts/screens/saved_playlist_formatting.h"
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -212,8 +213,7 @@ void PlaylistCard::updateSign() {
   spinner_->setVisible(busy_);
   sign_->setVisible(!busy_);
   const QColor color = current_ ? theme_ : QColor(255, 255, 255, 110);
-  sign_->setText(current_ ? QStringLiteral("⌂") : QStringLiteral("⤓"));
-  sign_->setStyleSheet(QStringLiteral("color: %1; font-size: 22px;").arg(color.name(QColor::HexArgb)));
+  sign_->setPixmap(iconPixmap(current_ ? Icon::home : Icon::download, 22, color));
 }
 
 void PlaylistCard::paintEvent(QPaintEvent*) {

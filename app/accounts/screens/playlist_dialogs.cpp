@@ -8,6 +8,7 @@
 
 #include "accounts/screens/playlist_card.h"
 #include "accounts/screens/saved_playlist_formatting.h"
+#include "core/widgets/icons.h"
 
 namespace torvane {
 
@@ -33,7 +34,7 @@ QDialog* makeDialog(const QString& objectName, const QString& title, QWidget* pa
   return dialog;
 }
 
-QPushButton* actionTile(const QString& glyph, const QString& label, const QColor& iconColor) {
+QPushButton* actionTile(Icon pictogram, const QString& label, const QColor& iconColor) {
   auto* tile = new QPushButton;
   tile->setObjectName(QStringLiteral("PlaylistActionTile"));
   tile->setText(label);
@@ -44,11 +45,17 @@ QPushButton* actionTile(const QString& glyph, const QString& label, const QColor
                      " background: rgba(255,255,255,0.04); border: none; border-radius: 12px;"
                      " font-size: 15px; }"
                      "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.10); }"));
-  auto* icon = new QLabel(glyph, tile);
-  icon->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: transparent;")
-                          .arg(iconColor.name(QColor::HexArgb)));
+  auto* icon = new QLabel(tile);
+  icon->setPixmap(iconPixmap(pictogram, 20, iconColor));
+  icon->setAlignment(Qt::AlignCenter);
+  icon->setStyleSheet(QStringLiteral("background: transparent;"));
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-  icon->setGeometry(14, 12, 24, 24);
+  icon->setFixedSize(24, 24);
+  // In a layout, so that it moves to the right with the label on a right-to-left page.
+  auto* row = new QHBoxLayout(tile);
+  row->setContentsMargins(14, 0, 14, 0);
+  row->addWidget(icon);
+  row->addStretch(1);
   return tile;
 }
 
@@ -61,15 +68,15 @@ QDialog* buildPlaylistActionsDialog(const SavedPlaylistEntry& entry, const QColo
       makeDialog(QStringLiteral("PlaylistActionsDialog"), playlistDisplayName(entry), parent, &body);
   dialog->setMinimumWidth(320);
   const struct {
-    const char* glyph;
+    Icon icon;
     const char* label;
     QColor color;
     UserAction action;
-  } tiles[] = {{"➜", "Login", themeColor, UserAction::login},
-               {"ⓘ", "Details", QColor(255, 255, 255, 150), UserAction::details},
-               {"✕", "Delete", kDeleteRed, UserAction::delete_}};
+  } tiles[] = {{Icon::signIn, "Login", themeColor, UserAction::login},
+               {Icon::info, "Details", QColor(255, 255, 255, 150), UserAction::details},
+               {Icon::bin, "Delete", kDeleteRed, UserAction::delete_}};
   for (const auto& t : tiles) {
-    QPushButton* tile = actionTile(QString::fromUtf8(t.glyph), QString::fromUtf8(t.label), t.color);
+    QPushButton* tile = actionTile(t.icon, QString::fromUtf8(t.label), t.color);
     const int code = int(t.action) + 1;
     QObject::connect(tile, &QPushButton::clicked, dialog, [dialog, code] { dialog->done(code); });
     body->addWidget(tile);

@@ -6,7 +6,7 @@
 
 namespace torvane {
 
-SettingsSectionCard::SettingsSectionCard(const QString& glyph, const QColor& color, QWidget* control,
+SettingsSectionCard::SettingsSectionCard(Icon icon, const QColor& color, QWidget* control,
                                          QWidget* parent)
     : QWidget(parent), control_(control) {
   setObjectName(QStringLiteral("SettingsSectionCard"));
@@ -15,14 +15,15 @@ SettingsSectionCard::SettingsSectionCard(const QString& glyph, const QColor& col
   column->setSpacing(12);
   auto* head = new QHBoxLayout;
   head->setSpacing(14);
-  auto* icon = new QLabel(glyph);
-  icon->setFixedSize(42, 42);
-  icon->setAlignment(Qt::AlignCenter);
+  auto* disc = new QLabel;
+  disc->setObjectName(QStringLiteral("SettingsSectionIcon"));
+  disc->setFixedSize(42, 42);
+  disc->setAlignment(Qt::AlignCenter);
+  disc->setPixmap(iconPixmap(icon, 22, color));
   QColor tint = color;
   tint.setAlphaF(0.18);
-  icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 21px; font-size: 19px;")
-                          .arg(tint.name(QColor::HexArgb), color.name(QColor::HexArgb)));
-  head->addWidget(icon, 0, Qt::AlignTop);
+  disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 21px;").arg(tint.name(QColor::HexArgb)));
+  head->addWidget(disc, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
   title_ = new QLabel;

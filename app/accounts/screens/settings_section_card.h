@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "core/widgets/icons.h"
+
 class QLabel;
 
 namespace torvane {
@@ -13,7 +15,7 @@ class SettingsSectionCard : public QWidget {
   Q_OBJECT
 
  public:
-  SettingsSectionCard(const QString& glyph, const QColor& color, QWidget* control, QWidget* parent = nullptr);
+  SettingsSectionCard(Icon icon, const QColor& color, QWidget* control, QWidget* parent = nullptr);
 
   void setTexts(const QString& title, const QString& explanation);
   QString title() const;

@@ -46,12 +46,17 @@ enum class Icon {
   movie,
   videoCollection,
   people,
-  // The account page's tiles and status badge.
+  // The account, saved playlists and settings pages.
   checkCircle,
   verified,
   hub,
   timer,
   premium,
+  download,
+  signIn,
+  bin,
+  swap,
+  language,
   // The home screen's navigation row and action tiles.
   home,
   searchTile,

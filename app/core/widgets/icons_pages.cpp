@@ -103,6 +103,39 @@ bool paintPageIcon(QPainter& p, Icon icon, const QColor& color) {
       p.drawPolygon(star);
       return true;
     }
+    case Icon::download:
+      p.drawLine(QPointF(12, 3), QPointF(12, 15));
+      p.drawPolyline(QPolygonF({QPointF(7, 10.5), QPointF(12, 15.5), QPointF(17, 10.5)}));
+      p.drawLine(QPointF(5, 20.5), QPointF(19, 20.5));
+      return true;
+    case Icon::signIn:
+      // An arrow entering a door frame.
+      p.drawPolyline(QPolygonF({QPointF(13, 3.5), QPointF(19.5, 3.5), QPointF(19.5, 20.5), QPointF(13, 20.5)}));
+      p.drawLine(QPointF(3.5, 12), QPointF(14.5, 12));
+      p.drawPolyline(QPolygonF({QPointF(10.5, 8), QPointF(14.5, 12), QPointF(10.5, 16)}));
+      return true;
+    case Icon::bin:
+      p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+      p.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6.5)}));
+      p.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6.5)}));
+      p.drawLine(QPointF(10, 10.5), QPointF(10, 17));
+      p.drawLine(QPointF(14, 10.5), QPointF(14, 17));
+      return true;
+    case Icon::swap:
+      // Two arrows running opposite ways.
+      p.drawLine(QPointF(4, 8), QPointF(19, 8));
+      p.drawPolyline(QPolygonF({QPointF(15.5, 4.5), QPointF(19, 8), QPointF(15.5, 11.5)}));
+      p.drawLine(QPointF(20, 16), QPointF(5, 16));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 12.5), QPointF(5, 16), QPointF(8.5, 19.5)}));
+      return true;
+    case Icon::language:
+      // A globe: its rim, a meridian and two parallels.
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawEllipse(QPointF(12, 12), 4, 9);
+      p.drawLine(QPointF(3, 12), QPointF(21, 12));
+      p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
+      p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
+      return true;
     case Icon::people: {
       // Two people, head and shoulders.
       p.setPen(Qt::NoPen);

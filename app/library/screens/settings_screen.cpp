@@ -22,6 +22,7 @@
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
@@ -48,12 +49,13 @@ std::optional<QString> textOf(const Json& map, const char* first, const char* se
 }
 
 // A pill with the icon and the label in `color` on a tint of it.
-QPushButton* settingsActionButton(const QString& glyph, const QColor& color, int height) {
+QPushButton* settingsActionButton(Icon icon, const QColor& color, int height) {
   auto* button = new QPushButton;
   button->setObjectName(QStringLiteral("SettingsActionButton"));
   button->setCursor(Qt::PointingHandCursor);
   button->setFixedHeight(height);
-  button->setProperty("glyph", glyph);
+  button->setIcon(iconSet(icon, 18, color));
+  button->setIconSize(QSize(18, 18));
   QColor tint = color;
   tint.setAlphaF(0.16);
   button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2;"
@@ -92,6 +94,8 @@ SettingsScreen::SettingsScreen(AccountServices services, ScreenRoutes& routes, A
                      " font-size: 15px; padding: 6px 10px; }"
                      "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.1);"
                      " border-radius: 8px; }"));
+  aboutButton_->setIcon(iconSet(Icon::info, 16, Qt::white));
+  aboutButton_->setIconSize(QSize(16, 16));
   connect(aboutButton_, &QPushButton::clicked, this, &SettingsScreen::showAboutDialog);
   header_->addTrailing(aboutButton_);
   page->addWidget(header_);
@@ -205,17 +209,16 @@ void SettingsScreen::buildSections() {
   for (const QString& format : formats_) formatOptions.append({streamFormatLabel(format), format});
   formatRow_ = new ChoiceChipRow(formatOptions, liveStreamType_, accent_, kChipHeight,
                                  [this](const QString& v) { setLiveStreamType(v); });
-  deleteButton_ = settingsActionButton(QStringLiteral("✕"), kDeleteRed, 44);
+  deleteButton_ = settingsActionButton(Icon::bin, kDeleteRed, 44);
   connect(deleteButton_, &QPushButton::clicked, this, &SettingsScreen::deleteWatchHistory);
-  playlistButton_ = settingsActionButton(QStringLiteral("⇄"), accent_, 44);
+  playlistButton_ = settingsActionButton(Icon::swap, accent_, 44);
   connect(playlistButton_, &QPushButton::clicked, this, &SettingsScreen::openSavedPlaylists);
 
-  // Glyphs the shipped fonts cover (no emoji font is installed).
-  const std::pair<const char*, QWidget*> parts[] = {{"Aa", languageRow_}, {"⟳", refreshRow_},
-                                                    {"▶", playerRow_},    {"◉", formatRow_},
-                                                    {"◷", deleteButton_}, {"☰", playlistButton_}};
+  const std::pair<Icon, QWidget*> parts[] = {{Icon::language, languageRow_}, {Icon::sync, refreshRow_},
+                                             {Icon::playCircle, playerRow_},   {Icon::liveTv, formatRow_},
+                                             {Icon::history, deleteButton_},   {Icon::list, playlistButton_}};
   cards_.clear();
-  for (const auto& [glyph, control] : parts) {
+  for (const auto& [icon, control] : parts) {
     QWidget* holder = control;
     if (qobject_cast<QPushButton*>(control)) {
       holder = new QWidget;
@@ -225,7 +228,7 @@ void SettingsScreen::buildSections() {
       line->addStretch(1);
     }
     const QColor color = control == deleteButton_ ? kDeleteRed : accent_;
-    auto* card = new SettingsSectionCard(QString::fromUtf8(glyph), color, holder);
+    auto* card = new SettingsSectionCard(icon, color, holder);
     cards_.append(card);
     column->addWidget(card);
   }
@@ -238,7 +241,7 @@ void SettingsScreen::buildSections() {
 void SettingsScreen::retranslate() {
   const Translations t = texts();
   header_->title()->setText(t.settings());
-  aboutButton_->setText(QStringLiteral("ⓘ  ") + aboutText(isArabic()));
+  aboutButton_->setText(aboutText(isArabic()));
   if (!loading_) {
     // The chip labels come from the table too: the sections are made again in the new language.
     buildSections();
@@ -248,10 +251,8 @@ void SettingsScreen::retranslate() {
     cards_[3]->setTexts(t.liveStreamFormat(), t.chooseLiveStreamFormat());
     cards_[4]->setTexts(t.watchHistory(), t.deleteWatchHistorySubtitle());
     cards_[5]->setTexts(t.playlist(), t.changePlaylistSubtitle());
-    deleteButton_->setText(deleteButton_->property("glyph").toString() + QStringLiteral("  ") +
-                           t.deleteWatchHistory());
-    playlistButton_->setText(playlistButton_->property("glyph").toString() + QStringLiteral("  ") +
-                             t.changePlaylist());
+    deleteButton_->setText(t.deleteWatchHistory());
+    playlistButton_->setText(t.changePlaylist());
   }
 }
 
