@@ -26,6 +26,7 @@
 #include "player/widgets/video_view.h"
 #include "player/widgets/volume_control.h"
 #include "support/fake_clock.h"
+#include "support/painted_ink.h"
 
 namespace torvane {
 namespace {
@@ -261,6 +262,26 @@ TEST_F(LivePlayerTest, RightToLeftPutsTheGuideOnTheRightAndKeepsTheListAtTheRigh
   EXPECT_GT(box.center().x(), player->width() / 2);
   EXPECT_EQ(box.right(), player->width() - 1 - 20);
   EXPECT_EQ(player->channelListPanel()->geometry().right(), player->width() - 1 - 20);
+  // The channel's Latin name starts next to the back button, whose arrow points right.
+  QLabel* name = player->overlay()->nameLabel();
+  ASSERT_FALSE(name->text().isEmpty());
+  const QRect ink = test::inkOf(name).first;
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GT(ink.left(), name->width() / 2) << name->text().toStdString();
+  PlayerRoundButton* back = player->overlay()->backButton();
+  const QImage rightToLeft = back->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  back->setLayoutDirection(Qt::LeftToRight);
+  const QImage leftToRight = back->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const auto unlike = [](const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40;
+    }
+    return count;
+  };
+  // Up to the anti-aliasing of the disc's edge, the one is the other mirrored.
+  EXPECT_LT(unlike(rightToLeft, leftToRight.mirrored(true, false)), 10);
+  EXPECT_GT(unlike(rightToLeft, leftToRight), 40);
 }
 
 // ---- a user's clicks, then keys; the controls coming back ----

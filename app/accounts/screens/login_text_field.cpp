@@ -1,6 +1,5 @@
 #include "accounts/screens/login_text_field.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,7 +17,7 @@ LoginTextField::LoginTextField(const QString& label, int height, bool autofocus,
   label_->setStyleSheet(QStringLiteral("color: #B8B8B8; font-size: 13px; font-weight: 600;"));
   // A label aligns by its text's own direction, so the Latin "URL" would sit apart from the
   // others on a right-to-left form.
-  label_->setAlignment(pageStart(this));
+  keepAtPageStart(label_);
   input_ = new QLineEdit;
   input_->setObjectName(QStringLiteral("LoginInput"));
   input_->setClearButtonEnabled(false);
@@ -44,11 +43,6 @@ void LoginTextField::setLabel(const QString& label) {
 
 QString LoginTextField::label() const {
   return label_->text();
-}
-
-void LoginTextField::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LayoutDirectionChange) label_->setAlignment(pageStart(this));
-  QWidget::changeEvent(event);
 }
 
 void LoginTextField::setFieldHeight(int height) {

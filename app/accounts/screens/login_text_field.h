@@ -24,9 +24,6 @@ class LoginTextField : public QWidget {
   void setPassword(bool password);
   bool takesFocusOnOpen() const { return autofocus_; }
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   QLabel* label_;
   QLineEdit* input_;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/translations.h"
+#include "core/widgets/text_direction.h"
 #include "core/widgets/scroll_rail.h"
 #include "player/player_controls_logic.h"
 #include "player/screens/live_now_next_panel.h"
@@ -40,6 +41,7 @@ LivePlayerOverlay::LivePlayerOverlay(Actions actions, QWidget* parent)
   name_->setWordWrap(true);
   name_->setMaximumHeight(64);
   name_->setStyleSheet(QStringLiteral("color:white;font-size:24px;font-weight:900;background:transparent;"));
+  keepAtPageStart(name_);
   clock_ = new QLabel(this);
   clock_->setStyleSheet(
       QStringLiteral("color:rgba(255,255,255,179);font-size:18px;font-weight:700;background:transparent;"));

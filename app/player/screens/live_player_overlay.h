@@ -47,6 +47,7 @@ class LivePlayerOverlay : public QWidget {
 
   LiveNowNextPanel* nowNextPanel() const { return nowNext_; }
   PlayerRoundButton* backButton() const { return back_; }
+  QLabel* nameLabel() const { return name_; }
   PlayerRoundButton* helpButton() const { return help_; }
   PlayerRoundButton* previousButton() const { return previous_; }
   PlayerRoundButton* playButton() const { return play_; }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/translations.h"
+#include "core/widgets/text_direction.h"
 #include "player/widgets/player_round_button.h"
 
 namespace torvane {
@@ -28,6 +29,7 @@ OnDemandTopBar::OnDemandTopBar(int titleSize, std::function<void()> onBack, std:
   title_->setWordWrap(true);
   title_->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 2);
   title_->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+  keepAtPageStart(title_);
   subtitle_ = new QLabel(this);
   QFont s = subtitle_->font();
   s.setPixelSize(14);
@@ -37,6 +39,7 @@ OnDemandTopBar::OnDemandTopBar(int titleSize, std::function<void()> onBack, std:
   subtitle_->setMaximumHeight(QFontMetrics(s).lineSpacing() * 2 + 2);
   subtitle_->setStyleSheet(QStringLiteral("color:rgba(255,255,255,179);background:transparent;"));
   subtitle_->hide();
+  keepAtPageStart(subtitle_);
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);

@@ -40,8 +40,11 @@ void PlayerRoundButton::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor(255, 255, 255, 46), 1));
   p.setBrush(QColor(255, 255, 255, isDown() && active_ ? 70 : 36));
   p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  p.drawPixmap(QPoint((width() - iconSize_) / 2, (height() - iconSize_) / 2),
-               iconPixmap(icon_, iconSize_, Qt::white));
+  QPixmap picture = iconPixmap(icon_, iconSize_, Qt::white);
+  // A back arrow points the way the page reads from.
+  if ((icon_ == Icon::back || icon_ == Icon::vodBack) && layoutDirection() == Qt::RightToLeft)
+    picture = QPixmap::fromImage(picture.toImage().mirrored(true, false));
+  p.drawPixmap(QPoint((width() - iconSize_) / 2, (height() - iconSize_) / 2), picture);
 }
 
 bool PlayerRoundButton::hitButton(const QPoint& pos) const {
