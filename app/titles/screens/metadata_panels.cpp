@@ -14,7 +14,6 @@
 #include "core/widgets/highlight_panel.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
-#include "core/widgets/screen.h"
 #include "core/widgets/scroll_rail.h"
 #include "platform/async.h"
 #include "titles/metadata_client.h"
@@ -25,7 +24,6 @@
 #include "titles/screens/image_gallery.h"
 #include "titles/screens/metadata_attribution.h"
 #include "titles/screens/metadata_browse_screen.h"
-#include "titles/screens/more_info_sheet.h"
 
 namespace torvane {
 
@@ -174,27 +172,6 @@ GenreChips::GenreChips(const MetadataDetails& details, MetadataType type, bool c
     chips_ << chip;
     flow->addWidget(chip);
   }
-}
-
-// ---- MoreInfoButton ----
-
-MoreInfoButton::MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
-                               QWidget* parent)
-    : ChipButton(panelText(arabic, "More information", "معلومات إضافية"),
-                 iconSet(Icon::infoBold, 18, links.accent), compact, {}, parent) {
-  setObjectName(QStringLiteral("MoreInfoButton"));
-  setIconColor(links.accent);
-  setOnTap([this, details, links, arabic] {
-    // Over the page, not this chip: the page may make its chips again while the sheet is open.
-    QWidget* host = window();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-      if (qobject_cast<Screen*>(w)) {
-        host = w;
-        break;
-      }
-    }
-    (new MoreInfoSheet(details, links, arabic))->openOver(host);
-  });
 }
 
 // ---- MetadataInfoPanel ----

@@ -65,14 +65,6 @@ class GenreChips : public QWidget {
   QList<ChipButton*> chips_;
 };
 
-// "More information": opens the sheet with the record's facts, overview, panel and attribution.
-class MoreInfoButton : public ChipButton {
-  Q_OBJECT
-
- public:
-  MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
-                 QWidget* parent = nullptr);
-};
 
 // Labelled facts, the cast strip (cards with a numeric id open the person) and the photo strip
 // (photos open the gallery). Empty when there is nothing to show.

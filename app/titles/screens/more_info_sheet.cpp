@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "core/widgets/icons.h"
+#include "core/widgets/screen.h"
+#include "titles/metadata_panel_texts.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/metadata_attribution.h"
 
@@ -172,6 +174,25 @@ void MoreInfoSheet::keyPressEvent(QKeyEvent* event) {
 bool MoreInfoSheet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
   return QWidget::eventFilter(watched, event);
+}
+
+MoreInfoButton::MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
+                               QWidget* parent)
+    : ChipButton(panelText(arabic, "More information", "معلومات إضافية"),
+                 iconSet(Icon::infoBold, 18, links.accent), compact, {}, parent) {
+  setObjectName(QStringLiteral("MoreInfoButton"));
+  setIconColor(links.accent);
+  setOnTap([this, details, links, arabic] {
+    // Over the page, not this chip: the page may make its chips again while the sheet is open.
+    QWidget* host = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+      if (qobject_cast<Screen*>(w)) {
+        host = w;
+        break;
+      }
+    }
+    (new MoreInfoSheet(details, links, arabic))->openOver(host);
+  });
 }
 
 }  // namespace torvane

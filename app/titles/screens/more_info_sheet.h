@@ -58,4 +58,13 @@ class MoreInfoSheet : public QWidget {
   QPropertyAnimation* rise_;
 };
 
+// "More information": opens the sheet with the record's facts, overview, panel and attribution.
+class MoreInfoButton : public ChipButton {
+  Q_OBJECT
+
+ public:
+  MoreInfoButton(const MetadataDetails& details, bool compact, MetadataLinks links, bool arabic,
+                 QWidget* parent = nullptr);
+};
+
 }  // namespace torvane

@@ -19,6 +19,7 @@
 #include "titles/screens/continue_watching_dialog.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/flow_layout.h"
+#include "titles/screens/more_info_sheet.h"
 
 namespace torvane {
 

@@ -21,6 +21,7 @@
 #include "titles/metadata_view.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/flow_layout.h"
+#include "titles/screens/more_info_sheet.h"
 #include "titles/screens/season_strip.h"
 
 namespace torvane {
