@@ -21,6 +21,7 @@
 #include "core/screens/progress_spinner.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
 #include "library/widgets/search_header.h"
 #include "library/widgets/search_message_view.h"
@@ -76,21 +77,13 @@ SearchScreen::SearchScreen(QString initialQuery, SearchMediaFilter initialFilter
   connect(header_, &SearchHeader::clearRequested, this, &SearchScreen::clearQuery);
   connect(header_, &SearchHeader::filterChosen, this, &SearchScreen::setFilter);
 
-  body_ = new QStackedWidget;
-  spinnerPage_ = new QWidget;
-  auto* spinnerLayout = new QVBoxLayout(spinnerPage_);
-  spinner_ = new ProgressSpinner(40, 3, accent_);
-  spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-  body_->addWidget(spinnerPage_);
+  body_ = new PageBody(40, accent_);
+  spinnerPage_ = body_->spinnerPage();
+  spinner_ = body_->spinner();
   startView_ = new SearchStartView;
   body_->addWidget(startView_);
-  resultsScroll_ = new QScrollArea;
+  resultsScroll_ = makePageScrollArea(QStringLiteral("SearchResultsContent"));
   resultsScroll_->setObjectName(QStringLiteral("SearchResults"));
-  resultsScroll_->setWidgetResizable(true);
-  resultsScroll_->setFrameShape(QFrame::NoFrame);
-  resultsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  resultsScroll_->setStyleSheet(
-      QStringLiteral("QScrollArea, #SearchResultsContent { background: transparent; }"));
   resultsScroll_->viewport()->setAutoFillBackground(false);
   body_->addWidget(resultsScroll_);
   noResults_ = new SearchNoResultsView;

@@ -20,10 +20,11 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace torvane {
+
+class PageBody;
 
 class ArtworkImageCache;
 class PlayerRoutes;
@@ -125,7 +126,7 @@ class SearchScreen : public Screen {
 
   QVBoxLayout* page_;
   SearchHeader* header_;
-  QStackedWidget* body_;
+  PageBody* body_;
   QWidget* spinnerPage_;
   ProgressSpinner* spinner_;
   SearchStartView* startView_;
