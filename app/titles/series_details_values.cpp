@@ -146,8 +146,11 @@ void sortSeasons(QList<SeriesSeason>& seasons) {
   };
   const auto byText = [&](qsizetype a, qsizetype b) { return text(a) < text(b); };
   // Answers mostly list their seasons in order already: checking costs one pass, sorting more.
-  if (!std::is_sorted(whole.begin(), whole.end(), byValue)) std::sort(whole.begin(), whole.end(), byValue);
-  if (!std::is_sorted(other.begin(), other.end(), byText)) std::sort(other.begin(), other.end(), byText);
+  const bool wholeSorted = std::is_sorted(whole.begin(), whole.end(), byValue);
+  const bool otherSorted = std::is_sorted(other.begin(), other.end(), byText);
+  if ((wholeSorted && other.empty()) || (otherSorted && whole.empty())) return;
+  if (!wholeSorted) std::sort(whole.begin(), whole.end(), byValue);
+  if (!otherSorted) std::sort(other.begin(), other.end(), byText);
   QList<SeriesSeason> sorted;
   sorted.reserve(seasons.size());
   size_t w = 0;
@@ -203,6 +206,7 @@ QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const Episod
   // Where each group's season stands in `seasons`, once it has one.
   std::vector<qsizetype> seasonOf(size_t(episodes.size()), -1);
   QList<SeriesSeason> seasons;
+  seasons.reserve(episodes.size());  // a season a group at most
   for (const SeriesSeason& season : listed) {
     const qsizetype group = places.find(season.number);
     if (group < 0 || episodes.at(group).second.isEmpty()) continue;

@@ -37,6 +37,14 @@ struct SeriesSeason {
   bool operator==(const SeriesSeason&) const = default;
 };
 
+}  // namespace torvane
+
+// Lists of them grow by moving their bytes: an answer may hold tens of thousands.
+Q_DECLARE_TYPEINFO(torvane::SeriesEpisode, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(torvane::SeriesSeason, Q_RELOCATABLE_TYPE);
+
+namespace torvane {
+
 // Episodes by season key, in the order of the answer's `episodes` object.
 using EpisodesBySeason = QList<QPair<QString, QList<SeriesEpisode>>>;
 
