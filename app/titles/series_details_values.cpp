@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "titles/metadata_image_url.h"
@@ -174,7 +176,15 @@ std::optional<SeriesSeason> listedSeason(const std::optional<QString>& number, c
 
 EpisodeGroupIndex::EpisodeGroupIndex(const EpisodesBySeason& groups) : groups_(groups) {}
 
-size_t EpisodeGroupIndex::slotOf(size_t hash, QStringView key) const {
+namespace {
+
+quint32 keyHash(QStringView key) {
+  return quint32(qHash(key, QHashSeed::globalSeed()));
+}
+
+}  // namespace
+
+size_t EpisodeGroupIndex::slotOf(quint32 hash, QStringView key) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
@@ -184,10 +194,11 @@ size_t EpisodeGroupIndex::slotOf(size_t hash, QStringView key) const {
 
 qsizetype EpisodeGroupIndex::find(QStringView key) const {
   if (slots_.empty()) return -1;
-  return slots_[slotOf(qHash(key, QHashSeed::globalSeed()), key)].place;
+  return slots_[slotOf(keyHash(key), key)].place;
 }
 
 void EpisodeGroupIndex::add(qsizetype place) {
+  if (place > std::numeric_limits<qint32>::max()) throw std::length_error("too many episode groups");
   // Kept at most half full, so a search ends at an empty slot soon.
   if (size_t(count_ + 1) * 2 > slots_.size()) {
     std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
@@ -196,8 +207,8 @@ void EpisodeGroupIndex::add(qsizetype place) {
       if (slot.place >= 0) slots_[slotOf(slot.hash, groups_.at(slot.place).first)] = slot;
   }
   const QString& key = groups_.at(place).first;
-  const size_t hash = qHash(QStringView(key), QHashSeed::globalSeed());
-  slots_[slotOf(hash, key)] = {hash, place};
+  const quint32 hash = keyHash(key);
+  slots_[slotOf(hash, key)] = {hash, qint32(place)};
   ++count_;
 }
 
@@ -207,8 +218,12 @@ QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const Episod
   std::vector<qsizetype> seasonOf(size_t(episodes.size()), -1);
   QList<SeriesSeason> seasons;
   seasons.reserve(episodes.size());  // a season a group at most
-  for (const SeriesSeason& season : listed) {
-    const qsizetype group = places.find(season.number);
+  for (qsizetype entry = 0; entry < listed.size(); ++entry) {
+    const SeriesSeason& season = listed.at(entry);
+    // Answers mostly list their seasons in the order of their groups: that group is read first,
+    // next to the one before, where a lookup in the index would miss the cache.
+    const bool inPlace = entry < episodes.size() && episodes.at(entry).first == season.number;
+    const qsizetype group = inPlace ? entry : places.find(season.number);
     if (group < 0 || episodes.at(group).second.isEmpty()) continue;
     qsizetype& at = seasonOf[size_t(group)];
     if (at >= 0) {

@@ -90,11 +90,12 @@ class EpisodeGroupIndex {
   void add(qsizetype place);
 
  private:
+  // Small, so that more of the table stays in the cache.
   struct Slot {
-    size_t hash = 0;
-    qsizetype place = -1;
+    quint32 hash = 0;
+    qint32 place = -1;
   };
-  size_t slotOf(size_t hash, QStringView key) const;
+  size_t slotOf(quint32 hash, QStringView key) const;
 
   const EpisodesBySeason& groups_;
   std::vector<Slot> slots_;
