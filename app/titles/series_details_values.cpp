@@ -71,30 +71,49 @@ SeriesEpisode episodeFromFields(EpisodeFields fields, const QString& seasonKey) 
   return e;
 }
 
+EpisodeFields::Slot EpisodeFields::slot(std::string_view key, bool ofInfo) {
+  if (ofInfo) {
+    if (key == "duration") return {&duration};
+    if (key == "plot") return {&plot};
+    if (key == "air_date") return {&airDate};
+    if (key == "movie_image") return {&images[infoMovieImage], true};
+    if (key == "cover_big") return {&images[infoCoverBig], true};
+    if (key == "cover") return {&images[infoCover], true};
+    return {};
+  }
+  if (key == "id") return {&id};
+  if (key == "title") return {&title};
+  if (key == "container_extension") return {&containerExtension};
+  if (key == "episode_num") return {&episodeNum};
+  if (key == "episode") return {&episode};
+  if (key == "movie_image") return {&images[movieImage], true};
+  if (key == "cover") return {&images[cover], true};
+  if (key == "stream_icon") return {&images[streamIcon], true};
+  return {};
+}
+
+void EpisodeFields::clearInfo() {
+  for (std::optional<QString>* text : {&duration, &plot, &airDate, &images[infoMovieImage], &images[infoCoverBig],
+                                       &images[infoCover]})
+    text->reset();
+}
+
 SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
   EpisodeFields f;
-  const auto read = [](const Json& object, const char* key, std::optional<QString>& text) {
-    text = jsonText(member(object, key));
+  const auto read = [&f](const Json& object, bool ofInfo) {
+    if (!object.is_object()) return;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const EpisodeFields::Slot slot = f.slot(it.key(), ofInfo);
+      if (!slot.text) continue;
+      if (!slot.textOnly) {
+        *slot.text = jsonText(it.value());
+      } else if (it.value().is_string()) {
+        *slot.text = toQString(it.value().get_ref<const std::string&>());
+      }
+    }
   };
-  const auto readImage = [](const Json& object, const char* key, std::optional<QString>& text) {
-    const Json& value = member(object, key);
-    if (value.is_string()) text = toQString(value.get_ref<const std::string&>());
-  };
-  read(episode, "id", f.id);
-  read(episode, "title", f.title);
-  read(episode, "container_extension", f.containerExtension);
-  read(episode, "episode_num", f.episodeNum);
-  read(episode, "episode", f.episode);
-  readImage(episode, "movie_image", f.images[EpisodeFields::movieImage]);
-  readImage(episode, "cover", f.images[EpisodeFields::cover]);
-  readImage(episode, "stream_icon", f.images[EpisodeFields::streamIcon]);
-  const Json& info = member(episode, "info");
-  read(info, "duration", f.duration);
-  read(info, "plot", f.plot);
-  read(info, "air_date", f.airDate);
-  readImage(info, "movie_image", f.images[EpisodeFields::infoMovieImage]);
-  readImage(info, "cover_big", f.images[EpisodeFields::infoCoverBig]);
-  readImage(info, "cover", f.images[EpisodeFields::infoCover]);
+  read(episode, false);
+  read(member(episode, "info"), true);
   return episodeFromFields(std::move(f), seasonKey);
 }
 

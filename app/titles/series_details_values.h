@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/sery.h"
@@ -71,6 +72,16 @@ struct EpisodeFields {
   std::optional<QString> id, title, containerExtension, episodeNum, episode;
   std::optional<QString> duration, plot, airDate;
   std::array<std::optional<QString>, imageCount> images;  // in the order they are tried
+
+  // Where the text of a member of the episode (or, `ofInfo`, of its `info`) goes; none for the
+  // members the page does not read and for `info` itself. `textOnly`: only a text counts.
+  struct Slot {
+    std::optional<QString>* text = nullptr;
+    bool textOnly = false;
+  };
+  Slot slot(std::string_view key, bool ofInfo);
+  // Forgets what an earlier `info` gave.
+  void clearInfo();
 };
 SeriesEpisode episodeFromFields(EpisodeFields fields, const QString& seasonKey);
 SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey);

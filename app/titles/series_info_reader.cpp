@@ -61,36 +61,19 @@ bool readListedSeasons(ondemand::value value, QList<SeriesSeason>& listed) {
   });
 }
 
-// The members of `info` the page reads; a later `info` replaces an earlier one whole.
-bool readEpisodeInfo(ondemand::value value, EpisodeFields& f) {
-  f.duration.reset();
-  f.plot.reset();
-  f.airDate.reset();
-  for (auto image : {EpisodeFields::infoMovieImage, EpisodeFields::infoCoverBig, EpisodeFields::infoCover})
-    f.images[image].reset();
-  bool isObject = false;
-  return forEachJsonMember(value, isObject, [&f](std::string_view key, ondemand::value member) {
-    if (key == "duration") return readText(member, f.duration);
-    if (key == "plot") return readText(member, f.plot);
-    if (key == "air_date") return readText(member, f.airDate);
-    if (key == "movie_image") return readImage(member, f.images[EpisodeFields::infoMovieImage]);
-    if (key == "cover_big") return readImage(member, f.images[EpisodeFields::infoCoverBig]);
-    if (key == "cover") return readImage(member, f.images[EpisodeFields::infoCover]);
-    return skipJsonValue(member);
+// The members of an episode (or, `ofInfo`, of its `info`) that the page reads; a later `info`
+// replaces an earlier one whole.
+bool readEpisodeMembers(ondemand::value value, EpisodeFields& f, bool ofInfo, bool& isObject) {
+  return forEachJsonMember(value, isObject, [&f, ofInfo](std::string_view key, ondemand::value member) {
+    if (!ofInfo && key == "info") {
+      f.clearInfo();
+      bool infoIsObject = false;
+      return readEpisodeMembers(member, f, true, infoIsObject);
+    }
+    const EpisodeFields::Slot slot = f.slot(key, ofInfo);
+    if (!slot.text) return skipJsonValue(member);
+    return slot.textOnly ? readImage(member, *slot.text) : readText(member, *slot.text);
   });
-}
-
-bool readEpisodeMember(std::string_view key, ondemand::value member, EpisodeFields& f) {
-  if (key == "id") return readText(member, f.id);
-  if (key == "title") return readText(member, f.title);
-  if (key == "container_extension") return readText(member, f.containerExtension);
-  if (key == "episode_num") return readText(member, f.episodeNum);
-  if (key == "episode") return readText(member, f.episode);
-  if (key == "movie_image") return readImage(member, f.images[EpisodeFields::movieImage]);
-  if (key == "cover") return readImage(member, f.images[EpisodeFields::cover]);
-  if (key == "stream_icon") return readImage(member, f.images[EpisodeFields::streamIcon]);
-  if (key == "info") return readEpisodeInfo(member, f);
-  return skipJsonValue(member);
 }
 
 // The groups of `episodes` in their order, empty ones too (a key given twice keeps its first place
@@ -105,10 +88,7 @@ bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups, std::opt
     const bool read = forEachElement(list, [&](ondemand::value element) {
       EpisodeFields fields;
       bool isEpisode = false;
-      const bool readOne = forEachJsonMember(element, isEpisode, [&fields](std::string_view name, ondemand::value member) {
-        return readEpisodeMember(name, member, fields);
-      });
-      if (!readOne) return false;
+      if (!readEpisodeMembers(element, fields, false, isEpisode)) return false;
       if (!isEpisode) return true;
       SeriesEpisode episode = episodeFromFields(std::move(fields), key);
       if (!episode.id.isEmpty()) episodes.push_back(std::move(episode));
