@@ -333,6 +333,9 @@ void SeriesDetailsScreen::applyLayout() {
 
 void SeriesDetailsScreen::refresh() {
   const Translations t = texts();
+  // The page paints every pixel over its background colour: nothing under it is painted first,
+  // which spares each repaint a fill of the whole window.
+  setAttribute(Qt::WA_OpaquePaintEvent, backgroundColor().alpha() == 255);
   applyLayout();
   setHeaderTitle(t.seriesDetails(), sizes_.headerTitleSize);
   poster_->setUrl(values_.coverUrl);
