@@ -355,15 +355,8 @@ bool skipJsonValue(ondemand::value value) {
         return skipJsonValue(member);
       });
     }
-    case ondemand::json_type::array: {
-      ondemand::array array;
-      if (value.get_array().get(array) != simdjson::SUCCESS) return false;
-      for (auto element : array) {
-        ondemand::value item;
-        if (element.get(item) != simdjson::SUCCESS || !skipJsonValue(item)) return false;
-      }
-      return true;
-    }
+    case ondemand::json_type::array:
+      return forEachJsonElement(value, [](ondemand::value element) { return skipJsonValue(element); });
     case ondemand::json_type::string: {
       std::string_view text;
       return value.get_string().get(text) == simdjson::SUCCESS;

@@ -61,4 +61,20 @@ bool forEachJsonMember(simdjson::ondemand::value value, bool& isObject, Read&& r
   return true;
 }
 
+// Calls read(element) for each element when `value` is a list; any other value is only checked.
+// False for malformed text or when read fails.
+template <typename Read>
+bool forEachJsonElement(simdjson::ondemand::value value, Read&& read) {
+  simdjson::ondemand::json_type type;
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
+  if (type != simdjson::ondemand::json_type::array) return skipJsonValue(value);
+  simdjson::ondemand::array array;
+  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+  for (auto element : array) {
+    simdjson::ondemand::value item;
+    if (element.get(item) != simdjson::SUCCESS || !read(item)) return false;
+  }
+  return true;
+}
+
 }  // namespace torvane

@@ -13,23 +13,6 @@ namespace {
 
 namespace ondemand = simdjson::ondemand;
 
-// Calls read(element) for each element when `value` is a list; any other value is only checked.
-template <typename Read>
-bool forEachElement(ondemand::value value, Read&& read) {
-  ondemand::json_type type;
-  if (value.type().get(type) != simdjson::SUCCESS) return false;
-  if (type != ondemand::json_type::array) {
-    return skipJsonValue(value);
-  }
-  ondemand::array array;
-  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
-  for (auto element : array) {
-    ondemand::value item;
-    if (element.get(item) != simdjson::SUCCESS || !read(item)) return false;
-  }
-  return true;
-}
-
 // jsonText of a member into `text`; an image member only when it is a text.
 bool readText(ondemand::value value, std::optional<QString>& text) {
   ondemand::json_type type;
@@ -45,7 +28,7 @@ bool readImage(ondemand::value value, std::optional<QString>& text) {
 
 bool readListedSeasons(ondemand::value value, QList<SeriesSeason>& listed) {
   listed.clear();
-  return forEachElement(value, [&](ondemand::value entry) {
+  return forEachJsonElement(value, [&](ondemand::value entry) {
     std::optional<QString> number, season, name;
     bool isObject = false;
     const bool read = forEachJsonMember(entry, isObject, [&](std::string_view key, ondemand::value member) {
@@ -85,7 +68,7 @@ bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups, std::opt
   return forEachJsonMember(value, isObject, [&](std::string_view keyText, ondemand::value list) {
     const QString key = QString::fromUtf8(keyText.data(), qsizetype(keyText.size()));
     QList<SeriesEpisode> episodes;
-    const bool read = forEachElement(list, [&](ondemand::value element) {
+    const bool read = forEachJsonElement(list, [&](ondemand::value element) {
       EpisodeFields fields;
       bool isEpisode = false;
       if (!readEpisodeMembers(element, fields, false, isEpisode)) return false;
