@@ -64,6 +64,9 @@ bool isFetchableUrl(const QUrl& url) {
   return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+constexpr qint64 kReadStepBytes = 256 * 1024;
+constexpr qint64 kReservedBodyBytes = 64 * 1024 * 1024;
+
 // Errors for which Qt still hands over a complete HTTP answer (4xx/5xx bodies).
 bool isHttpStatusError(QNetworkReply::NetworkError error) {
   const int code = static_cast<int>(error);
@@ -174,22 +177,31 @@ class Exchange : public QObject {
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > settings_.maxBytes) {
       fail(makeError(HttpError::Kind::tooLarge, QStringLiteral("answer larger than allowed"), status()));
+    } else if (length.isValid() && !onChunk_ && body_.isEmpty()) {
+      // Room for the announced body, so that it is not copied as it grows; only up to a bound,
+      // since the length is the server's word.
+      body_.reserve(qsizetype(std::clamp<qint64>(length.toLongLong(), 0, kReservedBodyBytes)));
     }
   }
 
   void readAvailable() {
     if (failure_ || stopped_ || !reply_) return;
-    const QByteArray chunk = reply_->readAll();
-    if (chunk.isEmpty()) return;
-    received_ += chunk.size();
+    const qint64 available = reply_->bytesAvailable();
+    if (available <= 0) return;
+    received_ += available;
     if (received_ > settings_.maxBytes) {
       fail(makeError(HttpError::Kind::tooLarge, QStringLiteral("answer larger than allowed"), status()));
       return;
     }
     if (!onChunk_) {
-      body_.append(chunk);
+      // Straight onto the end of the body: a chunk of its own copied into the body cost the UI
+      // thread tens of milliseconds on an answer of a few megabytes.
+      const qsizetype at = body_.size();
+      body_.resize(at + available);
+      body_.resize(at + std::max<qint64>(0, reply_->read(body_.data() + at, available)));
       return;
     }
+    const QByteArray chunk = reply_->read(available);
     bool more = false;
     try {
       more = onChunk_(chunk);
@@ -330,6 +342,10 @@ QCoro::Task<HttpResponse> runRequest(HttpClientOptions options, CancelToken clos
   guard.exchange = new Exchange(settings, std::move(onChunk));
   guard.reply = HttpClient::threadManager().get(qrequest);
   QNetworkReply* reply = guard.reply;
+  // Qt reads a reply's socket on this thread, as much as has arrived at once: a few megabytes
+  // from a fast server held the UI thread for tens of milliseconds. In steps of this size the
+  // answer arrives over many short events; every step is taken out by readyRead.
+  reply->setReadBufferSize(kReadStepBytes);
   Exchange* exchange = guard.exchange;
   exchange->attach(reply, request.cancel, closed);
 

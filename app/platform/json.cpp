@@ -345,30 +345,44 @@ bool readJsonValue(ondemand::value value, Json& out) {
   return readValue(value, out, pending);
 }
 
-bool readJsonMembers(ondemand::value value, std::span<const std::string_view> keys, std::span<Json> values,
-                     bool& isObject) {
-  for (Json& v : values) v = nullptr;
+bool skipJsonValue(ondemand::value value) {
   ondemand::json_type type;
   if (value.type().get(type) != simdjson::SUCCESS) return false;
-  isObject = type == ondemand::json_type::object;
+  switch (type) {
+    case ondemand::json_type::object: {
+      bool isObject = false;
+      return forEachJsonMember(value, isObject, [](std::string_view, ondemand::value member) {
+        return skipJsonValue(member);
+      });
+    }
+    case ondemand::json_type::array:
+      return forEachJsonElement(value, [](ondemand::value element) { return skipJsonValue(element); });
+    case ondemand::json_type::string: {
+      std::string_view text;
+      return value.get_string().get(text) == simdjson::SUCCESS;
+    }
+    default: {
+      // Scalars hold no text of their own, so reading one allocates nothing.
+      Json scalar;
+      Members pending;
+      return readValue(value, scalar, pending);
+    }
+  }
+}
+
+bool readJsonText(ondemand::value value, std::optional<QString>& text, ondemand::json_type& type) {
+  text.reset();
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
+  if (type == ondemand::json_type::string) {
+    std::string_view utf8;
+    if (value.get_string().get(utf8) != simdjson::SUCCESS) return false;
+    text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return true;
+  }
+  Json tree;
   Members pending;
-  if (!isObject) {
-    Json ignored;
-    return readValue(value, ignored, pending);
-  }
-  ondemand::object object;
-  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
-  for (auto field : object) {
-    std::string_view key;
-    ondemand::value member;
-    if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(member) != simdjson::SUCCESS)
-      return false;
-    const auto wanted = std::find(keys.begin(), keys.end(), key);
-    Json ignored;
-    Json& out = wanted == keys.end() ? ignored : values[size_t(wanted - keys.begin())];
-    out = nullptr;
-    if (!readValue(member, out, pending)) return false;
-  }
+  if (!readValue(value, tree, pending)) return false;
+  text = jsonText(tree);
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <optional>
 #include <simdjson.h>
-#include <span>
 #include <string_view>
 
 #include "platform/json.h"
@@ -35,11 +34,47 @@ class JsonStream {
 // One value into a Json tree, as parseJson reads it; false for malformed text. A member's key is
 // read with `unescaped_key()` before its value.
 bool readJsonValue(simdjson::ondemand::value value, Json& out);
-// Reads an object without a tree of it: the value of each of `keys` into the same place of
-// `values` (the last one of a key given twice; null when absent), every other member only checked.
-// `isObject` tells whether the value was an object; any other value is only checked. False for
-// malformed text.
-bool readJsonMembers(simdjson::ondemand::value value, std::span<const std::string_view> keys,
-                     std::span<Json> values, bool& isObject);
+// Checks one value as parseJson would without keeping it; false for malformed text.
+bool skipJsonValue(simdjson::ondemand::value value);
+// jsonText of one value, read without a tree where it is not a list or an object (empty for
+// null); `type` tells what the value was. False for malformed text.
+bool readJsonText(simdjson::ondemand::value value, std::optional<QString>& text,
+                  simdjson::ondemand::json_type& type);
+// Calls read(key, value) for each member when `value` is an object, giving it the unescaped key
+// (a view valid while the stream lives); read must read or skip the value. Any other value is
+// only checked. `isObject` tells which it was; false for malformed text or when read fails.
+template <typename Read>
+bool forEachJsonMember(simdjson::ondemand::value value, bool& isObject, Read&& read) {
+  simdjson::ondemand::json_type type;
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
+  isObject = type == simdjson::ondemand::json_type::object;
+  if (!isObject) return skipJsonValue(value);
+  simdjson::ondemand::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+  for (auto field : object) {
+    std::string_view key;
+    simdjson::ondemand::value member;
+    if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(member) != simdjson::SUCCESS ||
+        !read(key, member))
+      return false;
+  }
+  return true;
+}
+
+// Calls read(element) for each element when `value` is a list; any other value is only checked.
+// False for malformed text or when read fails.
+template <typename Read>
+bool forEachJsonElement(simdjson::ondemand::value value, Read&& read) {
+  simdjson::ondemand::json_type type;
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
+  if (type != simdjson::ondemand::json_type::array) return skipJsonValue(value);
+  simdjson::ondemand::array array;
+  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+  for (auto element : array) {
+    simdjson::ondemand::value item;
+    if (element.get(item) != simdjson::SUCCESS || !read(item)) return false;
+  }
+  return true;
+}
 
 }  // namespace torvane

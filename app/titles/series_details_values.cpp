@@ -1,10 +1,12 @@
 #include "titles/series_details_values.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "titles/metadata_image_url.h"
@@ -44,32 +46,23 @@ bool isUsableImageUrl(const QString& url) {
   return !trimmed.isEmpty() && trimmed.compare(QStringLiteral("null"), Qt::CaseInsensitive) != 0;
 }
 
-SeriesEpisode episodeFromMembers(const EpisodeMembers& members, const QString& seasonKey) {
-  static const Json null;
-  const auto at = [&members](EpisodeMember name) -> const Json& {
-    const Json* value = members[size_t(name)];
-    return value ? *value : null;
-  };
-  const auto text = [&at](EpisodeMember name) { return jsonText(at(name)).value_or(QString()).trimmed(); };
-  const Json& info = objectOrEmpty(at(EpisodeMember::info));
+SeriesEpisode episodeFromFields(EpisodeFields fields, const QString& seasonKey) {
+  const auto text = [](std::optional<QString>& value) { return std::move(value).value_or(QString()).trimmed(); };
   SeriesEpisode e;
   e.seasonKey = seasonKey;
-  const QString number = text(EpisodeMember::episodeNum);
-  e.episodeNumber = number.isEmpty() ? text(EpisodeMember::episode) : number;
-  e.id = text(EpisodeMember::id);
-  const QString title = text(EpisodeMember::title);
+  const QString number = text(fields.episodeNum);
+  e.episodeNumber = number.isEmpty() ? text(fields.episode) : number;
+  e.id = text(fields.id);
+  const QString title = text(fields.title);
   e.title = title.isEmpty() ? QStringLiteral("Episode ") + e.episodeNumber : title;
-  const QString extension = text(EpisodeMember::containerExtension);
+  const QString extension = text(fields.containerExtension);
   e.containerExtension = extension.isEmpty() ? QStringLiteral("mp4") : extension;
-  e.duration = trimmedText(info, "duration");
-  e.plot = trimmedText(info, "plot");
-  e.airDate = trimmedText(info, "air_date");
-  const Json* candidates[] = {&member(info, "movie_image"),         &member(info, "cover_big"),
-                              &member(info, "cover"),               &at(EpisodeMember::movieImage),
-                              &at(EpisodeMember::cover),            &at(EpisodeMember::streamIcon)};
-  for (const Json* value : candidates) {
-    if (!value->is_string()) continue;  // values that are not texts are passed over
-    const QString url = toQString(value->get_ref<const std::string&>()).trimmed();
+  e.duration = text(fields.duration);
+  e.plot = text(fields.plot);
+  e.airDate = text(fields.airDate);
+  for (std::optional<QString>& image : fields.images) {
+    if (!image) continue;
+    const QString url = text(image);
     if (isUsableImageUrl(url)) {
       e.imageUrl = url;
       break;
@@ -78,15 +71,50 @@ SeriesEpisode episodeFromMembers(const EpisodeMembers& members, const QString& s
   return e;
 }
 
-SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
-  EpisodeMembers members{};
-  if (episode.is_object()) {
-    for (size_t i = 0; i < members.size(); ++i) {
-      const auto it = episode.find(kEpisodeMemberNames[i]);
-      if (it != episode.end()) members[i] = &*it;
-    }
+EpisodeFields::Slot EpisodeFields::slot(std::string_view key, bool ofInfo) {
+  if (ofInfo) {
+    if (key == "duration") return {&duration};
+    if (key == "plot") return {&plot};
+    if (key == "air_date") return {&airDate};
+    if (key == "movie_image") return {&images[infoMovieImage], true};
+    if (key == "cover_big") return {&images[infoCoverBig], true};
+    if (key == "cover") return {&images[infoCover], true};
+    return {};
   }
-  return episodeFromMembers(members, seasonKey);
+  if (key == "id") return {&id};
+  if (key == "title") return {&title};
+  if (key == "container_extension") return {&containerExtension};
+  if (key == "episode_num") return {&episodeNum};
+  if (key == "episode") return {&episode};
+  if (key == "movie_image") return {&images[movieImage], true};
+  if (key == "cover") return {&images[cover], true};
+  if (key == "stream_icon") return {&images[streamIcon], true};
+  return {};
+}
+
+void EpisodeFields::clearInfo() {
+  for (std::optional<QString>* text : {&duration, &plot, &airDate, &images[infoMovieImage], &images[infoCoverBig],
+                                       &images[infoCover]})
+    text->reset();
+}
+
+SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey) {
+  EpisodeFields f;
+  const auto read = [&f](const Json& object, bool ofInfo) {
+    if (!object.is_object()) return;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const EpisodeFields::Slot slot = f.slot(it.key(), ofInfo);
+      if (!slot.text) continue;
+      if (!slot.textOnly) {
+        *slot.text = jsonText(it.value());
+      } else if (it.value().is_string()) {
+        *slot.text = toQString(it.value().get_ref<const std::string&>());
+      }
+    }
+  };
+  read(episode, false);
+  read(member(episode, "info"), true);
+  return episodeFromFields(std::move(f), seasonKey);
 }
 
 EpisodesBySeason parseSeasonEpisodes(const Json& groups) {
@@ -134,10 +162,16 @@ void sortSeasons(QList<SeriesSeason>& seasons) {
     }
   }
   const auto text = [&seasons](qsizetype i) -> const QString& { return seasons.at(i).number; };
-  std::sort(whole.begin(), whole.end(), [&](const Whole& a, const Whole& b) {
+  const auto byValue = [&](const Whole& a, const Whole& b) {
     return a.value != b.value ? a.value < b.value : text(a.at) < text(b.at);
-  });
-  std::sort(other.begin(), other.end(), [&](qsizetype a, qsizetype b) { return text(a) < text(b); });
+  };
+  const auto byText = [&](qsizetype a, qsizetype b) { return text(a) < text(b); };
+  // Answers mostly list their seasons in order already: checking costs one pass, sorting more.
+  const bool wholeSorted = std::is_sorted(whole.begin(), whole.end(), byValue);
+  const bool otherSorted = std::is_sorted(other.begin(), other.end(), byText);
+  if ((wholeSorted && other.empty()) || (otherSorted && whole.empty())) return;
+  if (!wholeSorted) std::sort(whole.begin(), whole.end(), byValue);
+  if (!otherSorted) std::sort(other.begin(), other.end(), byText);
   QList<SeriesSeason> sorted;
   sorted.reserve(seasons.size());
   size_t w = 0;
@@ -150,21 +184,65 @@ void sortSeasons(QList<SeriesSeason>& seasons) {
   seasons = std::move(sorted);
 }
 
-std::optional<SeriesSeason> listedSeason(const Json& number, const Json& season, const Json& name) {
-  const auto text = [](const Json& value) { return jsonText(value).value_or(QString()).trimmed(); };
+std::optional<SeriesSeason> listedSeason(const std::optional<QString>& number, const std::optional<QString>& season,
+                                         const std::optional<QString>& name) {
+  const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()).trimmed(); };
   QString key = text(number);
   if (key.isEmpty()) key = text(season);
   if (key.isEmpty()) return std::nullopt;
   return SeriesSeason{text(name), key};
 }
 
+EpisodeGroupIndex::EpisodeGroupIndex(const EpisodesBySeason& groups) : groups_(groups) {}
+
+namespace {
+
+quint32 keyHash(QStringView key) {
+  return quint32(qHash(key, QHashSeed::globalSeed()));
+}
+
+}  // namespace
+
+size_t EpisodeGroupIndex::slotOf(quint32 hash, QStringView key) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.place < 0 || (slot.hash == hash && groups_.at(slot.place).first == key)) return i;
+  }
+}
+
+qsizetype EpisodeGroupIndex::find(QStringView key) const {
+  if (slots_.empty()) return -1;
+  return slots_[slotOf(keyHash(key), key)].place;
+}
+
+void EpisodeGroupIndex::add(qsizetype place) {
+  if (place > std::numeric_limits<qint32>::max()) throw std::length_error("too many episode groups");
+  // Kept at most half full, so a search ends at an empty slot soon.
+  if (size_t(count_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.place >= 0) slots_[slotOf(slot.hash, groups_.at(slot.place).first)] = slot;
+  }
+  const QString& key = groups_.at(place).first;
+  const quint32 hash = keyHash(key);
+  slots_[slotOf(hash, key)] = {hash, qint32(place)};
+  ++count_;
+}
+
 QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,
-                                 const QHash<QString, qsizetype>& places) {
+                                 const EpisodeGroupIndex& places) {
   // Where each group's season stands in `seasons`, once it has one.
   std::vector<qsizetype> seasonOf(size_t(episodes.size()), -1);
   QList<SeriesSeason> seasons;
-  for (const SeriesSeason& season : listed) {
-    const qsizetype group = places.value(season.number, -1);
+  seasons.reserve(episodes.size());  // a season a group at most
+  for (qsizetype entry = 0; entry < listed.size(); ++entry) {
+    const SeriesSeason& season = listed.at(entry);
+    // Answers mostly list their seasons in the order of their groups: that group is read first,
+    // next to the one before, where a lookup in the index would miss the cache.
+    const bool inPlace = entry < episodes.size() && episodes.at(entry).first == season.number;
+    const qsizetype group = inPlace ? entry : places.find(season.number);
     if (group < 0 || episodes.at(group).second.isEmpty()) continue;
     qsizetype& at = seasonOf[size_t(group)];
     if (at >= 0) {
@@ -188,13 +266,13 @@ QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeas
   if (seasonEntries.is_array()) {
     for (const Json& entry : seasonEntries) {
       if (!entry.is_object()) continue;
-      if (auto season = listedSeason(member(entry, "season_number"), member(entry, "season"), member(entry, "name")))
+      if (auto season = listedSeason(jsonText(member(entry, "season_number")), jsonText(member(entry, "season")),
+                                     jsonText(member(entry, "name"))))
         listed.push_back(std::move(*season));
     }
   }
-  QHash<QString, qsizetype> places;
-  places.reserve(episodes.size());
-  for (qsizetype group = 0; group < episodes.size(); ++group) places.insert(episodes.at(group).first, group);
+  EpisodeGroupIndex places(episodes);
+  for (qsizetype group = 0; group < episodes.size(); ++group) places.add(group);
   return buildSeasons(listed, episodes, places);
 }
 

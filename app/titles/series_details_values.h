@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
 #include <array>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/sery.h"
 #include "platform/json.h"
@@ -37,6 +38,14 @@ struct SeriesSeason {
   bool operator==(const SeriesSeason&) const = default;
 };
 
+}  // namespace torvane
+
+// Lists of them grow by moving their bytes: an answer may hold tens of thousands.
+Q_DECLARE_TYPEINFO(torvane::SeriesEpisode, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(torvane::SeriesSeason, Q_RELOCATABLE_TYPE);
+
+namespace torvane {
+
 // Episodes by season key, in the order of the answer's `episodes` object.
 using EpisodesBySeason = QList<QPair<QString, QList<SeriesEpisode>>>;
 
@@ -56,26 +65,61 @@ struct SeriesDetailsValues {
 // A usable image address: non-empty and not "null" in any letter case.
 bool isUsableImageUrl(const QString& url);
 
-// The members of an episode object that the page reads, named in kEpisodeMemberNames' order.
-enum class EpisodeMember { id, title, containerExtension, episodeNum, episode, movieImage, cover, streamIcon, info, count };
-inline constexpr std::array<const char*, size_t(EpisodeMember::count)> kEpisodeMemberNames = {
-    "id", "title", "container_extension", "episode_num", "episode", "movie_image", "cover", "stream_icon", "info"};
-// Each member's value, null where the episode has none.
-using EpisodeMembers = std::array<const Json*, size_t(EpisodeMember::count)>;
-SeriesEpisode episodeFromMembers(const EpisodeMembers& members, const QString& seasonKey);
+// What the page reads of an episode object: jsonText of each member (null where absent or null),
+// those of `info` when it is an object, and the image members only where they are texts.
+struct EpisodeFields {
+  enum Image { infoMovieImage, infoCoverBig, infoCover, movieImage, cover, streamIcon, imageCount };
+  std::optional<QString> id, title, containerExtension, episodeNum, episode;
+  std::optional<QString> duration, plot, airDate;
+  std::array<std::optional<QString>, imageCount> images;  // in the order they are tried
+
+  // Where the text of a member of the episode (or, `ofInfo`, of its `info`) goes; none for the
+  // members the page does not read and for `info` itself. `textOnly`: only a text counts.
+  struct Slot {
+    std::optional<QString>* text = nullptr;
+    bool textOnly = false;
+  };
+  Slot slot(std::string_view key, bool ofInfo);
+  // Forgets what an earlier `info` gave.
+  void clearInfo();
+};
+SeriesEpisode episodeFromFields(EpisodeFields fields, const QString& seasonKey);
 SeriesEpisode parseEpisode(const Json& episode, const QString& seasonKey);
 // Every group of `episodes` (an object) in its order; groups left without episodes are dropped.
 EpisodesBySeason parseSeasonEpisodes(const Json& groups);
 // The seasons that have episodes: listed ones first by number, then unnamed ones for the other
 // keys, in the order of sortSeasons.
 QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes);
+// Each key's group in an EpisodesBySeason, for answers of tens of thousands of groups: one flat
+// table of places with their hashes, grown by doubling, whose keys are those of the groups.
+class EpisodeGroupIndex {
+ public:
+  explicit EpisodeGroupIndex(const EpisodesBySeason& groups);
+  // The place of the group of `key`, or -1.
+  qsizetype find(QStringView key) const;
+  // Indexes groups[place], whose key is not indexed yet.
+  void add(qsizetype place);
+
+ private:
+  // Small, so that more of the table stays in the cache.
+  struct Slot {
+    quint32 hash = 0;
+    qint32 place = -1;
+  };
+  size_t slotOf(quint32 hash, QStringView key) const;
+
+  const EpisodesBySeason& groups_;
+  std::vector<Slot> slots_;
+  qsizetype count_ = 0;
+};
 // The same from the entries of `seasons` already read, in their order, over episode groups (empty
-// ones too) whose places are known: `places` maps each key to its group in `episodes`.
+// ones too) indexed by `places`.
 QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,
-                                 const QHash<QString, qsizetype>& places);
-// An entry of `seasons` from its `season_number`, `season` and `name` members (null when absent);
-// empty when it has no number.
-std::optional<SeriesSeason> listedSeason(const Json& number, const Json& season, const Json& name);
+                                 const EpisodeGroupIndex& places);
+// An entry of `seasons` from jsonText of its `season_number`, `season` and `name` members (null
+// when absent); empty when it has no number.
+std::optional<SeriesSeason> listedSeason(const std::optional<QString>& number, const std::optional<QString>& season,
+                                         const std::optional<QString>& name);
 // By value when both numbers are whole numbers (equal values by text), else by text.
 bool compareSeasonNumbers(const QString& a, const QString& b);
 // Seasons in compareSeasonNumbers' order wherever that orders them consistently; one order for any

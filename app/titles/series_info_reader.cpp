@@ -13,84 +13,79 @@ namespace {
 
 namespace ondemand = simdjson::ondemand;
 
-// Calls read(element) for each element when `value` is a list; any other value is only checked.
-template <typename Read>
-bool forEachElement(ondemand::value value, Read&& read) {
+// jsonText of a member into `text`; an image member only when it is a text.
+bool readText(ondemand::value value, std::optional<QString>& text) {
   ondemand::json_type type;
-  if (value.type().get(type) != simdjson::SUCCESS) return false;
-  if (type != ondemand::json_type::array) {
-    Json ignored;
-    return readJsonValue(value, ignored);
-  }
-  ondemand::array array;
-  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
-  for (auto element : array) {
-    ondemand::value item;
-    if (element.get(item) != simdjson::SUCCESS || !read(item)) return false;
-  }
+  return readJsonText(value, text, type);
+}
+
+bool readImage(ondemand::value value, std::optional<QString>& text) {
+  ondemand::json_type type;
+  if (!readJsonText(value, text, type)) return false;
+  if (type != ondemand::json_type::string) text.reset();
   return true;
 }
 
-constexpr std::string_view kSeasonMemberNames[] = {"season_number", "season", "name"};
-
 bool readListedSeasons(ondemand::value value, QList<SeriesSeason>& listed) {
   listed.clear();
-  std::array<Json, std::size(kSeasonMemberNames)> members;
-  return forEachElement(value, [&](ondemand::value entry) {
+  return forEachJsonElement(value, [&](ondemand::value entry) {
+    std::optional<QString> number, season, name;
     bool isObject = false;
-    if (!readJsonMembers(entry, kSeasonMemberNames, members, isObject)) return false;
+    const bool read = forEachJsonMember(entry, isObject, [&](std::string_view key, ondemand::value member) {
+      if (key == "season_number") return readText(member, number);
+      if (key == "season") return readText(member, season);
+      if (key == "name") return readText(member, name);
+      return skipJsonValue(member);
+    });
+    if (!read) return false;
     if (!isObject) return true;
-    if (auto season = listedSeason(members[0], members[1], members[2])) listed.push_back(std::move(*season));
+    if (auto listedOne = listedSeason(number, season, name)) listed.push_back(std::move(*listedOne));
     return true;
   });
 }
 
-constexpr auto kEpisodeMemberViews = [] {
-  std::array<std::string_view, kEpisodeMemberNames.size()> names;
-  for (size_t i = 0; i < names.size(); ++i) names[i] = kEpisodeMemberNames[i];
-  return names;
-}();
+// The members of an episode (or, `ofInfo`, of its `info`) that the page reads; a later `info`
+// replaces an earlier one whole.
+bool readEpisodeMembers(ondemand::value value, EpisodeFields& f, bool ofInfo, bool& isObject) {
+  return forEachJsonMember(value, isObject, [&f, ofInfo](std::string_view key, ondemand::value member) {
+    if (!ofInfo && key == "info") {
+      f.clearInfo();
+      bool infoIsObject = false;
+      return readEpisodeMembers(member, f, true, infoIsObject);
+    }
+    const EpisodeFields::Slot slot = f.slot(key, ofInfo);
+    if (!slot.text) return skipJsonValue(member);
+    return slot.textOnly ? readImage(member, *slot.text) : readText(member, *slot.text);
+  });
+}
 
 // The groups of `episodes` in their order, empty ones too (a key given twice keeps its first place
 // and its last list), and each key's place.
-bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups, QHash<QString, qsizetype>& places) {
+bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups, std::optional<EpisodeGroupIndex>& places) {
   groups.clear();
-  places.clear();
-  ondemand::json_type type;
-  if (value.type().get(type) != simdjson::SUCCESS) return false;
-  if (type != ondemand::json_type::object) {
-    Json ignored;
-    return readJsonValue(value, ignored);
-  }
-  ondemand::object object;
-  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
-  std::array<Json, kEpisodeMemberViews.size()> values;
-  EpisodeMembers members;
-  for (size_t i = 0; i < members.size(); ++i) members[i] = &values[i];
-  for (auto field : object) {
-    std::string_view keyText;
-    ondemand::value list;
-    if (field.unescaped_key().get(keyText) != simdjson::SUCCESS || field.value().get(list) != simdjson::SUCCESS)
-      return false;
+  places.emplace(groups);
+  bool isObject = false;
+  return forEachJsonMember(value, isObject, [&](std::string_view keyText, ondemand::value list) {
     const QString key = QString::fromUtf8(keyText.data(), qsizetype(keyText.size()));
     QList<SeriesEpisode> episodes;
-    const bool read = forEachElement(list, [&](ondemand::value element) {
-      bool isObject = false;
-      if (!readJsonMembers(element, kEpisodeMemberViews, values, isObject)) return false;
-      if (!isObject) return true;
-      SeriesEpisode episode = episodeFromMembers(members, key);
+    const bool read = forEachJsonElement(list, [&](ondemand::value element) {
+      EpisodeFields fields;
+      bool isEpisode = false;
+      if (!readEpisodeMembers(element, fields, false, isEpisode)) return false;
+      if (!isEpisode) return true;
+      SeriesEpisode episode = episodeFromFields(std::move(fields), key);
       if (!episode.id.isEmpty()) episodes.push_back(std::move(episode));
       return true;
     });
     if (!read) return false;
-    if (const auto place = places.constFind(key); place != places.cend()) {
-      groups[*place].second = std::move(episodes);
+    if (const qsizetype place = places->find(key); place >= 0) {
+      groups[place].second = std::move(episodes);
     } else {
-      places.insert(key, groups.size());
       groups.push_back({key, std::move(episodes)});
+      places->add(groups.size() - 1);
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace
@@ -104,7 +99,7 @@ std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row
     Json info;
     QList<SeriesSeason> listed;
     EpisodesBySeason episodes;
-    QHash<QString, qsizetype> places;
+    std::optional<EpisodeGroupIndex> places;
     for (auto field : *root) {
       std::string_view key;
       ondemand::value value;
@@ -115,17 +110,18 @@ std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row
         read = readListedSeasons(value, listed);
       } else if (key == "episodes") {
         read = readEpisodeGroups(value, episodes, places);
+      } else if (key == "info") {
+        read = readJsonValue(value, info);
       } else {
-        Json member;
-        read = readJsonValue(value, member);
-        if (key == "info") info = std::move(member);
+        read = skipJsonValue(value);
       }
       if (!read) return std::nullopt;
     }
     if (!stream.finished()) return std::nullopt;
     SeriesInfo result;
     result.values = seriesInfoValues(info, row);
-    result.seasons = buildSeasons(listed, episodes, places);
+    if (!places) places.emplace(episodes);
+    result.seasons = buildSeasons(listed, episodes, *places);
     episodes.removeIf([](const auto& group) { return group.second.isEmpty(); });
     result.episodes = std::move(episodes);
     return result;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -119,6 +120,14 @@ double timeReads(Read read, int runs) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The machine's load averages (1, 5, 15 minutes), printed beside the figures: the machine is shared.
+std::string loadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return "unknown";
+  const QList<QByteArray> fields = file.readLine().split(' ');
+  return fields.size() < 3 ? "unknown" : QByteArray(fields[0] + " " + fields[1] + " " + fields[2]).toStdString();
 }
 
 QByteArray bytesOf(const std::string& text) {
@@ -251,12 +260,15 @@ int main(int argc, char** argv) {
   };
   double parseMax = 0;
   double ratioMax = 0;
+  const char* slowest = "";
   for (const Reading& r : readings) {
     const double ratio = r.fullMs / std::max(r.tenthMs, 0.001);
     std::printf("%s: %.1f ms (a tenth of it: %.1f ms, ratio %.1f)\n", r.name, r.fullMs, r.tenthMs, ratio);
+    if (r.fullMs > parseMax) slowest = r.name;
     parseMax = std::max(parseMax, r.fullMs);
     ratioMax = std::max(ratioMax, ratio);
   }
+  std::printf("slowest read: %s; load while reading: %s\n", slowest, loadAverage().c_str());
   std::printf("series answer: %.1f MB\n", double(series.size()) / (1 << 20));
 
   // The player API on its own thread, so that serving the answer takes nothing from the UI thread.
@@ -307,6 +319,7 @@ int main(int argc, char** argv) {
   }
   server.stop();
   serving.join();
+  std::printf("load at the end: %s\n", loadAverage().c_str());
   std::printf("RESULT parse_ms_max=%.1f ui_block_ms_max=%.1f scale_ratio=%.2f\n", parseMax, stallMax,
               ratioMax);
   return 0;

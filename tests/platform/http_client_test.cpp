@@ -278,6 +278,27 @@ TEST(HttpClientTest, BodyOverMaxBytesIsRefused) {
   EXPECT_EQ(fetch(HttpClient(), fits).body.size(), 40'000);
 }
 
+TEST(HttpClientTest, LargeBodiesArriveWholeAndInOrder) {
+  // Larger than a read step many times over, with and without an announced length.
+  std::string body(6 << 20, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = char('a' + (i * 7 + i / 4093) % 26);
+  const std::string piece = body.substr(0, 700'000);
+  HttpTestServer server;
+  server.get("/big", HttpTestServer::bytes(body));
+  server.get("/chunked", server.trickle(std::vector<std::string>(4, piece), 1ms));
+  const QByteArray expected = QByteArray::fromStdString(body);
+  EXPECT_TRUE(fetch(HttpClient(), requestFor(server.url(QStringLiteral("/big")))).body == expected);
+  EXPECT_TRUE(fetch(HttpClient(), requestFor(server.url(QStringLiteral("/chunked")))).body ==
+              QByteArray::fromStdString(piece + piece + piece + piece));
+  QByteArray streamed;
+  torvane::test::waitForTask(HttpClient().getStream(requestFor(server.url(QStringLiteral("/big"))),
+                                                    [&](const QByteArray& chunk) {
+                                                      streamed += chunk;
+                                                      return true;
+                                                    }));
+  EXPECT_TRUE(streamed == expected);
+}
+
 TEST(HttpClientTest, ConnectionDroppedMidBodyIsANetworkError) {
   HttpTestServer server;
   server.get("/drop", server.dropMidBody(std::string(50'000, 'z'), 10'000));

@@ -120,6 +120,16 @@ TEST(SeriesInfoRead, OnePassGivesWhatTheTreeGives) {
                              {"id": true}, "text", {"id": ""}, {"id": "x", "id": "y", "episode": "3"}],
                        "1": "not a list", "": [{"id": "empty key"}], "3": [], "2": [{"id": "later"}, {"id": "z"}]}})",
       R"({"ep\u0069sodes": {"\u0031": [{"\u0069d": "escaped"}]}, "info": {"cast": null, "actors": "A"}})",
+      // A member given twice counts with its last value, an image only when that is a text.
+      R"({"episodes": {"1": [{"id": "a", "cover": "http://h/1.jpg", "cover": 5, "stream_icon": " http://h/3.jpg ",
+                              "info": {"movie_image": "http://h/2.jpg"}, "info": "text"},
+                             {"id": "b", "info": {"plot": "p", "plot": null, "duration": 1.5e1, "air_date": true,
+                                                  "cover": "null", "cover_big": " http://h/4.jpg "}}]}})",
+      // Members the reader passes over are still checked.
+      R"({"episodes": {"1": [{"id": "a", "video": {"codec": tru}}]}})",
+      R"({"episodes": {"1": [{"id": "a", "bitrate": 01}]}})",
+      R"({"seasons": [{"season_number": 1, "overview": "a\u00"}], "episodes": {"1": [{"id": "a"}]}})",
+      R"({"seasons": [{"season_number": 1, "cover": [1, {"x": 2e400}]}], "episodes": {"1": [{"id": "a"}]}})",
       R"({"x": tru, "episodes": {"1": [{"id": "a"}]}})",
       R"({"x": 01, "episodes": {}})",
       R"({"x": [1,], "episodes": {}})",

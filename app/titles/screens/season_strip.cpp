@@ -121,7 +121,7 @@ SeasonStrip::SeasonStrip(QWidget* parent) : QListView(parent), model_(new Season
   setUniformItemSizes(false);
   // Laid out a batch at a time between events: the window never waits for all the chips.
   setLayoutMode(QListView::Batched);
-  setBatchSize(100);
+  setBatchSize(50);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSelectionMode(QAbstractItemView::NoSelection);

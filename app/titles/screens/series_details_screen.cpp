@@ -216,10 +216,9 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
     selectedSeason_ = seasons_.isEmpty() ? QString() : seasons_.front().number;
     if (metadata_) applySeriesMetadata(values_, *metadata_);
     isLoading_ = false;
-    refresh();
+    readSeriesProgress();
+    refresh();  // one pass over the page for the answer and the progress
     if (client_) startDetached(loadSeasonMetadata(view_, *client_), "season metadata");
-    QCoro::Task<> progress = loadSeriesProgress();
-    co_await progress;
   } catch (...) {
     qInfo().noquote() << "Series details load failed: " + currentErrorKind();
     if (!self || self->isDisposed()) co_return;
@@ -229,8 +228,15 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
 }
 
 QCoro::Task<> SeriesDetailsScreen::loadSeriesProgress() {
+  if (!services_.accounts.prefs) co_return;
+  readSeriesProgress();
+  refresh();
+  co_return;
+}
+
+void SeriesDetailsScreen::readSeriesProgress() {
   PreferencesStore* prefs = services_.accounts.prefs;
-  if (!prefs) co_return;
+  if (!prefs) return;
   const QString id =
       prefs->getString(QStringLiteral("series_last_episode_") + series_.seriesId).value_or(QString());
   if (id.isEmpty()) {
@@ -242,8 +248,6 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesProgress() {
         prefs->getInt(QStringLiteral("series_progress_") + series_.seriesId + QLatin1Char('_') + id)
             .value_or(0);
   }
-  refresh();
-  co_return;
 }
 
 void SeriesDetailsScreen::selectSeason(const QString& key) {
@@ -330,6 +334,9 @@ void SeriesDetailsScreen::applyLayout() {
 
 void SeriesDetailsScreen::refresh() {
   const Translations t = texts();
+  // The page paints every pixel over its background colour: nothing under it is painted first,
+  // which spares each repaint a fill of the whole window.
+  setAttribute(Qt::WA_OpaquePaintEvent, backgroundColor().alpha() == 255);
   applyLayout();
   setHeaderTitle(t.seriesDetails(), sizes_.headerTitleSize);
   poster_->setUrl(values_.coverUrl);

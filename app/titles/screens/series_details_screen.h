@@ -78,6 +78,7 @@ class SeriesDetailsScreen : public DetailsScreenBase {
 
   QCoro::Task<> loadSeriesDetails();
   QCoro::Task<> loadSeriesProgress();
+  void readSeriesProgress();
   QCoro::Task<> playEpisode(SeriesEpisode episode, bool resume, bool guardTaken);
   void applyMetadata(const MetadataDetails& record);
   void applySeasonMetadata(const QString& key, const QMap<int, Json>& index);
