@@ -361,8 +361,25 @@ void DetailsScreenBase::resizeEvent(QResizeEvent* event) {
   refresh();
 }
 
-void DetailsScreenBase::paintEvent(QPaintEvent*) {
+void DetailsScreenBase::paintEvent(QPaintEvent* event) {
+  // The backdrop stays the same from one repaint to the next: painted once for a size and picture,
+  // then copied. Blending the window-sized gradient on every repaint held the page 10-50 ms.
+  const qreal ratio = devicePixelRatioF();
+  const auto from = std::make_tuple(size(), ratio, background_.rgba(), backdrop_.cacheKey(), logo_.cacheKey());
+  if (painted_.isNull() || from != paintedFrom_) {
+    painted_ = QPixmap(size() * ratio);
+    painted_.setDevicePixelRatio(ratio);
+    painted_.fill(Qt::black);
+    QPainter p(&painted_);
+    paintBackdrop(p);
+    paintedFrom_ = from;
+  }
   QPainter p(this);
+  const QRect area = event->rect();
+  p.drawPixmap(area, painted_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void DetailsScreenBase::paintBackdrop(QPainter& p) const {
   p.fillRect(rect(), background_);
   if (!backdrop_.isNull()) {
     p.setOpacity(0.68);

@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QPixmap>
+#include <tuple>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "titles/screens/metadata_panels.h"
 #include "titles/screens/title_screen_services.h"
 
+class QPainter;
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -132,6 +134,7 @@ class DetailsScreenBase : public Screen {
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintBackdrop(QPainter& p) const;
 
   TitleScreenServices services_;
   std::shared_ptr<CatalogueDatabase> database_;
@@ -147,6 +150,9 @@ class DetailsScreenBase : public Screen {
   QImage logo_;
   QString backdropUrl_;
   QImage backdrop_;
+  // The page's backdrop as last painted, and what it was painted from.
+  QPixmap painted_;
+  std::tuple<QSize, qreal, QRgb, qint64, qint64> paintedFrom_;
   std::optional<QString> languageTag_;
   bool metadataQueued_ = false;
   // Taken by a play sequence; taps while one runs are ignored.
