@@ -308,6 +308,23 @@ TEST_F(SeriesDetailsTest, AHiddenContinueButtonLeavesNoGap) {
   EXPECT_EQ(screen->favouriteButton()->mapTo(column, QPoint()).y(), poster->geometry().bottom() + 1 + 16);
 }
 
+TEST_F(SeriesDetailsTest, TheScrollingAreasShowThePanelUnderThem) {
+  signIn();
+  playerApi->setSeriesInfo(kSeriesInfo);
+  auto* screen = open(seededSeries());
+  ASSERT_TRUE(waitUntil([screen] {
+    return !screen->isLoading() && screen->infoScrollArea()->isVisible() && screen->episodeScrollArea()->isVisible();
+  }));
+  const QImage page = screen->grab().toImage();
+  // An empty spot near the bottom of each scrolling area, and the panel's padding beside it on the
+  // same line (the backdrop only changes from top to bottom).
+  for (QScrollArea* area : {screen->infoScrollArea(), screen->episodeScrollArea()}) {
+    const QPoint inside = area->mapTo(screen, QPoint(area->width() / 2, area->height() - 4));
+    const QPoint beside = area->mapTo(screen, QPoint(-4, area->height() - 4));
+    EXPECT_EQ(page.pixel(inside), page.pixel(beside)) << area->objectName().toStdString();
+  }
+}
+
 TEST_F(SeriesDetailsTest, WideFrom980) {
   EXPECT_TRUE(isSeriesDetailsWide(980));
   EXPECT_FALSE(isSeriesDetailsWide(979));

@@ -195,9 +195,9 @@ QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap
   posterLayout->addWidget(favourite_);
   posterLayout->addStretch(1);
   posterScroll_ = transparentScrollArea();
-  posterScroll_->setWidget(posterColumn_);
+  setScrollContent(posterScroll_, posterColumn_);
   bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
-  bodyScroll_->setWidget(bodyContent_);
+  setScrollContent(bodyScroll_, bodyContent_);
   page->addWidget(bodyScroll_, 1);
   return actionBox;
 }
@@ -397,6 +397,12 @@ void DetailsScreenBase::paintBackdrop(QPainter& p) const {
     p.setOpacity(0.06);
     p.drawImage(QRect(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2), box), logo_);
   }
+}
+
+void DetailsScreenBase::setScrollContent(QScrollArea* area, QWidget* content) {
+  area->setWidget(content);
+  // setWidget turns the content's background fill on: it would cover the panel with the window colour.
+  content->setAutoFillBackground(false);
 }
 
 }  // namespace torvane

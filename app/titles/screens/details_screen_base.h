@@ -135,6 +135,8 @@ class DetailsScreenBase : public Screen {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintBackdrop(QPainter& p) const;
+  // Puts `content` in `area`, both transparent over the panel under them.
+  static void setScrollContent(QScrollArea* area, QWidget* content);
 
   TitleScreenServices services_;
   std::shared_ptr<CatalogueDatabase> database_;

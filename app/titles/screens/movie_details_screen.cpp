@@ -265,7 +265,7 @@ void MovieDetailsScreen::buildInfoPanel() {
   panelSlot_ = new KeyedSlot;
   lines->addWidget(panelSlot_);
   lines->addStretch(1);
-  infoScroll_->setWidget(area);
+  setScrollContent(infoScroll_, area);
   infoColumn_->addWidget(infoScroll_, 1);
 }
 

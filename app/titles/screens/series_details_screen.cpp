@@ -381,7 +381,7 @@ void SeriesDetailsScreen::buildInfoPanel() {
   panelSlot_ = new KeyedSlot;
   lines->addWidget(panelSlot_);
   lines->addStretch(1);
-  infoScroll_->setWidget(area);
+  setScrollContent(infoScroll_, area);
   infoColumn_->addWidget(infoScroll_, 1);
 }
 
@@ -453,7 +453,7 @@ void SeriesDetailsScreen::buildEpisodePanel() {
   episodeScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   episodeScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   cardsSlot_ = new KeyedSlot;
-  episodeScroll_->setWidget(cardsSlot_);
+  setScrollContent(episodeScroll_, cardsSlot_);
   episodeColumn_->addWidget(episodeScroll_, 1);
   episodeFiller_ = new QWidget;  // keeps the spinner at the top while loading
   episodeColumn_->addWidget(episodeFiller_, 1);
