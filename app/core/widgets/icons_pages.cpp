@@ -20,6 +20,17 @@ QPainterPath favouriteHeart() {
   return path;
 }
 
+// A star of `points` points alternating between the two radii, its first point straight up.
+QPolygonF starPolygon(QPointF centre, int points, double outer, double inner) {
+  QPolygonF star;
+  for (int i = 0; i < 2 * points; ++i) {
+    const double r = i % 2 == 0 ? outer : inner;
+    const double a = -M_PI / 2 + i * M_PI / points;
+    star << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+  }
+  return star;
+}
+
 }  // namespace
 
 bool paintPageIcon(QPainter& p, Icon icon, const QColor& color) {
@@ -60,13 +71,7 @@ bool paintPageIcon(QPainter& p, Icon icon, const QColor& color) {
       return true;
     case Icon::verified: {
       // A scalloped seal with a check mark.
-      QPolygonF seal;
-      for (int i = 0; i < 16; ++i) {
-        const double r = i % 2 == 0 ? 10 : 8.2;
-        const double a = -M_PI / 2 + i * M_PI / 8;
-        seal << QPointF(12 + r * std::cos(a), 12 + r * std::sin(a));
-      }
-      p.drawPolygon(seal);
+      p.drawPolygon(starPolygon(QPointF(12, 12), 8, 10, 8.2));
       p.drawPolyline(QPolygonF({QPointF(8, 12.2), QPointF(10.8, 15), QPointF(16, 9.5)}));
       return true;
     }
@@ -92,15 +97,9 @@ bool paintPageIcon(QPainter& p, Icon icon, const QColor& color) {
       p.drawPolyline(QPolygonF({QPointF(8.5, 15.5), QPointF(7, 22), QPointF(12, 20), QPointF(17, 22),
                                 QPointF(15.5, 15.5)}));
       p.drawEllipse(QPointF(12, 9.5), 7, 7);
-      QPolygonF star;
-      for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 == 0 ? 4 : 1.8;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        star << QPointF(12 + r * std::cos(a), 9.8 + r * std::sin(a));
-      }
       p.setPen(Qt::NoPen);
       p.setBrush(color);
-      p.drawPolygon(star);
+      p.drawPolygon(starPolygon(QPointF(12, 9.8), 5, 4, 1.8));
       return true;
     }
     case Icon::download:
@@ -236,14 +235,8 @@ bool paintPageIcon(QPainter& p, Icon icon, const QColor& color) {
       p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
       return true;
     case Icon::star: {
-      QPolygonF star;
-      for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 == 0 ? 9.5 : 4.2;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        star << QPointF(12 + r * std::cos(a), 12.8 + r * std::sin(a));
-      }
       p.setBrush(color);
-      p.drawPolygon(star);
+      p.drawPolygon(starPolygon(QPointF(12, 12.8), 5, 9.5, 4.2));
       return true;
     }
     case Icon::playLarge:
