@@ -78,8 +78,6 @@ SearchScreen::SearchScreen(QString initialQuery, SearchMediaFilter initialFilter
   connect(header_, &SearchHeader::filterChosen, this, &SearchScreen::setFilter);
 
   body_ = new PageBody(40, accent_);
-  spinnerPage_ = body_->spinnerPage();
-  spinner_ = body_->spinner();
   startView_ = new SearchStartView;
   body_->addWidget(startView_);
   resultsScroll_ = makePageScrollArea(QStringLiteral("SearchResultsContent"));
@@ -175,7 +173,7 @@ QCoro::Task<> SearchScreen::load() {
     });
   }
   header_->setAccent(accent_);
-  spinner_->setColor(accent_);
+  body_->spinner()->setColor(accent_);
   retranslate();
   update();  // the background follows the provider's colours
   Q_EMIT loaded();
@@ -219,7 +217,7 @@ void SearchScreen::rebuild() {
   results_ = loading_ || failed_ ? SearchResults() : catalogue_.results(query_, filter_);
   header_->setResultCount(results_.count());
   if (loading_) {
-    body_->setCurrentWidget(spinnerPage_);
+    body_->showSpinner();
   } else if (failed_) {
     body_->setCurrentWidget(failurePage_);
   } else if (SearchCatalogue::needle(query_).isEmpty()) {

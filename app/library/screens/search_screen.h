@@ -28,7 +28,6 @@ class PageBody;
 
 class ArtworkImageCache;
 class PlayerRoutes;
-class ProgressSpinner;
 class SearchHeader;
 class SearchNoResultsView;
 class SearchStartView;
@@ -127,8 +126,6 @@ class SearchScreen : public Screen {
   QVBoxLayout* page_;
   SearchHeader* header_;
   PageBody* body_;
-  QWidget* spinnerPage_;
-  ProgressSpinner* spinner_;
   SearchStartView* startView_;
   QScrollArea* resultsScroll_;
   QList<SearchResultGroup*> groups_;  // channels, movies, series; the empty ones hidden
