@@ -17,6 +17,7 @@
 #include "catalogue/catalogue_database.h"
 #include "core/artwork_cache.h"
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/theme.h"
 #include "platform/async.h"
 #include "platform/async_mutex.h"
 #include "platform/folders.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  Theme::current().applyTo(app);  // the scroll bars, palette and fonts the app paints with
 
   QElapsedTimer timer;
   timer.start();

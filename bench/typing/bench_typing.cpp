@@ -37,6 +37,7 @@
 #include "core/search_text.h"
 #include "core/widgets/app_root.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/theme.h"
 #include "library/livetv/live_tv_screen_state.h"
 #include "library/screens/live_tv_screen.h"
 #include "library/screens/search_screen.h"
@@ -304,6 +305,7 @@ int main(int argc, char** argv) {
   bench::isolateEnvironment(home);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
+  Theme::current().applyTo(application);  // the scroll bars, palette and fonts the app paints with
 
   // The account's server and the images: connections accepted, never answered.
   bench::SilentServer silent;

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -260,6 +261,38 @@ TEST_F(GridScreensTest, CardsFillTheRowUpToTheRightInset) {
     EXPECT_LT(gap, side + bar + columns + 1);
     window.reset();
   }
+}
+
+TEST_F(GridScreensTest, TheOpaqueGridPaintsWhatItsAncestorsWouldPaintUnderIt) {
+  std::vector<MovieSeed> movies;
+  for (int i = 0; i < 60; ++i)
+    movies.push_back(
+        {QString::number(i + 1), QString("Movie %1").arg(i), QString::number(1700000000 - i), ""});
+  seedMovies(movies);
+  auto* screen = openGrid<MoviesScreen>();
+  PosterGridView* grid = screen->grid();
+  QScrollBar* bar = grid->verticalScrollBar();
+  ASSERT_TRUE(waitUntil([grid, bar] {
+    return bar->isVisible() && grid->viewport()->testAttribute(Qt::WA_OpaquePaintEvent) &&
+           bar->testAttribute(Qt::WA_OpaquePaintEvent);
+  }));
+  inLoop([bar] { bar->setValue(bar->maximum() / 2); });
+  // The whole grid, the pane's rounded corner and border beside the scroll bar included.
+  const QRect area(grid->mapTo(screen, QPoint()), grid->size());
+  const QImage opaque = screen->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  grid->setBackdrop(QPixmap());
+  ASSERT_FALSE(bar->testAttribute(Qt::WA_OpaquePaintEvent));
+  const QImage underneath = screen->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(opaque.size(), underneath.size());
+  int worst = 0;
+  for (int y = 0; y < opaque.height(); ++y)
+    for (int x = 0; x < opaque.width(); ++x) {
+      const QRgb a = opaque.pixel(x, y);
+      const QRgb b = underneath.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  EXPECT_LE(worst, 2);
 }
 
 // Blocks the screen's database worker until released, so that a test decides when answers come.

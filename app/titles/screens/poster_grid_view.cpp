@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
+#include <functional>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "titles/screens/title_grid_model.h"
@@ -50,6 +51,22 @@ void drawImageInto(QPainter& p, const QRect& area, const QImage& image) {
                       (scaled.height() - area.height()) / 2.0 * sy, area.width() * sx, area.height() * sy);
   p.drawImage(QRectF(area), image, source);
 }
+
+// A scroll bar that paints what lies under it first, so it can be opaque.
+class BackdropScrollBar : public QScrollBar {
+ public:
+  explicit BackdropScrollBar(std::function<void(QWidget*, const QRect&)> paintUnder)
+      : QScrollBar(Qt::Vertical), paintUnder_(std::move(paintUnder)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    paintUnder_(this, event->rect());
+    QScrollBar::paintEvent(event);
+  }
+
+ private:
+  std::function<void(QWidget*, const QRect&)> paintUnder_;
+};
 
 }  // namespace
 
@@ -260,6 +277,8 @@ PosterGridView::PosterGridView(PosterCardDelegate* delegate, QWidget* parent)
     : QListView(parent), delegate_(delegate) {
   delegate_->setParent(this);
   setItemDelegate(delegate_);
+  setVerticalScrollBar(
+      new BackdropScrollBar([this](QWidget* widget, const QRect& rect) { paintBackdrop(widget, rect); }));
   // A wrapping list rather than icon mode: icon mode makes an item and a tree entry for every row
   // at each reset, which a keystroke over 150,000 titles pays; the row flow only computes places.
   setViewMode(QListView::ListMode);
@@ -289,6 +308,7 @@ void PosterGridView::setLayoutRule(const LayoutRule& rule) {
 
 void PosterGridView::resizeEvent(QResizeEvent* event) {
   QListView::resizeEvent(event);
+  updateOpacity();  // until the owner hands over a backdrop of the new size
   updateCells();
 }
 
@@ -318,17 +338,34 @@ void PosterGridView::updateCells() {
 
 void PosterGridView::setBackdrop(const QPixmap& backdrop) {
   backdrop_ = backdrop;
-  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
+  updateOpacity();
   viewport()->update();
+  verticalScrollBar()->update();
+}
+
+bool PosterGridView::backdropFits() const {
+  return !backdrop_.isNull() && backdrop_.deviceIndependentSize().toSize() == size();
+}
+
+void PosterGridView::updateOpacity() {
+  // Opaque, the viewport and the scroll bar are repainted alone when the grid scrolls; otherwise
+  // every ancestor repaints under them, in translucent blends Qt spreads over its thread pool.
+  const bool opaque = backdropFits();
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void PosterGridView::paintBackdrop(QWidget* widget, const QRect& rect) const {
+  if (!backdropFits()) return;
+  QPainter p(widget);
+  const qreal ratio = backdrop_.devicePixelRatio();
+  p.drawPixmap(
+      rect, backdrop_,
+      QRectF(QPointF(rect.topLeft() + widget->mapTo(this, QPoint())) * ratio, QSizeF(rect.size()) * ratio));
 }
 
 void PosterGridView::paintEvent(QPaintEvent* event) {
-  if (!backdrop_.isNull()) {
-    QPainter p(viewport());
-    p.drawPixmap(event->rect(), backdrop_,
-                 QRectF(QPointF(event->rect().topLeft()) * backdrop_.devicePixelRatio(),
-                        QSizeF(event->rect().size()) * backdrop_.devicePixelRatio()));
-  }
+  paintBackdrop(viewport(), event->rect());
   QListView::paintEvent(event);
 }
 

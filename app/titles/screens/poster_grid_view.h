@@ -87,8 +87,9 @@ class PosterGridView : public QListView {
   PosterCardDelegate* cardDelegate() const { return delegate_; }
   void setLayoutRule(const LayoutRule& rule);
   int columnCount() const;
-  // What lies under the viewport (the page background and the pane), drawn once per size and
-  // theme: the viewport paints it instead of having every ancestor repaint under each scroll.
+  // What lies under the whole view (the page background and the pane), drawn once per size and
+  // theme: the viewport and the scroll bar paint it instead of having every ancestor repaint
+  // under each scroll. Used while its size is the view's.
   void setBackdrop(const QPixmap& backdrop);
 
  Q_SIGNALS:
@@ -103,6 +104,9 @@ class PosterGridView : public QListView {
 
  private:
   void updateCells();
+  bool backdropFits() const;
+  void updateOpacity();
+  void paintBackdrop(QWidget* widget, const QRect& rect) const;
 
   PosterCardDelegate* delegate_;
   LayoutRule rule_;

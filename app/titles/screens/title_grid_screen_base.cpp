@@ -359,21 +359,20 @@ void TitleGridScreenBase::applySizes() {
 }
 
 void TitleGridScreenBase::updateGridBackdrop() {
-  QWidget* viewport = grid_->viewport();
-  // The viewport's geometry follows once the layouts have run: drawn from the next event.
+  // The grid's geometry follows once the layouts have run: drawn from the next event.
   QMetaObject::invokeMethod(
       this,
-      [this, viewport] {
-        if (viewport->width() <= 0 || viewport->height() <= 0) return;
+      [this] {
+        if (grid_->width() <= 0 || grid_->height() <= 0) return;
         const qreal ratio = devicePixelRatioF();
-        QPixmap backdrop(viewport->size() * ratio);
+        QPixmap backdrop(grid_->size() * ratio);
         backdrop.setDevicePixelRatio(ratio);
         backdrop.fill(background_);
-        const QRect inBackground(viewport->mapTo(background_widget_, QPoint()), viewport->size());
+        const QRect inBackground(grid_->mapTo(background_widget_, QPoint()), grid_->size());
         background_widget_->render(&backdrop, QPoint(), QRegion(inBackground), QWidget::DrawWindowBackground);
-        // The pane's own fill over it (the panel style: white at 0.06).
-        QPainter tint(&backdrop);
-        tint.fillRect(QRect(QPoint(), viewport->size()), QColor(255, 255, 255, 15));
+        // The pane's own fill and rounded border over it, as its style sheet paints them.
+        const QRect inPane(grid_->mapTo(pane_, QPoint()), grid_->size());
+        pane_->render(&backdrop, QPoint(), QRegion(inPane), QWidget::RenderFlags());
         grid_->setBackdrop(backdrop);
       },
       Qt::QueuedConnection);
