@@ -4,6 +4,7 @@
 #include <QCoroTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdlib>
 #include <typeinfo>
@@ -88,6 +89,11 @@ QByteArray currentExceptionTypeName() {
   // The dynamic type, also for exceptions not derived from std::exception.
   const std::type_info* type = abi::__cxa_current_exception_type();
   return type ? demangled(*type) : QByteArrayLiteral("unknown");
+}
+
+QThreadPool* backgroundPool() {
+  static QThreadPool pool;
+  return &pool;
 }
 
 }  // namespace torvane

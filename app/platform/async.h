@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <exception>
 
+class QThreadPool;
+
 namespace torvane {
 
 // Resumes after `ms` milliseconds on the calling thread's event loop.
@@ -20,6 +22,11 @@ int runningDetachedTasks();
 // Runs the calling thread's event loop until no detached task runs, or `timeoutMs` passed
 // (precise timer). Returns true when none runs.
 bool waitForDetachedTasks(int timeoutMs);
+
+// The pool the app's own background work runs on. Qt's global pool is left to the raster paint
+// engine, which splits large fills over it while the UI thread waits: queued behind a long task
+// there, a paint would wait for it.
+QThreadPool* backgroundPool();
 
 // The demangled type name of an error ("HttpException", "std::bad_alloc"; our own namespace left
 // out): what a log line names. Never the message: messages may

@@ -7,6 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/async.h"
 #include "titles/metadata_json.h"
 #include "titles/title_cleaning.h"
 #include "titles/title_name_index.h"
@@ -113,7 +114,8 @@ void collectHits(const TitleNameIndex& index, const std::vector<LocalTitleRow>& 
   if (count == 1) {
     collectChunk(index, rows, chunks.front());
   } else {
-    QtConcurrent::blockingMap(chunks, [&](Chunk& chunk) { collectChunk(index, rows, chunk); });
+    QtConcurrent::blockingMap(backgroundPool(), chunks,
+                              [&](Chunk& chunk) { collectChunk(index, rows, chunk); });
   }
   for (Chunk& chunk : chunks) {
     const int offset = int(hits.size());

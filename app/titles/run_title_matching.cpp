@@ -1,4 +1,5 @@
 #include "titles/run_title_matching.h"
+#include "platform/async.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,7 +17,7 @@ struct Outcome {
 
 QCoro::Task<TitleMatchOutput> runTitleMatching(TitleMatchInput input) {
   auto shared = std::make_shared<const TitleMatchInput>(std::move(input));
-  QFuture<Outcome> future = QtConcurrent::run([shared] {
+  QFuture<Outcome> future = QtConcurrent::run(backgroundPool(), [shared] {
     Outcome outcome;
     try {
       outcome.output = matchTitlesToCatalogue(*shared);

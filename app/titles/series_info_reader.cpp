@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
+#include "platform/async.h"
 #include "platform/json_stream.h"
 #include "titles/series_details_values.h"
 
@@ -61,7 +62,8 @@ bool readEpisodeMembers(ondemand::value value, EpisodeFields& f, bool ofInfo, bo
 
 // The groups of `episodes` in their order, empty ones too (a key given twice keeps its first place
 // and its last list), and each key's place.
-bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups, std::optional<EpisodeGroupIndex>& places) {
+bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups,
+                       std::optional<EpisodeGroupIndex>& places) {
   groups.clear();
   places.emplace(groups);
   bool isObject = false;
@@ -103,7 +105,8 @@ std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row
     for (auto field : *root) {
       std::string_view key;
       ondemand::value value;
-      if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(value) != simdjson::SUCCESS)
+      if (field.unescaped_key().get(key) != simdjson::SUCCESS ||
+          field.value().get(value) != simdjson::SUCCESS)
         return std::nullopt;
       bool read = false;
       if (key == "seasons") {
@@ -131,8 +134,8 @@ std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row
 }
 
 QCoro::Task<std::optional<SeriesInfo>> readSeriesInfoOffThread(QByteArray body, Sery row) {
-  QFuture<std::optional<SeriesInfo>> future =
-      QtConcurrent::run([body = std::move(body), row = std::move(row)] { return readSeriesInfo(body, row); });
+  QFuture<std::optional<SeriesInfo>> future = QtConcurrent::run(
+      backgroundPool(), [body = std::move(body), row = std::move(row)] { return readSeriesInfo(body, row); });
   co_return co_await future;
 }
 

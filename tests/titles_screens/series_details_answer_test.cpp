@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "platform/async.h"
 #include "titles/screens/season_strip.h"
 #include "titles/screens/series_details_screen.h"
 #include "titles_screens_fixture.h"
@@ -46,7 +47,7 @@ TEST_F(SeriesDetailsAnswerTest, TheWindowKeepsRunningWhileALargeAnswerIsRead) {
   timer.setInterval(1);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (screen->isLoading()) {
-      if (QThreadPool::globalInstance()->activeThreadCount() > 0) ++ticksWhileReading;
+      if (backgroundPool()->activeThreadCount() > 0) ++ticksWhileReading;
     } else if (!laidOut()) {
       ++ticksWhileShowing;
     }

@@ -1,19 +1,20 @@
 #include "titles/screens/details_screen_base.h"
 
 #include <QBoxLayout>
+#include <QCoroFuture>
 #include <QDebug>
 #include <QFrame>
-#include <QSpacerItem>
-#include <QCoroFuture>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "accounts/playback_block_state.h"
 #include "accounts/server_address.h"
 #include "catalogue/catalogue_database.h"
 #include "core/screens/round_back_button.h"
@@ -21,7 +22,6 @@
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
-#include "accounts/playback_block_state.h"
 #include "titles/screens/details_page_sizes.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/provider_theme.h"
@@ -95,7 +95,8 @@ QCoro::Task<std::optional<Json>> DetailsScreenBase::fetchPlayerApi(QString actio
   QCoro::Task<QByteArray> fetch = fetchPlayerApiBody(action, idName, id, timeoutMs);
   QByteArray body = co_await fetch;
   // A large answer takes long to read: never on the UI thread.
-  QFuture<std::optional<Json>> read = QtConcurrent::run([body = std::move(body)] { return parseJson(body); });
+  QFuture<std::optional<Json>> read =
+      QtConcurrent::run(backgroundPool(), [body = std::move(body)] { return parseJson(body); });
   co_return co_await read;
 }
 
@@ -159,7 +160,7 @@ QScrollArea* transparentScrollArea() {
 }  // namespace
 
 QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap(int, const QColor&)> icon,
-                                     QWidget* action) {
+                                      QWidget* action) {
   auto* page = new QVBoxLayout(this);
   page->addWidget(makeHeader(name + QStringLiteral("Details")));
   bodyScroll_ = transparentScrollArea();
@@ -172,12 +173,13 @@ QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap
   auto* posterLayout = new QVBoxLayout(posterColumn_);
   posterLayout->setContentsMargins(0, 0, 0, 0);
   posterLayout->setSpacing(0);
-  poster_ = new NetworkImage(services_.images, [this, icon = std::move(icon)](QPainter& p, const QRect& rect) {
-    QColor tint = accent_;
-    tint.setAlphaF(0.14);
-    p.fillRect(rect, tint);
-    p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), icon(70, accent_));
-  });
+  poster_ =
+      new NetworkImage(services_.images, [this, icon = std::move(icon)](QPainter& p, const QRect& rect) {
+        QColor tint = accent_;
+        tint.setAlphaF(0.14);
+        p.fillRect(rect, tint);
+        p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), icon(70, accent_));
+      });
   poster_->setObjectName(QStringLiteral("details-poster"));
   poster_->setRadius(18);
   posterLayout->addWidget(poster_);
@@ -325,8 +327,8 @@ void DetailsScreenBase::showCredits(KeyedSlot* slot, const std::optional<Metadat
                                     int metadataRevision, const QString& director, const QString& cast,
                                     MetadataInfoPanel** panel) {
   const bool arabic = isArabic();
-  const QString key = slotKey({QString::number(metadataRevision), director, cast, QString::number(arabic),
-                               accent_.name()});
+  const QString key =
+      slotKey({QString::number(metadataRevision), director, cast, QString::number(arabic), accent_.name()});
   slot->setContent(key, [&]() -> QWidget* {
     if (panel) *panel = nullptr;
     if (metadata) {
@@ -365,7 +367,8 @@ void DetailsScreenBase::paintEvent(QPaintEvent* event) {
   // The backdrop stays the same from one repaint to the next: painted once for a size and picture,
   // then copied. Blending the window-sized gradient on every repaint held the page 10-50 ms.
   const qreal ratio = devicePixelRatioF();
-  const auto from = std::make_tuple(size(), ratio, background_.rgba(), backdrop_.cacheKey(), logo_.cacheKey());
+  const auto from =
+      std::make_tuple(size(), ratio, background_.rgba(), backdrop_.cacheKey(), logo_.cacheKey());
   if (painted_.isNull() || from != paintedFrom_) {
     painted_ = QPixmap(size() * ratio);
     painted_.setDevicePixelRatio(ratio);

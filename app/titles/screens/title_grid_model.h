@@ -11,6 +11,7 @@
 
 #include "core/folded_name_index.h"
 #include "core/search_text.h"
+#include "platform/async.h"
 #include "titles/screens/title_rows.h"
 
 namespace torvane {
@@ -127,7 +128,7 @@ class TitleGridModel : public TitleGridModelBase {
 
   void startFolding() {
     names_.reset();
-    folding_ = QtConcurrent::run([rows = rows_] {
+    folding_ = QtConcurrent::run(backgroundPool(), [rows = rows_] {
       auto names = std::make_shared<FoldedNameIndex>();
       names->reserve(rows.size(), rows.size() * 24);
       for (qsizetype i = 0; i < rows.size(); ++i) names->append(rows.text(i, Traits::kNameField));
