@@ -2,11 +2,13 @@
 // screen's opening (with its own fresh database handle) to the rows in its model and to its first
 // painted frame, then every page of a scroll to the end. A second opening gives the warm figures.
 // Posters are left empty: the cards paint their placeholders and nothing is fetched.
+#include <sys/resource.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -65,6 +67,11 @@ struct Opening {
   double scrollMedianMs = 0;
   double scrollP99Ms = 0;
   int slowPages = 0;  // over 16 ms
+  // Over the slow pages: the UI thread's own CPU time, and how often it gave the CPU up (waiting
+  // on something) or had it taken (the machine busy).
+  double slowCpuMs = 0;
+  long slowWaits = 0;
+  long slowPreemptions = 0;
   int pages = 0;
   qsizetype rows = 0;
 };
@@ -99,11 +106,22 @@ Opening openAndScroll(TitleScreenServices services, bool scroll) {
     QScrollBar* bar = grid->verticalScrollBar();
     while (bar->value() < bar->maximum()) {
       QCoreApplication::processEvents();  // the view's batched layout goes on between pages
+      rusage before{};
+      getrusage(RUSAGE_THREAD, &before);
       QElapsedTimer page;
       page.start();
       bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
       grid->viewport()->repaint();
       times.push_back(double(page.nsecsElapsed()) / 1e6);
+      if (times.back() > 16) {
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        result.slowCpuMs +=
+            ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        result.slowWaits += after.ru_nvcsw - before.ru_nvcsw;
+        result.slowPreemptions += after.ru_nivcsw - before.ru_nivcsw;
+      }
       ++result.pages;
     }
     std::sort(times.begin(), times.end());
@@ -173,6 +191,9 @@ int main(int argc, char** argv) {
   const Opening warm = openAndScroll(services, false);
   std::printf("scroll pages: median %.2f ms, 99th percentile %.2f ms, %d of %d over 16 ms\n",
               fresh.scrollMedianMs, fresh.scrollP99Ms, fresh.slowPages, fresh.pages);
+  if (fresh.slowPages > 0)
+    std::printf("slow pages: %.1f ms of the UI thread's CPU in all, %ld waits, %ld preemptions\n",
+                fresh.slowCpuMs, fresh.slowWaits, fresh.slowPreemptions);
   std::printf("warm: rows in the model after %.1f ms, first frame after %.1f ms\n", warm.modelMs,
               warm.paintMs);
   std::printf("targets: first frame <= 150 ms, each scroll page <= 16 ms\n");

@@ -176,8 +176,7 @@ QPixmap PosterCardDelegate::heartPixmap(bool favourite) const {
 std::pair<QString, QString> PosterCardDelegate::nameLines(const QString& name, const QFont& font,
                                                           int width) const {
   const QString key = name + QChar(0x1f) + QString::number(width);
-  if (const auto found = lines_.constFind(key); found != lines_.constEnd()) return *found;
-  if (lines_.size() > 4000) lines_.clear();
+  if (const auto* found = lines_.object(key)) return *found;
   std::pair<QString, QString> lines{name, QString()};
   // The name is shaped once: the advance of every prefix comes from that one line.
   QTextLayout layout(name, font);
@@ -193,20 +192,17 @@ std::pair<QString, QString> PosterCardDelegate::nameLines(const QString& name, c
     if (space > 0) cut = space;
     lines = {name.left(cut), QFontMetrics(font).elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
   }
-  lines_.insert(key, lines);
+  lines_.insert(key, new std::pair<QString, QString>(lines));
   return lines;
 }
 
 const QStaticText& PosterCardDelegate::staticText(const QString& text) const {
-  if (texts_.size() > 4000) texts_.clear();
-  auto found = texts_.find(text);
-  if (found == texts_.end()) {
-    QStaticText laid(text);
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    found = texts_.insert(text, laid);
-  }
-  return *found;
+  if (const auto* found = texts_.object(text)) return *found;
+  auto* laid = new QStaticText(text);
+  laid->setTextFormat(Qt::PlainText);
+  laid->setPerformanceHint(QStaticText::AggressiveCaching);
+  texts_.insert(text, laid);
+  return *laid;
 }
 
 void PosterCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,

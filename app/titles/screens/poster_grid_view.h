@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -61,8 +62,10 @@ class PosterCardDelegate : public QStyledItemDelegate {
   mutable QColor chromeAccent_;
   mutable QPixmap heart_[2];
   mutable QColor heartAccent_;
-  mutable QHash<QString, std::pair<QString, QString>> lines_;
-  mutable QHash<QString, QStaticText> texts_;  // a name's two lines, by name and width
+  // Bounded, least recently used out first: clearing thousands of laid-out texts at once held a
+  // scrolled page for milliseconds.
+  mutable QCache<QString, std::pair<QString, QString>> lines_{4000};  // a name's two lines, by name and width
+  mutable QCache<QString, QStaticText> texts_{4000};
 };
 
 // The grid: a list view in icon mode with uniform cells; a click on a card's heart toggles the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QFuture>
 #include <QHash>
 #include <QString>
@@ -55,9 +56,11 @@ class TitleGridModel : public TitleGridModelBase {
   // row reads the whole stored record.
   PosterCardData cardAt(int row) const override {
     const qsizetype p = filtered_ ? visible_[size_t(row)] : row;
-    if (const auto found = cards_.constFind(p); found != cards_.constEnd()) return *found;
-    if (cards_.size() >= kKeptCards) cards_.clear();
-    return *cards_.insert(p, Traits::card(rows_.at(p)));
+    if (const auto* found = cards_.object(p)) return *found;
+    auto* card = new PosterCardData(Traits::card(rows_.at(p)));
+    const PosterCardData copy = *card;
+    cards_.insert(p, card);
+    return copy;
   }
 
   Row rowAt(int row) const { return rows_.at(filtered_ ? visible_[size_t(row)] : row); }
@@ -145,7 +148,8 @@ class TitleGridModel : public TitleGridModelBase {
   static constexpr qsizetype kKeptCards = 1024;
 
   TitleRows<Row> rows_;
-  mutable QHash<qsizetype, PosterCardData> cards_;  // by position in rows_
+  mutable QCache<qsizetype, PosterCardData> cards_{
+      kKeptCards};  // by position in rows_, least recent out first
   QFuture<std::shared_ptr<const FoldedNameIndex>> folding_;
   std::shared_ptr<const FoldedNameIndex> names_;
   QString query_;
