@@ -318,5 +318,27 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
       << "the gradient darkens toward the bottom";
 }
 
+TEST(ThemedBackground, ARepaintOfAnUnevenRegionCopiesTheLayersUnderItOnly) {
+  test::TempDir dir;
+  ArtworkCacheSettings settings;
+  settings.fileFolder = dir.filePath(QStringLiteral("artwork"));
+  settings.indexPath = dir.filePath(QStringLiteral("artwork.json"));
+  ArtworkCache files(settings);
+  ArtworkImageCache images(files);
+  ThemedBackground background(&images, nullptr, QColor(0x22, 0x44, 0x66));
+  background.resize(300, 200);
+  QImage whole(300, 200, QImage::Format_ARGB32_Premultiplied);
+  background.render(&whole);
+  // Two rectangles apart: painted one at a time, each from its own place in the picture.
+  const QRegion region = QRegion(10, 20, 50, 40) + QRegion(200, 120, 60, 70);
+  QImage part(300, 200, QImage::Format_ARGB32_Premultiplied);
+  part.fill(Qt::magenta);
+  background.render(&part, region.boundingRect().topLeft(), region);
+  for (const QPoint& at : {QPoint(10, 20), QPoint(59, 59), QPoint(200, 120), QPoint(259, 189)})
+    EXPECT_EQ(part.pixel(at), whole.pixel(at)) << at.x() << "," << at.y();
+  for (const QPoint& at : {QPoint(100, 100), QPoint(61, 20), QPoint(200, 119)})
+    EXPECT_EQ(part.pixelColor(at), QColor(Qt::magenta)) << at.x() << "," << at.y();
+}
+
 }  // namespace
 }  // namespace torvane

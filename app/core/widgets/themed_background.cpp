@@ -16,6 +16,16 @@ constexpr int kLogoBox = 520;
 constexpr double kLogoOpacity = 0.08;
 }  // namespace
 
+void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source, const QPoint& offset) {
+  const qreal ratio = source.devicePixelRatio();
+  for (const QRect& rect : region) {
+    painter.setClipRect(rect);
+    painter.drawPixmap(rect, source,
+                       QRectF(QPointF(rect.topLeft() + offset) * ratio, QSizeF(rect.size()) * ratio));
+  }
+  painter.setClipping(false);
+}
+
 ThemedBackground::ThemedBackground(ArtworkImageCache* images, QWidget* child, const QColor& themeColor,
                                    const QString& logoUrl, QWidget* parent)
     : QWidget(parent), images_(images), themeColor_(themeColor) {
@@ -72,8 +82,7 @@ void ThemedBackground::paintEvent(QPaintEvent* event) {
     paintLayers(painter);
   }
   QPainter painter(this);
-  const QRect area = event->rect();
-  painter.drawPixmap(area, painted_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+  copyPixmap(painter, event->region(), painted_);
 }
 
 void ThemedBackground::paintLayers(QPainter& painter) const {

@@ -7,10 +7,17 @@
 #include <QWidget>
 
 class QPainter;
+class QRegion;
 
 namespace torvane {
 
 class ArtworkImageCache;
+
+// Copies what lies under `region` from `source`, a picture the widget's top left sits at `offset` in,
+// a rectangle at a time. Under a clip of several rectangles Qt's raster engine blends even a plain
+// copy in pixel spans, which it spreads over its thread pool while the UI thread waits; under one
+// rectangle it copies.
+void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source, const QPoint& offset = {});
 
 // The full-page background tinted by the provider's theme colour, bottom to top: a solid fill;
 // a vertical gradient (theme colour at 0.18, at 0.55 by 45 %, black at 0.92 at the bottom); a

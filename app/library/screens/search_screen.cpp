@@ -23,6 +23,7 @@
 #include "core/widgets/navigator.h"
 #include "core/widgets/page_frame.h"
 #include "core/widgets/snack_bar_host.h"
+#include "core/widgets/themed_background.h"
 #include "library/widgets/search_header.h"
 #include "library/widgets/search_message_view.h"
 #include "library/widgets/search_result_card.h"
@@ -450,8 +451,7 @@ void SearchScreen::paintEvent(QPaintEvent* event) {
     paintBackdrop(p);
   }
   QPainter p(this);
-  const QRect area = event->rect();
-  p.drawPixmap(area, backdrop_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+  copyPixmap(p, event->region(), backdrop_);
 }
 
 void SearchScreen::paintBackdrop(QPainter& p) const {

@@ -9,6 +9,7 @@
 
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/themed_background.h"
 #include "library/livetv/live_tv_layout.h"
 #include "library/widgets/live_tv_painting.h"
 
@@ -154,20 +155,31 @@ void ProgrammeGuideView::keyPressEvent(QKeyEvent* event) {
   Q_EMIT rowTapped(channels_[next]);
 }
 
-void ProgrammeGuideView::paintEvent(QPaintEvent*) {
+void ProgrammeGuideView::paintEvent(QPaintEvent* event) {
   // Everything is drawn on the viewport: the ruler strip at its top, the rows below it.
   if (font() != linesFont_) {
     rowLines_.clear();
     linesFont_ = font();
   }
-  QPainter painter(viewport());
-  painter.setRenderHint(QPainter::Antialiasing);
   const QRect area = viewport()->rect();
-  const QDateTime windowStart = ProgrammeGuideGeometry::windowStart(clock_);
   QPainterPath panel;
   panel.addRoundedRect(QRectF(area), kRadius, kRadius);
+  // The translucent panel is drawn once per size: filled anew under its rounded clip on every
+  // repaint, all its rows went through Qt's thread pool while the window waited.
+  const qreal ratio = devicePixelRatioF();
+  if (panel_.size() != area.size() * ratio) {
+    panel_ = QPixmap(area.size() * ratio);
+    panel_.setDevicePixelRatio(ratio);
+    panel_.fill(Qt::transparent);
+    QPainter panelPainter(&panel_);
+    panelPainter.setRenderHint(QPainter::Antialiasing);
+    panelPainter.fillPath(panel, QColor(255, 255, 255, 10));
+  }
+  QPainter painter(viewport());
+  copyPixmap(painter, event->region(), panel_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QDateTime windowStart = ProgrammeGuideGeometry::windowStart(clock_);
   painter.setClipPath(panel);
-  painter.fillRect(area, QColor(255, 255, 255, 10));
 
   if (channels_.isEmpty()) {
     paintEmpty(painter);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -94,6 +95,7 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   int channelColumnWidth_ = 280;
   int rowHeight_ = 64;
   QHash<QString, QStringList> rowLines_;  // by font size, width and text
+  QPixmap panel_;                         // the rounded panel as last drawn, for its size
   QFont linesFont_;
   QHash<QString, QImage> logos_;  // null image: failed
   QSet<QString> loadingLogos_;

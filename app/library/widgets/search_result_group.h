@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QMargins>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -95,6 +96,7 @@ class SearchResultGroup : public QWidget {
   SearchResultCardPainter painter_;
   QHash<QString, QImage> pictures_;  // arrived pictures of the cards shown
   QSet<QString> requested_;          // asked for (arrived, failed or on the way)
+  QPixmap panel_;                    // the rounded panel as last drawn, for its size
   int current_ = 0;
   int hovered_ = -1;
   int pressed_ = -1;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/themed_background.h"
 #include "titles/screens/title_grid_model.h"
 #include "titles/screens/title_grid_sizes.h"
 
@@ -55,17 +56,17 @@ void drawImageInto(QPainter& p, const QRect& area, const QImage& image) {
 // A scroll bar that paints what lies under it first, so it can be opaque.
 class BackdropScrollBar : public QScrollBar {
  public:
-  explicit BackdropScrollBar(std::function<void(QWidget*, const QRect&)> paintUnder)
+  explicit BackdropScrollBar(std::function<void(QWidget*, const QRegion&)> paintUnder)
       : QScrollBar(Qt::Vertical), paintUnder_(std::move(paintUnder)) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    paintUnder_(this, event->rect());
+    paintUnder_(this, event->region());
     QScrollBar::paintEvent(event);
   }
 
  private:
-  std::function<void(QWidget*, const QRect&)> paintUnder_;
+  std::function<void(QWidget*, const QRegion&)> paintUnder_;
 };
 
 }  // namespace
@@ -273,8 +274,8 @@ PosterGridView::PosterGridView(PosterCardDelegate* delegate, QWidget* parent)
     : QListView(parent), delegate_(delegate) {
   delegate_->setParent(this);
   setItemDelegate(delegate_);
-  setVerticalScrollBar(
-      new BackdropScrollBar([this](QWidget* widget, const QRect& rect) { paintBackdrop(widget, rect); }));
+  setVerticalScrollBar(new BackdropScrollBar(
+      [this](QWidget* widget, const QRegion& region) { paintBackdrop(widget, region); }));
   // A wrapping list rather than icon mode: icon mode makes an item and a tree entry for every row
   // at each reset, which a keystroke over 150,000 titles pays; the row flow only computes places.
   setViewMode(QListView::ListMode);
@@ -351,17 +352,14 @@ void PosterGridView::updateOpacity() {
   verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
-void PosterGridView::paintBackdrop(QWidget* widget, const QRect& rect) const {
+void PosterGridView::paintBackdrop(QWidget* widget, const QRegion& region) const {
   if (!backdropFits()) return;
   QPainter p(widget);
-  const qreal ratio = backdrop_.devicePixelRatio();
-  p.drawPixmap(
-      rect, backdrop_,
-      QRectF(QPointF(rect.topLeft() + widget->mapTo(this, QPoint())) * ratio, QSizeF(rect.size()) * ratio));
+  copyPixmap(p, region, backdrop_, widget->mapTo(this, QPoint()));
 }
 
 void PosterGridView::paintEvent(QPaintEvent* event) {
-  paintBackdrop(viewport(), event->rect());
+  paintBackdrop(viewport(), event->region());
   QListView::paintEvent(event);
 }
 

@@ -109,7 +109,7 @@ class PosterGridView : public QListView {
   void updateCells();
   bool backdropFits() const;
   void updateOpacity();
-  void paintBackdrop(QWidget* widget, const QRect& rect) const;
+  void paintBackdrop(QWidget* widget, const QRegion& region) const;
 
   PosterCardDelegate* delegate_;
   LayoutRule rule_;
