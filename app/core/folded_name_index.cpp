@@ -1,7 +1,6 @@
 #include "core/folded_name_index.h"
 
 #include <QStringMatcher>
-#include <algorithm>
 
 #include "core/search_text.h"
 
@@ -37,11 +36,6 @@ QStringView FoldedNameIndex::nameAt(qsizetype index) const {
   return QStringView(text_).mid(start, end - start - 1);
 }
 
-qsizetype FoldedNameIndex::nameContaining(qsizetype position) const {
-  const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
-  return qsizetype(after - starts_.begin()) - 1;
-}
-
 QList<qsizetype> FoldedNameIndex::firstMatches(const QString& foldedQuery, qsizetype limit) const {
   QList<qsizetype> found;
   if (limit <= 0) return found;
@@ -70,13 +64,16 @@ QList<qsizetype> FoldedNameIndex::firstMatches(const QString& foldedQuery, qsize
     }
   };
   qsizetype from = 0;
+  qsizetype index = 0;
   while (found.size() < limit) {
     const qsizetype at = next(from);
     if (at < 0) break;
-    const qsizetype index = nameContaining(at);
+    // Hits come in text order: the name holding this one is found by walking on from the last
+    // (every name is passed once in all), not by a search per hit.
+    while (index + 1 < size() && starts_[size_t(index + 1)] <= at) ++index;
     found << index;
     if (index + 1 >= size()) break;
-    from = starts_[size_t(index + 1)];  // one hit per name
+    from = starts_[size_t(++index)];  // one hit per name
   }
   return found;
 }

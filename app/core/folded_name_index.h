@@ -24,8 +24,6 @@ class FoldedNameIndex {
   QStringView nameAt(qsizetype index) const;
 
  private:
-  qsizetype nameContaining(qsizetype position) const;
-
   QString text_;                   // every folded name followed by a separator
   std::vector<qsizetype> starts_;  // where each name begins in text_
 };
