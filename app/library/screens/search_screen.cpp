@@ -102,6 +102,7 @@ SearchScreen::SearchScreen(QString initialQuery, SearchMediaFilter initialFilter
   failureLayout->addStretch(1);
   body_->addWidget(failurePage_);
   page_->addWidget(body_, 1);
+  makeGroups();
 
   retranslate();
   startDetached(load(), "search load");
@@ -268,6 +269,26 @@ SearchResultGroup::Entry SearchScreen::seriesCard(const Sery& series, const Tran
   return {std::move(data), [this, series] { openSeries(series); }};
 }
 
+void SearchScreen::makeGroups() {
+  // Made and styled with the screen; every query hands its results to the same groups and cards,
+  // so the first key pays for none of it.
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("SearchResultsContent"));
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kGroupGap);
+  for (int i = 0; i < 3; ++i) {
+    auto* group = new SearchResultGroup(SearchGridSizes(), context_.images);
+    group->hide();
+    column->addWidget(group);
+    groups_ << group;
+  }
+  column->addSpacing(kGroupGap);
+  column->addStretch(1);
+  resultsScroll_->setWidget(content);
+  content->ensurePolished();
+}
+
 void SearchScreen::rebuildGroups() {
   const double w = width();
   const double h = height();
@@ -278,23 +299,6 @@ void SearchScreen::rebuildGroups() {
   const int side = int(std::clamp(0.01 * w, 12.0, 20.0));
   sizes.insets = QMargins(side, 8, side, int(std::clamp(0.012 * w, 14.0, 22.0)));
 
-  if (groups_.isEmpty()) {
-    // Made once; every query hands its results to the same groups and cards.
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("SearchResultsContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGroupGap);
-    for (int i = 0; i < 3; ++i) {
-      auto* group = new SearchResultGroup(sizes, context_.images);
-      group->hide();
-      column->addWidget(group);
-      groups_ << group;
-    }
-    column->addSpacing(kGroupGap);
-    column->addStretch(1);
-    resultsScroll_->setWidget(content);
-  }
   const Translations t = texts();
   const auto fill = [&](SearchResultGroup* group, const QString& title,
                         QList<SearchResultGroup::Entry> entries) {

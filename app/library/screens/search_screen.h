@@ -91,6 +91,7 @@ class SearchScreen : public Screen {
   QCoro::Task<> runOpenDetails(QWidget* screen, bool movies);
   QCoro::Task<> runPush(QWidget* screen);
   void rebuild();
+  void makeGroups();
   void rebuildGroups();
   void applySizes();
   void paintBackdrop(QPainter& p) const;
