@@ -43,9 +43,7 @@ QCoro::Task<std::optional<UserInfoResponse>> AccountAuthClient::fetchUserInfo(QS
       co_return std::nullopt;
     }
     if (!response.isJsonContentType()) co_return std::nullopt;
-    const auto body = response.json();
-    if (!body || !body->is_object()) co_return std::nullopt;
-    co_return UserInfoResponse::fromJson(*body);
+    co_return UserInfoResponse::fromAnswer(response.body);
   } catch (const HttpException& error) {
     qInfo().noquote() << "Login request failed:" << httpErrorKindName(error.error().kind);
   } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "accounts/session_maps.h"
 #include "platform/clock.h"
+#include "platform/json_stream.h"
 
 #include <limits>
 
@@ -101,6 +102,63 @@ bool UserInfo::isActive() const {
 UserInfoResponse UserInfoResponse::fromJson(const Json& map) {
   const Json* info = jsonMember(map, "user_info");
   return {UserInfo::fromJson(info && info->is_object() ? *info : Json::object())};
+}
+
+std::optional<UserInfoResponse> UserInfoResponse::fromAnswer(const QByteArray& body) {
+  namespace ondemand = simdjson::ondemand;
+  try {
+    JsonStream stream(body);
+    std::optional<ondemand::object> root = stream.rootObject();
+    if (!root) return std::nullopt;
+    UserInfo info;
+    std::optional<Json> formats;
+    // A member given twice counts with its last value, as in a parsed document.
+    const auto readInfo = [&](std::string_view key, ondemand::value value) {
+      QString* text = key == "username"          ? &info.username
+                      : key == "password"        ? &info.password
+                      : key == "message"         ? &info.message
+                      : key == "host"            ? &info.host
+                      : key == "auth"            ? &info.auth
+                      : key == "status"          ? &info.status
+                      : key == "exp_date"        ? &info.expDate
+                      : key == "is_trial"        ? &info.isTrial
+                      : key == "active_cons"     ? &info.activeCons
+                      : key == "created_at"      ? &info.createdAt
+                      : key == "max_connections" ? &info.maxConnections
+                                                 : nullptr;
+      if (text) {
+        std::optional<QString> read;
+        ondemand::json_type type;
+        if (!readJsonText(value, read, type)) return false;
+        *text = read.value_or(QString());
+        return true;
+      }
+      if (key == "allowed_output_formats") return readJsonValue(value, formats.emplace());
+      return skipJsonValue(value);
+    };
+    for (auto field : *root) {
+      std::string_view key;
+      ondemand::value value;
+      if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+      bool read = false;
+      if (key == "user_info") {
+        // A later record replaces an earlier one whole; one that is not an object is empty.
+        info = UserInfo();
+        formats.reset();
+        bool isObject = false;
+        read = forEachJsonMember(value, isObject, readInfo);
+      } else {
+        read = skipJsonValue(value);
+      }
+      if (!read) return std::nullopt;
+    }
+    if (!stream.finished()) return std::nullopt;
+    info.allowedOutputFormats = formats ? parseAllowedOutputFormats(*formats) : QStringList();
+    return UserInfoResponse{std::move(info)};
+  } catch (const std::exception&) {
+    return std::nullopt;  // allocation failures are "not read" too
+  }
 }
 
 Json UserInfoResponse::toJson() const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/json.h"
 
@@ -40,6 +41,10 @@ struct UserInfoResponse {
   UserInfo userInfo;
 
   static UserInfoResponse fromJson(const Json& map);
+  // The player API's answer as sent, read as fromJson(parseJson(body)) reads it, in one pass that
+  // keeps only the record's members (an answer may carry many others). Empty when the body is not
+  // a JSON object.
+  static std::optional<UserInfoResponse> fromAnswer(const QByteArray& body);
   Json toJson() const;
   bool isActive() const { return userInfo.isActive(); }
 

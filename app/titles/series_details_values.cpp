@@ -216,19 +216,34 @@ qsizetype EpisodeGroupIndex::find(QStringView key) const {
   return slots_[slotOf(keyHash(key), key)].place;
 }
 
+void EpisodeGroupIndex::growTo(size_t size) {
+  std::vector<Slot> old(size);
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.place >= 0) slots_[slotOf(slot.hash, groups_.at(slot.place).first)] = slot;
+}
+
+void EpisodeGroupIndex::reserve(qsizetype count) {
+  size_t size = 16;
+  while (size < size_t(std::max<qsizetype>(count, 0)) * 2) size *= 2;
+  if (size > slots_.size()) growTo(size);
+}
+
 void EpisodeGroupIndex::add(qsizetype place) {
+  addOrFind(place);
+}
+
+qsizetype EpisodeGroupIndex::addOrFind(qsizetype place) {
   if (place > std::numeric_limits<qint32>::max()) throw std::length_error("too many episode groups");
   // Kept at most half full, so a search ends at an empty slot soon.
-  if (size_t(count_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.place >= 0) slots_[slotOf(slot.hash, groups_.at(slot.place).first)] = slot;
-  }
+  if (size_t(count_ + 1) * 2 > slots_.size()) growTo(std::max<size_t>(16, slots_.size() * 2));
   const QString& key = groups_.at(place).first;
   const quint32 hash = keyHash(key);
-  slots_[slotOf(hash, key)] = {hash, qint32(place)};
+  Slot& slot = slots_[slotOf(hash, key)];
+  if (slot.place >= 0) return slot.place;
+  slot = {hash, qint32(place)};
   ++count_;
+  return place;
 }
 
 QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,

@@ -99,6 +99,11 @@ class EpisodeGroupIndex {
   qsizetype find(QStringView key) const;
   // Indexes groups[place], whose key is not indexed yet.
   void add(qsizetype place);
+  // Indexes groups[place] unless its key is indexed already: then the place of that key, else
+  // `place`. One search where find and add take two, each a likely cache miss in a large table.
+  qsizetype addOrFind(qsizetype place);
+  // Room for `count` keys without growing (a hint: more still fit).
+  void reserve(qsizetype count);
 
  private:
   // Small, so that more of the table stays in the cache.
@@ -107,6 +112,7 @@ class EpisodeGroupIndex {
     qint32 place = -1;
   };
   size_t slotOf(quint32 hash, QStringView key) const;
+  void growTo(size_t size);
 
   const EpisodesBySeason& groups_;
   std::vector<Slot> slots_;

@@ -63,9 +63,10 @@ bool readEpisodeMembers(ondemand::value value, EpisodeFields& f, bool ofInfo, bo
 // The groups of `episodes` in their order, empty ones too (a key given twice keeps its first place
 // and its last list), and each key's place.
 bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups,
-                       std::optional<EpisodeGroupIndex>& places) {
+                       std::optional<EpisodeGroupIndex>& places, qsizetype expected) {
   groups.clear();
   places.emplace(groups);
+  places->reserve(expected);
   bool isObject = false;
   return forEachJsonMember(value, isObject, [&](std::string_view keyText, ondemand::value list) {
     const QString key = QString::fromUtf8(keyText.data(), qsizetype(keyText.size()));
@@ -80,11 +81,11 @@ bool readEpisodeGroups(ondemand::value value, EpisodesBySeason& groups,
       return true;
     });
     if (!read) return false;
-    if (const qsizetype place = places->find(key); place >= 0) {
-      groups[place].second = std::move(episodes);
-    } else {
-      groups.push_back({key, std::move(episodes)});
-      places->add(groups.size() - 1);
+    groups.push_back({key, std::move(episodes)});
+    const qsizetype last = groups.size() - 1;
+    if (const qsizetype place = places->addOrFind(last); place != last) {
+      groups[place].second = std::move(groups[last].second);
+      groups.removeLast();
     }
     return true;
   });
@@ -112,7 +113,8 @@ std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row
       if (key == "seasons") {
         read = readListedSeasons(value, listed);
       } else if (key == "episodes") {
-        read = readEpisodeGroups(value, episodes, places);
+        // Answers list their seasons first, mostly one a group: the index is made that large.
+        read = readEpisodeGroups(value, episodes, places, listed.size());
       } else if (key == "info") {
         read = readJsonValue(value, info);
       } else {

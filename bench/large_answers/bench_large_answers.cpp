@@ -106,13 +106,24 @@ std::string shortEpgAnswer(int keys) {
   return body + '}';
 }
 
-// Median milliseconds of `runs` calls of `read`, after one that is not counted. The short reads
-// are repeated more, so that the ratio of the two sizes is not one unlucky run on a busy machine.
+// Overwrites more memory than the processor's caches hold. An answer is read once, as it comes
+// in: a read repeated at once would find a small answer and the reader's buffers still in the
+// caches, a large one not, and the two sizes would not be compared alike.
+void evictCaches() {
+  static std::vector<unsigned char> junk(size_t(128) << 20);
+  for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// Median milliseconds of `runs` calls of `read`, after one that is not counted, each with the
+// caches cleared first. The short reads are repeated more, so that the ratio of the two sizes is
+// not one unlucky run on a busy machine.
 template <typename Read>
 double timeReads(Read read, int runs) {
   read();
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
+    evictCaches();
     QElapsedTimer timer;
     timer.start();
     read();
@@ -163,10 +174,9 @@ double readMetadata(const QByteArray& body, int runs) {
 
 double readUserInfo(const QByteArray& body, int runs) {
   return timeReads([&] {
-    const std::optional<Json> data = parseJson(body);
-    if (!data) std::abort();
-    const UserInfoResponse response = UserInfoResponse::fromJson(*data);
-    if (response.userInfo.username != QLatin1String("bench")) std::abort();
+    // As the sign-in reads the answer.
+    const std::optional<UserInfoResponse> response = UserInfoResponse::fromAnswer(body);
+    if (!response || response->userInfo.username != QLatin1String("bench")) std::abort();
   }, runs);
 }
 

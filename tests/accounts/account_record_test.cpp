@@ -262,6 +262,33 @@ TEST(UserInfoRecord, TextFormsAndAllowedFormats) {
   EXPECT_EQ(formats(Json(3)), QStringList());
 }
 
+// The sign-in reads the answer in one pass; it must read what the tree reader reads from it.
+TEST(UserInfoRecord, AnswerReadInOnePassAsFromTheTree) {
+  const char* answers[] = {
+      R"({"user_info":{"username":"jane","auth":1,"status":"Active","exp_date":1735689600.0,"is_trial":true,)"
+      R"("password":null,"allowed_output_formats":["m3u8","ts"],"extra":{"deep":[1,2]}},"server_info":{"port":"80"}})",
+      // A member given twice counts with its last value; a later record replaces an earlier one whole.
+      R"({"user_info":{"username":"a","username":"b","message":"x"}})",
+      R"({"user_info":{"username":"a","allowed_output_formats":"ts"},"user_info":{"status":"Expired"}})",
+      R"({"user_info":{"username":"a"},"user_info":"x"})",
+      R"({"user_info":{"allowed_output_formats":"[\"m3u8\", 5]","max_connections":2.5}})",
+      R"({"server_info":{}})",
+      "\xEF\xBB\xBF" R"({"user_info":{"auth":"0"}})",
+  };
+  for (const char* answer : answers) {
+    const QByteArray body(answer);
+    const std::optional<Json> tree = parseJson(body);
+    ASSERT_TRUE(tree) << answer;
+    const std::optional<UserInfoResponse> read = UserInfoResponse::fromAnswer(body);
+    ASSERT_TRUE(read) << answer;
+    EXPECT_EQ(*read, UserInfoResponse::fromJson(*tree)) << answer;
+  }
+  // What the tree reader refuses, or what is no object, is no answer.
+  for (const char* broken : {R"({"user_info":{"username":"a"})", R"({"user_info":{}} x)", R"([{"user_info":{}}])",
+                             R"("user_info")", "", R"({"user_info":{"auth":tru}})"})
+    EXPECT_FALSE(UserInfoResponse::fromAnswer(QByteArray(broken))) << broken;
+}
+
 TEST(UserInfoRecord, BlockedAndActive) {
   test::FakeClock clock(1'700'000'000'000LL);
   struct Case {

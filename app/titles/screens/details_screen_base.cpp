@@ -12,6 +12,9 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "accounts/playback_block_state.h"
@@ -142,8 +145,10 @@ QWidget* DetailsScreenBase::makeHeader(const QString& objectName) {
 
 void DetailsScreenBase::setHeaderTitle(const QString& text, double size) {
   headerTitle_->setText(text);
-  headerTitle_->setStyleSheet(
-      QStringLiteral("color: white; font-weight: 900; font-style: italic; font-size: %1px;").arg(int(size)));
+  // Setting a style sheet polishes the label again, even when it is the same one.
+  const QString style =
+      QStringLiteral("color: white; font-weight: 900; font-style: italic; font-size: %1px;").arg(int(size));
+  if (headerTitle_->styleSheet() != style) headerTitle_->setStyleSheet(style);
 }
 
 namespace {
@@ -200,6 +205,7 @@ QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap
   setScrollContent(posterScroll_, posterColumn_);
   bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
   setScrollContent(bodyScroll_, bodyContent_);
+  bodyScroll_->viewport()->installEventFilter(this);
   page->addWidget(bodyScroll_, 1);
   return actionBox;
 }
@@ -213,13 +219,14 @@ void DetailsScreenBase::applyBodyLayout(const DetailsPageSizes& sizes, bool wide
   posterColumn_->setFixedWidth(posterWidth);
   posterScroll_->setFixedWidth(posterWidth);
   bodyLayout_->setSpacing(int(sizes.gap));
+  bodyFitsViewport_ = wide;
   if (wide) {
     bodyLayout_->setDirection(QBoxLayout::LeftToRight);
     bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     posterScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
     posterScroll_->setMinimumHeight(0);
     bodyLayout_->setAlignment(posterScroll_, Qt::Alignment());
-    bodyContent_->setFixedHeight(std::max(0, bodyScroll_->viewport()->height()));
+    fitBodyToViewport();
   } else {
     bodyLayout_->setDirection(QBoxLayout::TopToBottom);
     bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -228,6 +235,17 @@ void DetailsScreenBase::applyBodyLayout(const DetailsPageSizes& sizes, bool wide
     bodyContent_->setMinimumHeight(0);
     bodyContent_->setMaximumHeight(QWIDGETSIZE_MAX);
   }
+}
+
+void DetailsScreenBase::fitBodyToViewport() {
+  if (bodyFitsViewport_) bodyContent_->setFixedHeight(std::max(0, bodyScroll_->viewport()->height()));
+}
+
+bool DetailsScreenBase::eventFilter(QObject* watched, QEvent* event) {
+  // The page's resize comes before its layout sizes the body's viewport: the body follows the
+  // viewport itself, else the panels would be laid out and painted at a stale height first.
+  if (event->type() == QEvent::Resize && bodyScroll_ && watched == bodyScroll_->viewport()) fitBodyToViewport();
+  return Screen::eventFilter(watched, event);
 }
 
 void DetailsScreenBase::queueMetadataLoad(std::function<void(const QString& languageTag)> load) {
@@ -279,12 +297,107 @@ QCoro::Task<> DetailsScreenBase::toggleFavourite() {
   refresh();
 }
 
+// The panel's look (the backdrop under it seen through black at 0.42, a 1 px white border at 0.10,
+// corners of 26 px) is worked out pixel by pixel: a translucent fill as tall as a panel is split by
+// the raster engine over Qt's thread pool while the UI thread waits, long on a busy machine.
+class DetailsScreenBase::Panel : public QFrame {
+ public:
+  // Not marked opaque, though it covers every pixel: the page under it would then paint through a
+  // clip of many rectangles, and the raster engine splits such a copy over the thread pool too.
+  explicit Panel(DetailsScreenBase* page) : page_(page) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QPixmap& backdrop = page_->backdropPixmap();
+    const QRect area(mapTo(page_, QPoint(0, 0)), size());
+    const auto from = std::make_pair(area, backdrop.cacheKey());
+    if (look_.isNull() || from != lookFrom_) {
+      look_ = panelLook(backdrop, area);
+      lookFrom_ = from;
+    }
+    const qreal ratio = look_.devicePixelRatio();
+    const QRect dirty = event->rect();
+    QPainter p(this);
+    p.drawPixmap(dirty, look_, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+  }
+
+ private:
+  static QPixmap panelLook(const QPixmap& backdrop, const QRect& area);
+
+  DetailsScreenBase* page_;
+  QPixmap look_;
+  std::pair<QRect, qint64> lookFrom_;
+};
+
+namespace {
+
+// Share (0..1) of pixel (x, y) inside the rectangle [inset, w - inset] × [inset, h - inset] with
+// corners of `radius` less `inset`, from 4 × 4 samples.
+double roundedCoverage(int x, int y, int w, int h, double radius, double inset) {
+  const double r = std::max(0.0, radius - inset);
+  int inside = 0;
+  for (int sy = 0; sy < 4; ++sy) {
+    for (int sx = 0; sx < 4; ++sx) {
+      const double px = x + (sx + 0.5) / 4;
+      const double py = y + (sy + 0.5) / 4;
+      if (px < inset || py < inset || px > w - inset || py > h - inset) continue;
+      const double dx = px - std::clamp(px, inset + r, w - inset - r);
+      const double dy = py - std::clamp(py, inset + r, h - inset - r);
+      if (dx * dx + dy * dy <= r * r) ++inside;
+    }
+  }
+  return inside / 16.0;
+}
+
+}  // namespace
+
+QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect& area) {
+  constexpr double kShade = 0.42;
+  constexpr double kBorder = 0.10;
+  constexpr double kRadius = 26;
+  const qreal ratio = backdrop.devicePixelRatio();
+  const QRect pixels(QPointF(area.topLeft() * ratio).toPoint(), QSizeF(area.size() * ratio).toSize());
+  QImage look = backdrop.toImage().copy(pixels).convertToFormat(QImage::Format_RGB32);
+  const int w = look.width();
+  const int h = look.height();
+  const double radius = std::min({kRadius * ratio, w / 2.0, h / 2.0});
+  const double border = std::max(1.0, std::round(ratio));
+  // The shade, and the shade under the border, of each channel value.
+  std::array<uchar, 256> shaded{};
+  std::array<uchar, 256> edged{};
+  for (int c = 0; c < 256; ++c) {
+    shaded[c] = uchar(std::lround(c * (1 - kShade)));
+    edged[c] = uchar(std::lround(c * (1 - kShade) * (1 - kBorder) + 255 * kBorder));
+  }
+  const int corner = int(std::ceil(radius));
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(look.scanLine(y));
+    const bool edgeRow = y < border || y >= h - border;
+    const bool cornerRow = y < corner || y >= h - corner;
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = line[x];
+      if (cornerRow && (x < corner || x >= w - corner)) {
+        const double outer = roundedCoverage(x, y, w, h, radius, 0);
+        const double ring = outer - roundedCoverage(x, y, w, h, radius, border);
+        auto mix = [&](int v) {
+          const double shadedValue = v * (1 - kShade * outer);
+          return int(std::lround(shadedValue * (1 - kBorder * ring) + 255 * kBorder * ring));
+        };
+        line[x] = qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)));
+      } else {
+        const auto& table = edgeRow || x < border || x >= w - border ? edged : shaded;
+        line[x] = qRgb(table[qRed(c)], table[qGreen(c)], table[qBlue(c)]);
+      }
+    }
+  }
+  QPixmap out = QPixmap::fromImage(std::move(look));
+  out.setDevicePixelRatio(ratio);
+  return out;
+}
+
 QFrame* DetailsScreenBase::makePanel(const QString& objectName) {
-  auto* panel = new QFrame;
+  auto* panel = new Panel(this);
   panel->setObjectName(objectName);
-  panel->setStyleSheet(QStringLiteral("#%1 { background: rgba(0,0,0,0.42);"
-                                      " border: 1px solid rgba(255,255,255,0.10); border-radius: 26px; }")
-                           .arg(objectName));
   return panel;
 }
 
@@ -363,43 +476,67 @@ void DetailsScreenBase::resizeEvent(QResizeEvent* event) {
   refresh();
 }
 
-void DetailsScreenBase::paintEvent(QPaintEvent* event) {
+const QPixmap& DetailsScreenBase::backdropPixmap() {
   // The backdrop stays the same from one repaint to the next: painted once for a size and picture,
   // then copied. Blending the window-sized gradient on every repaint held the page 10-50 ms.
   const qreal ratio = devicePixelRatioF();
   const auto from =
       std::make_tuple(size(), ratio, background_.rgba(), backdrop_.cacheKey(), logo_.cacheKey());
   if (painted_.isNull() || from != paintedFrom_) {
-    painted_ = QPixmap(size() * ratio);
-    painted_.setDevicePixelRatio(ratio);
-    painted_.fill(Qt::black);
-    QPainter p(&painted_);
-    paintBackdrop(p);
+    painted_ = QPixmap::fromImage(paintBackdrop(ratio));
     paintedFrom_ = from;
   }
-  QPainter p(this);
-  const QRect area = event->rect();
-  p.drawPixmap(area, painted_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+  return painted_;
 }
 
-void DetailsScreenBase::paintBackdrop(QPainter& p) const {
-  p.fillRect(rect(), background_);
+void DetailsScreenBase::paintEvent(QPaintEvent* event) {
+  const QPixmap& painted = backdropPixmap();
+  const qreal ratio = painted.devicePixelRatio();
+  QPainter p(this);
+  const QRect area = event->rect();
+  p.drawPixmap(area, painted, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+QImage DetailsScreenBase::paintBackdrop(qreal ratio) const {
+  QImage canvas(size() * ratio, QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(ratio);
+  // The background colour over black, as the window shows a translucent one.
+  const double opacity = background_.alphaF();
+  const QRgb base = qRgb(int(std::lround(background_.red() * opacity)), int(std::lround(background_.green() * opacity)),
+                         int(std::lround(background_.blue() * opacity)));
+  canvas.fill(base);
   if (!backdrop_.isNull()) {
+    QPainter p(&canvas);
     p.setOpacity(0.68);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     drawImageCover(p, rect(), backdrop_);
-    p.setOpacity(1);
   }
-  QLinearGradient shade(0, 0, 0, height());
-  shade.setColorAt(0, QColor(0, 0, 0, 110));
-  shade.setColorAt(0.5, QColor(0, 0, 0, 170));
-  shade.setColorAt(1, QColor(0, 0, 0, 235));
-  p.fillRect(rect(), shade);
+  // The shade from top to bottom (black at 110, 170, then 235 of 255), a row at a time: the raster
+  // engine splits a blend as tall as the window over Qt's thread pool while the UI thread waits.
+  const int rows = canvas.height();
+  for (int y = 0; y < rows; ++y) {
+    const double t = rows > 1 ? double(y) / (rows - 1) : 0;
+    const double alpha = t < 0.5 ? 110 + (170 - 110) * t / 0.5 : 170 + (235 - 170) * (t - 0.5) / 0.5;
+    const uint keep = uint(std::lround(256 * (1 - alpha / 255)));
+    auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+    const auto shade = [keep](QRgb c) {
+      const uint redBlue = ((c & 0xff00ffu) * keep >> 8) & 0xff00ffu;
+      const uint green = ((c & 0x00ff00u) * keep >> 8) & 0x00ff00u;
+      return QRgb(0xff000000u | redBlue | green);
+    };
+    if (backdrop_.isNull()) {
+      std::fill(line, line + canvas.width(), shade(base));
+    } else {
+      for (int x = 0; x < canvas.width(); ++x) line[x] = shade(line[x]);
+    }
+  }
   if (!logo_.isNull()) {
+    QPainter p(&canvas);
     const QSize box = logo_.size().scaled(QSize(520, 520), Qt::KeepAspectRatio);
     p.setOpacity(0.06);
     p.drawImage(QRect(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2), box), logo_);
   }
+  return canvas;
 }
 
 void DetailsScreenBase::setScrollContent(QScrollArea* area, QWidget* content) {

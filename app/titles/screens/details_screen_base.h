@@ -115,8 +115,9 @@ class DetailsScreenBase : public Screen {
     ~PlayGuard();
   };
   PlayGuard takePlayGuard();
-  // A rounded, translucent panel of the body.
-  static QFrame* makePanel(const QString& objectName);
+  // A rounded, translucent panel of the body, painted as a copy of a picture made once for its
+  // place and the page's backdrop.
+  QFrame* makePanel(const QString& objectName);
   // The info panel (made with makePanel) starts with the title's logo, then the chips; the leaf
   // fills chipsSlot_ and adds the rest to infoColumn_.
   void buildInfoHead();
@@ -133,8 +134,12 @@ class DetailsScreenBase : public Screen {
   static QString currentErrorKind();
 
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void paintBackdrop(QPainter& p) const;
+  // The page's background (colour, backdrop or poster at 0.68, gradient, faint logo) at its size.
+  QImage paintBackdrop(qreal ratio) const;
+  // The page's backdrop at its size, painted again only when its size or picture changed.
+  const QPixmap& backdropPixmap();
   // Puts `content` in `area`, both transparent over the panel under them.
   static void setScrollContent(QScrollArea* area, QWidget* content);
 
@@ -177,6 +182,12 @@ class DetailsScreenBase : public Screen {
   QSpacerItem* chipsGap_ = nullptr;
 
  private:
+  class Panel;
+
+  // In the wide layout the body is as tall as its viewport.
+  void fitBodyToViewport();
+  bool bodyFitsViewport_ = false;
+
   QPushButton* back_ = nullptr;
   QLabel* headerTitle_ = nullptr;
 

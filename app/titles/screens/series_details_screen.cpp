@@ -348,7 +348,9 @@ void SeriesDetailsScreen::refresh() {
                        int(sizes_.buttonHeight));
   updateInfo();
   updateEpisodes();
-  update();
+  // No repaint of the whole page: each part repaints itself when it changes (the backdrop when its
+  // picture does), and repainting the poster and the buttons for nothing costs blends Qt spreads
+  // over its thread pool while the UI thread waits.
 }
 
 void SeriesDetailsScreen::buildInfoPanel() {
