@@ -319,13 +319,7 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
 }
 
 TEST(ThemedBackground, ARepaintOfAnUnevenRegionCopiesTheLayersUnderItOnly) {
-  test::TempDir dir;
-  ArtworkCacheSettings settings;
-  settings.fileFolder = dir.filePath(QStringLiteral("artwork"));
-  settings.indexPath = dir.filePath(QStringLiteral("artwork.json"));
-  ArtworkCache files(settings);
-  ArtworkImageCache images(files);
-  ThemedBackground background(&images, nullptr, QColor(0x22, 0x44, 0x66));
+  ThemedBackground background(nullptr, nullptr, QColor(0x22, 0x44, 0x66));
   background.resize(300, 200);
   QImage whole(300, 200, QImage::Format_ARGB32_Premultiplied);
   background.render(&whole);
