@@ -26,6 +26,18 @@ void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source,
   painter.setClipping(false);
 }
 
+const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio,
+                                  const std::function<void(QPainter&)>& paint) {
+  if (cache.size() == size * ratio && cache.devicePixelRatio() == ratio) return cache;
+  cache = QPixmap(size * ratio);
+  cache.setDevicePixelRatio(ratio);
+  cache.fill(Qt::transparent);
+  QPainter painter(&cache);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paint(painter);
+  return cache;
+}
+
 ThemedBackground::ThemedBackground(ArtworkImageCache* images, QWidget* child, const QColor& themeColor,
                                    const QString& logoUrl, QWidget* parent)
     : QWidget(parent), images_(images), themeColor_(themeColor) {

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QPainter;
 class QRegion;
@@ -18,6 +19,10 @@ class ArtworkImageCache;
 // copy in pixel spans, which it spreads over its thread pool while the UI thread waits; under one
 // rectangle it copies.
 void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source, const QPoint& offset = {});
+
+// `cache`, drawn anew by `paint` (antialiased, on transparency) when it is not `size` at `ratio`.
+const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio,
+                                  const std::function<void(QPainter&)>& paint);
 
 // The full-page background tinted by the provider's theme colour, bottom to top: a solid fill;
 // a vertical gradient (theme colour at 0.18, at 0.55 by 45 %, black at 0.92 at the bottom); a

@@ -166,15 +166,8 @@ void ProgrammeGuideView::paintEvent(QPaintEvent* event) {
   panel.addRoundedRect(QRectF(area), kRadius, kRadius);
   // The translucent panel is drawn once per size: filled anew under its rounded clip on every
   // repaint, all its rows went through Qt's thread pool while the window waited.
-  const qreal ratio = devicePixelRatioF();
-  if (panel_.size() != area.size() * ratio) {
-    panel_ = QPixmap(area.size() * ratio);
-    panel_.setDevicePixelRatio(ratio);
-    panel_.fill(Qt::transparent);
-    QPainter panelPainter(&panel_);
-    panelPainter.setRenderHint(QPainter::Antialiasing);
-    panelPainter.fillPath(panel, QColor(255, 255, 255, 10));
-  }
+  translucentPicture(panel_, area.size(), devicePixelRatioF(),
+                     [&](QPainter& p) { p.fillPath(panel, QColor(255, 255, 255, 10)); });
   QPainter painter(viewport());
   copyPixmap(painter, event->region(), panel_);
   painter.setRenderHint(QPainter::Antialiasing);

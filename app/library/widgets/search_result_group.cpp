@@ -342,19 +342,13 @@ void SearchResultGroup::mouseReleaseEvent(QMouseEvent* event) {
 void SearchResultGroup::paintEvent(QPaintEvent* event) {
   // The translucent panel is drawn once per size: blended anew on every change of the results, its
   // antialiased edges went through Qt's thread pool while the window waited.
-  const qreal ratio = devicePixelRatioF();
-  if (panel_.size() != size() * ratio) {
-    panel_ = QPixmap(size() * ratio);
-    panel_.setDevicePixelRatio(ratio);
-    panel_.fill(Qt::transparent);
-    QPainter panelPainter(&panel_);
-    panelPainter.setRenderHint(QPainter::Antialiasing);
+  translucentPicture(panel_, size(), devicePixelRatioF(), [this](QPainter& panelPainter) {
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     panelPainter.fillPath(panel, QColor(255, 255, 255, 14));
     panelPainter.setPen(QPen(QColor(255, 255, 255, 22), 1));
     panelPainter.drawPath(panel);
-  }
+  });
   QPainter p(this);
   copyPixmap(p, event->region(), panel_);
   p.setRenderHint(QPainter::Antialiasing);

@@ -12,10 +12,10 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "accounts/playback_block_state.h"
 #include "accounts/server_address.h"
@@ -24,6 +24,7 @@
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
+#include "core/widgets/themed_background.h"
 #include "platform/async.h"
 #include "titles/screens/details_page_sizes.h"
 #include "titles/screens/details_widgets.h"
@@ -244,7 +245,8 @@ void DetailsScreenBase::fitBodyToViewport() {
 bool DetailsScreenBase::eventFilter(QObject* watched, QEvent* event) {
   // The page's resize comes before its layout sizes the body's viewport: the body follows the
   // viewport itself, else the panels would be laid out and painted at a stale height first.
-  if (event->type() == QEvent::Resize && bodyScroll_ && watched == bodyScroll_->viewport()) fitBodyToViewport();
+  if (event->type() == QEvent::Resize && bodyScroll_ && watched == bodyScroll_->viewport())
+    fitBodyToViewport();
   return Screen::eventFilter(watched, event);
 }
 
@@ -315,10 +317,8 @@ class DetailsScreenBase::Panel : public QFrame {
       look_ = panelLook(backdrop, area);
       lookFrom_ = from;
     }
-    const qreal ratio = look_.devicePixelRatio();
-    const QRect dirty = event->rect();
     QPainter p(this);
-    p.drawPixmap(dirty, look_, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    copyPixmap(p, event->region(), look_);
   }
 
  private:
@@ -490,11 +490,8 @@ const QPixmap& DetailsScreenBase::backdropPixmap() {
 }
 
 void DetailsScreenBase::paintEvent(QPaintEvent* event) {
-  const QPixmap& painted = backdropPixmap();
-  const qreal ratio = painted.devicePixelRatio();
   QPainter p(this);
-  const QRect area = event->rect();
-  p.drawPixmap(area, painted, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+  copyPixmap(p, event->region(), backdropPixmap());
 }
 
 QImage DetailsScreenBase::paintBackdrop(qreal ratio) const {
@@ -502,8 +499,9 @@ QImage DetailsScreenBase::paintBackdrop(qreal ratio) const {
   canvas.setDevicePixelRatio(ratio);
   // The background colour over black, as the window shows a translucent one.
   const double opacity = background_.alphaF();
-  const QRgb base = qRgb(int(std::lround(background_.red() * opacity)), int(std::lround(background_.green() * opacity)),
-                         int(std::lround(background_.blue() * opacity)));
+  const QRgb base =
+      qRgb(int(std::lround(background_.red() * opacity)), int(std::lround(background_.green() * opacity)),
+           int(std::lround(background_.blue() * opacity)));
   canvas.fill(base);
   if (!backdrop_.isNull()) {
     QPainter p(&canvas);
