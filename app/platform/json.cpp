@@ -323,6 +323,7 @@ JsonStream::JsonStream(const QByteArray& utf8) {
   const char* end = utf8.constData() + utf8.size();
   const char* begin = skipByteOrderMark(utf8.constData(), end);
   if (nestingDepth(begin, end) > kMaxDepth) return;
+  skipped_ = qsizetype(begin - utf8.constData());
   text_ = simdjson::padded_string(begin, static_cast<size_t>(end - begin));
   usable_ = parser_.iterate(text_).get(document_) == simdjson::SUCCESS;
 }
@@ -333,6 +334,12 @@ std::optional<ondemand::object> JsonStream::rootObject() {
   if (!usable_ || document_.type().get(type) != simdjson::SUCCESS || type != ondemand::json_type::object ||
       document_.get_object().get(root) != simdjson::SUCCESS)
     return std::nullopt;
+  return root;
+}
+
+std::optional<ondemand::value> JsonStream::rootValue() {
+  ondemand::value root;
+  if (!usable_ || document_.get_value().get(root) != simdjson::SUCCESS) return std::nullopt;
   return root;
 }
 

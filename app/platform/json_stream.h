@@ -21,11 +21,16 @@ class JsonStream {
 
   // The root when the text is a JSON object; empty otherwise (also when nested too deeply).
   std::optional<simdjson::ondemand::object> rootObject();
+  // The root when the text is a JSON list or object; empty otherwise.
+  std::optional<simdjson::ondemand::value> rootValue();
   // Whether nothing follows the root that was read.
   bool finished();
+  // Where a position in the text read (a view the stream gave) stands in the bytes it was made from.
+  qsizetype offsetOf(const char* at) const { return skipped_ + qsizetype(at - text_.data()); }
 
  private:
   simdjson::padded_string text_;
+  qsizetype skipped_ = 0;  // a byte-order mark
   simdjson::ondemand::parser parser_;
   simdjson::ondemand::document document_;
   bool usable_ = false;

@@ -193,7 +193,7 @@ std::optional<SeriesSeason> listedSeason(const std::optional<QString>& number, c
   return SeriesSeason{text(name), key};
 }
 
-EpisodeGroupIndex::EpisodeGroupIndex(const EpisodesBySeason& groups) : groups_(groups) {}
+EpisodeGroupIndex::EpisodeGroupIndex(const QList<QString>& keys) : keys_(keys) {}
 
 namespace {
 
@@ -207,7 +207,7 @@ size_t EpisodeGroupIndex::slotOf(quint32 hash, QStringView key) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.place < 0 || (slot.hash == hash && groups_.at(slot.place).first == key)) return i;
+    if (slot.place < 0 || (slot.hash == hash && keys_.at(slot.place) == key)) return i;
   }
 }
 
@@ -220,7 +220,7 @@ void EpisodeGroupIndex::growTo(size_t size) {
   std::vector<Slot> old(size);
   old.swap(slots_);
   for (const Slot& slot : old)
-    if (slot.place >= 0) slots_[slotOf(slot.hash, groups_.at(slot.place).first)] = slot;
+    if (slot.place >= 0) slots_[slotOf(slot.hash, keys_.at(slot.place))] = slot;
 }
 
 void EpisodeGroupIndex::reserve(qsizetype count) {
@@ -237,7 +237,7 @@ qsizetype EpisodeGroupIndex::addOrFind(qsizetype place) {
   if (place > std::numeric_limits<qint32>::max()) throw std::length_error("too many episode groups");
   // Kept at most half full, so a search ends at an empty slot soon.
   if (size_t(count_ + 1) * 2 > slots_.size()) growTo(std::max<size_t>(16, slots_.size() * 2));
-  const QString& key = groups_.at(place).first;
+  const QString& key = keys_.at(place);
   const quint32 hash = keyHash(key);
   Slot& slot = slots_[slotOf(hash, key)];
   if (slot.place >= 0) return slot.place;
@@ -246,30 +246,30 @@ qsizetype EpisodeGroupIndex::addOrFind(qsizetype place) {
   return place;
 }
 
-QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,
-                                 const EpisodeGroupIndex& places) {
+QList<SeriesSeason> buildSeasons(QList<SeriesSeason> listed, const QList<QString>& groupKeys,
+                                 const std::vector<bool>& hasEpisodes, const EpisodeGroupIndex& places) {
   // Where each group's season stands in `seasons`, once it has one.
-  std::vector<qsizetype> seasonOf(size_t(episodes.size()), -1);
+  std::vector<qsizetype> seasonOf(size_t(groupKeys.size()), -1);
   QList<SeriesSeason> seasons;
-  seasons.reserve(episodes.size());  // a season a group at most
+  seasons.reserve(groupKeys.size());  // a season a group at most
   for (qsizetype entry = 0; entry < listed.size(); ++entry) {
-    const SeriesSeason& season = listed.at(entry);
+    SeriesSeason& season = listed[entry];
     // Answers mostly list their seasons in the order of their groups: that group is read first,
     // next to the one before, where a lookup in the index would miss the cache.
-    const bool inPlace = entry < episodes.size() && episodes.at(entry).first == season.number;
+    const bool inPlace = entry < groupKeys.size() && groupKeys.at(entry) == season.number;
     const qsizetype group = inPlace ? entry : places.find(season.number);
-    if (group < 0 || episodes.at(group).second.isEmpty()) continue;
+    if (group < 0 || !hasEpisodes[size_t(group)]) continue;
     qsizetype& at = seasonOf[size_t(group)];
     if (at >= 0) {
-      seasons[at] = season;  // a later entry with the same number replaces it
+      seasons[at] = std::move(season);  // a later entry with the same number replaces it
     } else {
       at = seasons.size();
-      seasons.push_back(season);
+      seasons.push_back(std::move(season));
     }
   }
-  for (qsizetype group = 0; group < episodes.size(); ++group) {
-    const auto& [key, list] = episodes.at(group);
-    if (key.isEmpty() || list.isEmpty() || seasonOf[size_t(group)] >= 0) continue;
+  for (qsizetype group = 0; group < groupKeys.size(); ++group) {
+    const QString& key = groupKeys.at(group);
+    if (key.isEmpty() || !hasEpisodes[size_t(group)] || seasonOf[size_t(group)] >= 0) continue;
     seasons.push_back({QString(), key});
   }
   sortSeasons(seasons);
@@ -286,9 +286,15 @@ QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeas
         listed.push_back(std::move(*season));
     }
   }
-  EpisodeGroupIndex places(episodes);
-  for (qsizetype group = 0; group < episodes.size(); ++group) places.add(group);
-  return buildSeasons(listed, episodes, places);
+  QList<QString> keys;
+  std::vector<bool> hasEpisodes;
+  for (const auto& [key, list] : episodes) {
+    keys.push_back(key);
+    hasEpisodes.push_back(!list.isEmpty());
+  }
+  EpisodeGroupIndex places(keys);
+  for (qsizetype group = 0; group < keys.size(); ++group) places.add(group);
+  return buildSeasons(std::move(listed), keys, hasEpisodes, places);
 }
 
 SeriesDetailsValues seriesInfoValues(const Json& infoIn, const Sery& row) {
@@ -351,26 +357,22 @@ QList<SeriesEpisode> applySeasonMetadata(const QList<SeriesEpisode>& episodes, c
   return merged;
 }
 
-QList<SeriesEpisode> episodesOf(const EpisodesBySeason& episodes, const QString& seasonKey) {
-  for (const auto& [key, list] : episodes)
-    if (key == seasonKey) return list;
-  return {};
-}
-
-std::optional<SeriesEpisode> findEpisodeById(const EpisodesBySeason& episodes, const QString& id) {
-  for (const auto& [key, list] : episodes) {
-    for (const SeriesEpisode& episode : list)
+std::optional<SeriesEpisode> findEpisodeById(const EpisodeGroups& episodes, const QString& id) {
+  for (qsizetype group = 0; group < episodes.size(); ++group) {
+    for (const SeriesEpisode& episode : episodes.episodesAt(group))
       if (episode.id == id) return episode;
   }
   return std::nullopt;
 }
 
-QList<QPair<QString, QList<EpisodePlaylistEntry>>> buildEpisodePlaylist(const EpisodesBySeason& episodes) {
+QList<QPair<QString, QList<EpisodePlaylistEntry>>> buildEpisodePlaylist(const EpisodeGroups& episodes) {
   QList<QPair<QString, QList<EpisodePlaylistEntry>>> playlist;
-  for (const auto& [key, list] : episodes) {
+  playlist.reserve(episodes.size());
+  for (qsizetype group = 0; group < episodes.size(); ++group) {
     QList<EpisodePlaylistEntry> entries;
-    for (const SeriesEpisode& e : list) entries.push_back({e.id, e.title, e.seasonKey, e.containerExtension});
-    playlist.push_back({key, entries});
+    for (const SeriesEpisode& e : episodes.episodesAt(group))
+      entries.push_back({e.id, e.title, e.seasonKey, e.containerExtension});
+    playlist.push_back({episodes.keyAt(group), entries});
   }
   return playlist;
 }

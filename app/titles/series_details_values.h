@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -90,16 +91,16 @@ EpisodesBySeason parseSeasonEpisodes(const Json& groups);
 // The seasons that have episodes: listed ones first by number, then unnamed ones for the other
 // keys, in the order of sortSeasons.
 QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes);
-// Each key's group in an EpisodesBySeason, for answers of tens of thousands of groups: one flat
-// table of places with their hashes, grown by doubling, whose keys are those of the groups.
+// Each key's group in a list of group keys, for answers of tens of thousands of groups: one flat
+// table of places with their hashes, grown by doubling.
 class EpisodeGroupIndex {
  public:
-  explicit EpisodeGroupIndex(const EpisodesBySeason& groups);
+  explicit EpisodeGroupIndex(const QList<QString>& keys);
   // The place of the group of `key`, or -1.
   qsizetype find(QStringView key) const;
-  // Indexes groups[place], whose key is not indexed yet.
+  // Indexes keys[place], which is not indexed yet.
   void add(qsizetype place);
-  // Indexes groups[place] unless its key is indexed already: then the place of that key, else
+  // Indexes keys[place] unless that key is indexed already: then the place of that key, else
   // `place`. One search where find and add take two, each a likely cache miss in a large table.
   qsizetype addOrFind(qsizetype place);
   // Room for `count` keys without growing (a hint: more still fit).
@@ -114,14 +115,14 @@ class EpisodeGroupIndex {
   size_t slotOf(quint32 hash, QStringView key) const;
   void growTo(size_t size);
 
-  const EpisodesBySeason& groups_;
+  const QList<QString>& keys_;
   std::vector<Slot> slots_;
   qsizetype count_ = 0;
 };
-// The same from the entries of `seasons` already read, in their order, over episode groups (empty
-// ones too) indexed by `places`.
-QList<SeriesSeason> buildSeasons(const QList<SeriesSeason>& listed, const EpisodesBySeason& episodes,
-                                 const EpisodeGroupIndex& places);
+// The same from the entries of `seasons` already read, in their order, over the keys of the
+// episode groups (empty ones too, `hasEpisodes` telling which are not) indexed by `places`.
+QList<SeriesSeason> buildSeasons(QList<SeriesSeason> listed, const QList<QString>& groupKeys,
+                                 const std::vector<bool>& hasEpisodes, const EpisodeGroupIndex& places);
 // An entry of `seasons` from jsonText of its `season_number`, `season` and `name` members (null
 // when absent); empty when it has no number.
 std::optional<SeriesSeason> listedSeason(const std::optional<QString>& number, const std::optional<QString>& season,
@@ -135,18 +136,55 @@ void sortSeasons(QList<SeriesSeason>& seasons);
 // The provider's values of a get_series_info `info` map over the row's.
 SeriesDetailsValues seriesInfoValues(const Json& info, const Sery& row);
 
+struct SeriesInfo;
+
+// The episode groups of an answer that have episodes, in the answer's order. A group is decoded
+// from the answer's text each time it is asked for: an answer may hold tens of thousands of
+// seasons, of which the page shows one. A copy shares the text and may be read on another thread.
+class EpisodeGroups {
+ public:
+  EpisodeGroups() = default;
+  // Groups already decoded; those without episodes are dropped.
+  explicit EpisodeGroups(const EpisodesBySeason& groups);
+
+  qsizetype size() const { return keys_.size(); }
+  bool isEmpty() const { return keys_.isEmpty(); }
+  const QString& keyAt(qsizetype group) const { return keys_.at(group); }
+  QList<SeriesEpisode> episodesAt(qsizetype group) const;
+  // Empty for a key without a group.
+  QList<SeriesEpisode> episodesOf(const QString& seasonKey) const;
+  // The group of `seasonKey`, when there is one, holds `episodes` from now on.
+  void replaceEpisodes(const QString& seasonKey, QList<SeriesEpisode> episodes);
+  // Every group decoded.
+  EpisodesBySeason decoded() const;
+
+ private:
+  friend std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row);
+  // Where a group's list stands in text_; `size` < 0 when it is held in decoded_ instead.
+  struct Source {
+    qsizetype begin = 0;
+    qsizetype size = -1;
+  };
+
+  QByteArray text_;
+  QList<QString> keys_;
+  std::vector<Source> sources_;
+  QHash<qsizetype, QList<SeriesEpisode>> decoded_;
+};
+
 // What the page takes from a get_series_info answer.
 struct SeriesInfo {
   SeriesDetailsValues values;
   QList<SeriesSeason> seasons;
-  EpisodesBySeason episodes;
+  EpisodeGroups episodes;
 };
 // Reads a get_series_info body (`info`, `seasons` and `episodes`, each treated as empty when of
 // another type); an empty optional when the body is not a JSON object. What parseJson and the
-// functions above would give, read in one pass without a tree of the whole answer.
+// functions above would give, read in one pass without a tree of the whole answer; the whole text
+// is checked, and the episodes keep a share of `body`.
 std::optional<SeriesInfo> readSeriesInfo(const QByteArray& body, const Sery& row);
-// readSeriesInfo on a one-off worker of the global thread pool (a large answer takes long to
-// read); resumes on the calling thread.
+// readSeriesInfo on a background worker (a large answer takes long to read); resumes on the
+// calling thread.
 QCoro::Task<std::optional<SeriesInfo>> readSeriesInfoOffThread(QByteArray body, Sery row);
 void applySeriesMetadata(SeriesDetailsValues& values, const MetadataDetails& details);
 
@@ -155,8 +193,8 @@ SeriesEpisode mergeEpisodeMetadata(SeriesEpisode episode, const Json& metadata, 
 QList<SeriesEpisode> applySeasonMetadata(const QList<SeriesEpisode>& episodes, const QMap<int, Json>& index,
                                          const QString& imageOrigin);
 
-QList<SeriesEpisode> episodesOf(const EpisodesBySeason& episodes, const QString& seasonKey);
-std::optional<SeriesEpisode> findEpisodeById(const EpisodesBySeason& episodes, const QString& id);
-QList<QPair<QString, QList<EpisodePlaylistEntry>>> buildEpisodePlaylist(const EpisodesBySeason& episodes);
+// These decode every group they pass: for a large answer, call them off the UI thread.
+std::optional<SeriesEpisode> findEpisodeById(const EpisodeGroups& episodes, const QString& id);
+QList<QPair<QString, QList<EpisodePlaylistEntry>>> buildEpisodePlaylist(const EpisodeGroups& episodes);
 
 }  // namespace torvane

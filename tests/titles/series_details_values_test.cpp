@@ -76,8 +76,8 @@ TEST(SeriesInfoRead, ReadsTheAnswerThroughTheWorkerAndRefusesNonObjects) {
   EXPECT_EQ(seasonNumbers(info->seasons), QStringList({"1", "2"}));
   EXPECT_EQ(info->seasons[1].name, "Two");
   ASSERT_EQ(info->episodes.size(), 2);
-  EXPECT_EQ(info->episodes[1].first, "1");  // a key given twice: its first place, its last list
-  EXPECT_EQ(info->episodes[1].second[0].id, "12");
+  EXPECT_EQ(info->episodes.keyAt(1), "1");  // a key given twice: its first place, its last list
+  EXPECT_EQ(info->episodes.episodesAt(1)[0].id, "12");
 
   for (const QByteArray& bad :
        {QByteArray("[]"), QByteArray("\"text\""), QByteArray("{\"info\":"), QByteArray()})
@@ -101,8 +101,9 @@ std::optional<SeriesInfo> readThroughTree(const QByteArray& body, const Sery& ro
   };
   SeriesInfo read;
   read.values = seriesInfoValues(member("info"), row);
-  read.episodes = parseSeasonEpisodes(member("episodes"));
-  read.seasons = buildSeasons(member("seasons"), read.episodes);
+  const EpisodesBySeason episodes = parseSeasonEpisodes(member("episodes"));
+  read.episodes = EpisodeGroups(episodes);
+  read.seasons = buildSeasons(member("seasons"), episodes);
   return read;
 }
 
@@ -125,6 +126,9 @@ TEST(SeriesInfoRead, OnePassGivesWhatTheTreeGives) {
                               "info": {"movie_image": "http://h/2.jpg"}, "info": "text"},
                              {"id": "b", "info": {"plot": "p", "plot": null, "duration": 1.5e1, "air_date": true,
                                                   "cover": "null", "cover_big": " http://h/4.jpg "}}]}})",
+      // An episode needs an id with more than spaces; its last id counts.
+      R"({"episodes": {"1": [{"id": " \t "}], "2": [{"id": "\u00a0\u3000"}], "3": [{"id": "\u0020x"}],
+                       "4": [{"id": null}, {"id": "\u00e9"}], "5": [{"id": "a", "id": " "}], "6": [{"id": 0}]}})",
       // Members the reader passes over are still checked.
       R"({"episodes": {"1": [{"id": "a", "video": {"codec": tru}}]}})",
       R"({"episodes": {"1": [{"id": "a", "bitrate": 01}]}})",
@@ -154,7 +158,7 @@ TEST(SeriesInfoRead, OnePassGivesWhatTheTreeGives) {
       return QStringList{v.name, v.coverUrl, v.backdropUrl, v.plot, v.director, v.cast, v.releaseDate, v.genre, v.rating};
     };
     EXPECT_EQ(values(read->values), values(expected->values)) << body.left(200).toStdString();
-    EXPECT_EQ(read->episodes, expected->episodes) << body.left(200).toStdString();
+    EXPECT_EQ(read->episodes.decoded(), expected->episodes.decoded()) << body.left(200).toStdString();
     EXPECT_EQ(read->seasons, expected->seasons) << body.left(200).toStdString();
   }
 }

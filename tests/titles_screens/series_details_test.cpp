@@ -144,8 +144,8 @@ TEST_F(SeriesDetailsTest, OnlyTheLatestSeasonsMetadataIsMerged) {
   ASSERT_TRUE(waitUntil([screen] { return screen->shownEpisodes()[0].title == "Three"; }));
   waitForTask(metadata->whenIdle());
   inLoop([] {});
-  EXPECT_EQ(episodesOf(screen->episodesBySeason(), "2")[0].title, "Episode 1");
-  EXPECT_EQ(episodesOf(screen->episodesBySeason(), "2")[0].duration, "");
+  EXPECT_EQ(screen->episodeGroups().episodesOf("2")[0].title, "Episode 1");
+  EXPECT_EQ(screen->episodeGroups().episodesOf("2")[0].duration, "");
 }
 
 TEST_F(SeriesDetailsTest, ContinueWatchingPlaysTheSavedEpisodeWithResume) {

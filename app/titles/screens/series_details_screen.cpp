@@ -1,12 +1,14 @@
 #include "titles/screens/series_details_screen.h"
 
 #include <QBoxLayout>
+#include <QCoroFuture>
 #include <QDebug>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "catalogue/catalogue_database.h"
 #include "core/screens/progress_spinner.h"
@@ -183,9 +185,7 @@ void SeriesDetailsScreen::applyMetadata(const MetadataDetails& record) {
 
 void SeriesDetailsScreen::applySeasonMetadata(const QString& key, const QMap<int, Json>& index) {
   const QString origin = client_ ? client_->imageOrigin() : QString();
-  for (auto& [seasonKey, list] : episodes_) {
-    if (seasonKey == key) list = torvane::applySeasonMetadata(list, index, origin);
-  }
+  episodes_.replaceEpisodes(key, torvane::applySeasonMetadata(episodes_.episodesOf(key), index, origin));
   updateEpisodes();
 }
 
@@ -213,7 +213,7 @@ QCoro::Task<> SeriesDetailsScreen::loadSeriesDetails() {
     episodes_ = std::move(info->episodes);
     seasons_ = std::move(info->seasons);
     ++seasonsRevision_;
-    selectedSeason_ = seasons_.isEmpty() ? QString() : seasons_.front().number;
+    selectedSeason_ = seasons_.isEmpty() ? QString() : seasons_.constFirst().number;
     if (metadata_) applySeriesMetadata(values_, *metadata_);
     isLoading_ = false;
     readSeriesProgress();
@@ -265,11 +265,24 @@ void SeriesDetailsScreen::playEpisodeAt(int index) {
 
 void SeriesDetailsScreen::continueWatching() {
   if (playing_) return;
-  const std::optional<SeriesEpisode> episode = findEpisodeById(episodes_, lastEpisodeId_);
-  if (!episode) return;
   // The guard is taken here for the whole sequence; playEpisode runs under it.
   playing_ = true;
-  startDetached(playEpisode(*episode, true, true), "episode continue");
+  startDetached(continueLastEpisode(), "episode continue");
+}
+
+QCoro::Task<> SeriesDetailsScreen::continueLastEpisode() {
+  QPointer<SeriesDetailsScreen> self(this);
+  // Off the UI thread: the search decodes every season before the episode's.
+  QFuture<std::optional<SeriesEpisode>> search = QtConcurrent::run(
+      backgroundPool(), [groups = episodes_, id = lastEpisodeId_] { return findEpisodeById(groups, id); });
+  const std::optional<SeriesEpisode> episode = co_await search;
+  if (!self) co_return;
+  if (!episode) {
+    playing_ = false;
+    co_return;
+  }
+  QCoro::Task<> play = playEpisode(*episode, true, true);
+  co_await play;
 }
 
 QCoro::Task<> SeriesDetailsScreen::playEpisode(SeriesEpisode episode, bool resume, bool guardTaken) {
@@ -295,9 +308,14 @@ QCoro::Task<> SeriesDetailsScreen::playEpisode(SeriesEpisode episode, bool resum
   if (!self) co_return;
   isWatched_ = true;
   refresh();
-  Navigator* navigator = Navigator::of(this);
+  if (!Navigator::of(this) || !services_.players) co_return;
+  // Off the UI thread: the playlist decodes every season.
+  QFuture<QList<QPair<QString, QList<EpisodePlaylistEntry>>>> listing =
+      QtConcurrent::run(backgroundPool(), [groups = episodes_] { return buildEpisodePlaylist(groups); });
+  QList<QPair<QString, QList<EpisodePlaylistEntry>>> playlist = co_await listing;
+  Navigator* navigator = self ? Navigator::of(this) : nullptr;
   if (!navigator || !services_.players) co_return;
-  EpisodePlayerRequest request{series_,           buildEpisodePlaylist(episodes_),
+  EpisodePlayerRequest request{series_,           std::move(playlist),
                                episode.seasonKey, episode.id,
                                access_.server,    access_.userName,
                                access_.password,  resume};

@@ -48,9 +48,9 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   bool isWatched() const { return isWatched_; }
   const std::optional<MetadataDetails>& metadata() const { return metadata_; }
   const QList<SeriesSeason>& seasons() const { return seasons_; }
-  const EpisodesBySeason& episodesBySeason() const { return episodes_; }
+  const EpisodeGroups& episodeGroups() const { return episodes_; }
   QString selectedSeason() const { return selectedSeason_; }
-  QList<SeriesEpisode> shownEpisodes() const { return episodesOf(episodes_, selectedSeason_); }
+  QList<SeriesEpisode> shownEpisodes() const { return episodes_.episodesOf(selectedSeason_); }
   int seasonRequestCount() const;
   QString lastEpisodeId() const { return lastEpisodeId_; }
   qint64 lastEpisodePosition() const { return lastEpisodePosition_; }
@@ -80,6 +80,7 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   QCoro::Task<> loadSeriesProgress();
   void readSeriesProgress();
   QCoro::Task<> playEpisode(SeriesEpisode episode, bool resume, bool guardTaken);
+  QCoro::Task<> continueLastEpisode();
   void applyMetadata(const MetadataDetails& record);
   void applySeasonMetadata(const QString& key, const QMap<int, Json>& index);
   // The panels are made once and brought up to date in place: a part is made again only when
@@ -97,7 +98,7 @@ class SeriesDetailsScreen : public DetailsScreenBase {
   std::optional<MetadataDetails> metadata_;
   QList<SeriesSeason> seasons_;
   int seasonsRevision_ = 0;  // the strip is made again when it changes
-  EpisodesBySeason episodes_;
+  EpisodeGroups episodes_;
   QString selectedSeason_;
   QString lastEpisodeId_;
   qint64 lastEpisodePosition_ = 0;
