@@ -335,6 +335,16 @@ namespace {
 // corners of `radius` less `inset`, from 4 × 4 samples.
 double roundedCoverage(int x, int y, int w, int h, double radius, double inset) {
   const double r = std::max(0.0, radius - inset);
+  // Every sample lies within 0.375·√2 of the pixel's centre, and the distance to the inner
+  // rectangle changes no faster than the point: most pixels are wholly in or out.
+  constexpr double kReach = 0.531;
+  const double cx = x + 0.5;
+  const double cy = y + 0.5;
+  const double cdx = cx - std::clamp(cx, inset + r, w - inset - r);
+  const double cdy = cy - std::clamp(cy, inset + r, h - inset - r);
+  const double distance = std::sqrt(cdx * cdx + cdy * cdy);
+  if (distance - kReach > r) return 0;
+  if (distance + kReach <= r && x >= inset && y >= inset && x + 1 <= w - inset && y + 1 <= h - inset) return 1;
   int inside = 0;
   for (int sy = 0; sy < 4; ++sy) {
     for (int sx = 0; sx < 4; ++sx) {
@@ -369,26 +379,40 @@ QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect
     shaded[c] = uchar(std::lround(c * (1 - kShade)));
     edged[c] = uchar(std::lround(c * (1 - kShade) * (1 - kBorder) + 255 * kBorder));
   }
-  const int corner = int(std::ceil(radius));
+  const auto map = [](QRgb* from, QRgb* to, const std::array<uchar, 256>& table) {
+    for (; from < to; ++from) {
+      const QRgb c = *from;
+      *from = 0xff000000u | QRgb(table[(c >> 16) & 0xff]) << 16 | QRgb(table[(c >> 8) & 0xff]) << 8 |
+              QRgb(table[c & 0xff]);
+    }
+  };
+  const int corner = std::min(int(std::ceil(radius)), w);
+  const int edge = std::min(int(border), w);
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(look.scanLine(y));
     const bool edgeRow = y < border || y >= h - border;
     const bool cornerRow = y < corner || y >= h - corner;
-    for (int x = 0; x < w; ++x) {
-      const QRgb c = line[x];
-      if (cornerRow && (x < corner || x >= w - corner)) {
+    // Runs of one kind: the corners (worked out per pixel), the side borders, the shaded middle.
+    const int left = cornerRow ? corner : edge;
+    const int right = std::max(left, w - left);
+    if (cornerRow) {
+      const auto cornerPixel = [&](int x) {
         const double outer = roundedCoverage(x, y, w, h, radius, 0);
         const double ring = outer - roundedCoverage(x, y, w, h, radius, border);
         auto mix = [&](int v) {
           const double shadedValue = v * (1 - kShade * outer);
           return int(std::lround(shadedValue * (1 - kBorder * ring) + 255 * kBorder * ring));
         };
+        const QRgb c = line[x];
         line[x] = qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)));
-      } else {
-        const auto& table = edgeRow || x < border || x >= w - border ? edged : shaded;
-        line[x] = qRgb(table[qRed(c)], table[qGreen(c)], table[qBlue(c)]);
-      }
+      };
+      for (int x = 0; x < left; ++x) cornerPixel(x);
+      for (int x = right; x < w; ++x) cornerPixel(x);
+    } else {
+      map(line, line + left, edged);
+      map(line + right, line + w, edged);
     }
+    map(line + left, line + right, edgeRow ? edged : shaded);
   }
   QPixmap out = QPixmap::fromImage(std::move(look));
   out.setDevicePixelRatio(ratio);
