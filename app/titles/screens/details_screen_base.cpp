@@ -367,7 +367,15 @@ QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect
   constexpr double kRadius = 26;
   const qreal ratio = backdrop.devicePixelRatio();
   const QRect pixels(QPointF(area.topLeft() * ratio).toPoint(), QSizeF(area.size() * ratio).toSize());
-  QImage look = backdrop.toImage().copy(pixels).convertToFormat(QImage::Format_RGB32);
+  // Read from the backdrop's own pixels (a raster pixmap's image is shared, not copied) where the
+  // panel lies within it, else from a copy that is black outside.
+  QImage source = backdrop.toImage().convertToFormat(QImage::Format_RGB32);
+  QPoint from = pixels.topLeft();
+  if (!source.rect().contains(pixels)) {
+    source = source.copy(pixels);
+    from = QPoint(0, 0);
+  }
+  QImage look(pixels.size(), QImage::Format_RGB32);
   const int w = look.width();
   const int h = look.height();
   const double radius = std::min({kRadius * ratio, w / 2.0, h / 2.0});
@@ -379,17 +387,20 @@ QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect
     shaded[c] = uchar(std::lround(c * (1 - kShade)));
     edged[c] = uchar(std::lround(c * (1 - kShade) * (1 - kBorder) + 255 * kBorder));
   }
-  const auto map = [](QRgb* from, QRgb* to, const std::array<uchar, 256>& table) {
-    for (; from < to; ++from) {
-      const QRgb c = *from;
-      *from = 0xff000000u | QRgb(table[(c >> 16) & 0xff]) << 16 | QRgb(table[(c >> 8) & 0xff]) << 8 |
-              QRgb(table[c & 0xff]);
+  const QRgb* in = nullptr;
+  QRgb* line = nullptr;
+  const auto map = [&](int begin, int end, const std::array<uchar, 256>& table) {
+    for (int x = begin; x < end; ++x) {
+      const QRgb c = in[x];
+      line[x] = 0xff000000u | QRgb(table[(c >> 16) & 0xff]) << 16 | QRgb(table[(c >> 8) & 0xff]) << 8 |
+                QRgb(table[c & 0xff]);
     }
   };
   const int corner = std::min(int(std::ceil(radius)), w);
   const int edge = std::min(int(border), w);
   for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(look.scanLine(y));
+    in = reinterpret_cast<const QRgb*>(source.constScanLine(from.y() + y)) + from.x();
+    line = reinterpret_cast<QRgb*>(look.scanLine(y));
     const bool edgeRow = y < border || y >= h - border;
     const bool cornerRow = y < corner || y >= h - corner;
     // Runs of one kind: the corners (worked out per pixel), the side borders, the shaded middle.
@@ -403,16 +414,16 @@ QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect
           const double shadedValue = v * (1 - kShade * outer);
           return int(std::lround(shadedValue * (1 - kBorder * ring) + 255 * kBorder * ring));
         };
-        const QRgb c = line[x];
+        const QRgb c = in[x];
         line[x] = qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)));
       };
       for (int x = 0; x < left; ++x) cornerPixel(x);
       for (int x = right; x < w; ++x) cornerPixel(x);
     } else {
-      map(line, line + left, edged);
-      map(line + right, line + w, edged);
+      map(0, left, edged);
+      map(right, w, edged);
     }
-    map(line + left, line + right, edgeRow ? edged : shaded);
+    map(left, right, edgeRow ? edged : shaded);
   }
   QPixmap out = QPixmap::fromImage(std::move(look));
   out.setDevicePixelRatio(ratio);
