@@ -201,6 +201,17 @@ quint32 keyHash(QStringView key) {
   return quint32(qHash(key, QHashSeed::globalSeed()));
 }
 
+// The value of a key written as a whole number the one way (digits, no leading zero), or -1.
+qint64 plainNumber(QStringView key) {
+  if (key.isEmpty() || key.size() > 18 || (key.size() > 1 && key.front() == u'0')) return -1;
+  qint64 value = 0;
+  for (const QChar c : key) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
+}
+
 }  // namespace
 
 size_t EpisodeGroupIndex::slotOf(quint32 hash, QStringView key) const {
@@ -212,6 +223,12 @@ size_t EpisodeGroupIndex::slotOf(quint32 hash, QStringView key) const {
 }
 
 qsizetype EpisodeGroupIndex::find(QStringView key) const {
+  if (rising_) {
+    // Each key indexed is a plain number: no other text equals one of them.
+    const qint64 value = plainNumber(key);
+    const auto it = std::lower_bound(rising_->begin(), rising_->end(), value);
+    return value < 0 || it == rising_->end() || *it != value ? -1 : qsizetype(it - rising_->begin());
+  }
   if (slots_.empty()) return -1;
   return slots_[slotOf(keyHash(key), key)].place;
 }
@@ -224,6 +241,10 @@ void EpisodeGroupIndex::growTo(size_t size) {
 }
 
 void EpisodeGroupIndex::reserve(qsizetype count) {
+  if (rising_) {
+    rising_->reserve(size_t(std::max<qsizetype>(count, 0)));
+    return;
+  }
   size_t size = 16;
   while (size < size_t(std::max<qsizetype>(count, 0)) * 2) size *= 2;
   if (size > slots_.size()) growTo(size);
@@ -233,16 +254,36 @@ void EpisodeGroupIndex::add(qsizetype place) {
   addOrFind(place);
 }
 
-qsizetype EpisodeGroupIndex::addOrFind(qsizetype place) {
-  if (place > std::numeric_limits<qint32>::max()) throw std::length_error("too many episode groups");
+void EpisodeGroupIndex::insert(qsizetype place) {
   // Kept at most half full, so a search ends at an empty slot soon.
   if (size_t(count_ + 1) * 2 > slots_.size()) growTo(std::max<size_t>(16, slots_.size() * 2));
   const QString& key = keys_.at(place);
   const quint32 hash = keyHash(key);
-  Slot& slot = slots_[slotOf(hash, key)];
-  if (slot.place >= 0) return slot.place;
-  slot = {hash, qint32(place)};
+  slots_[slotOf(hash, key)] = {hash, qint32(place)};
   ++count_;
+}
+
+qsizetype EpisodeGroupIndex::addOrFind(qsizetype place) {
+  if (place > std::numeric_limits<qint32>::max()) throw std::length_error("too many episode groups");
+  const QString& key = keys_.at(place);
+  if (rising_) {
+    const qint64 value = plainNumber(key);
+    if (value >= 0 && (rising_->empty() || value > rising_->back())) {
+      rising_->push_back(value);
+      return place;
+    }
+    // The run ends: every key so far goes into the table, each distinct.
+    const qsizetype indexed = qsizetype(rising_->size());
+    const qsizetype wanted = qsizetype(rising_->capacity());
+    rising_.reset();
+    reserve(std::max(wanted, indexed + 1));
+    for (qsizetype earlier = 0; earlier < indexed; ++earlier) insert(earlier);
+  }
+  if (slots_.empty()) growTo(16);
+  const quint32 hash = keyHash(key);
+  const size_t at = slotOf(hash, key);
+  if (slots_[at].place >= 0) return slots_[at].place;
+  insert(place);
   return place;
 }
 

@@ -91,8 +91,9 @@ EpisodesBySeason parseSeasonEpisodes(const Json& groups);
 // The seasons that have episodes: listed ones first by number, then unnamed ones for the other
 // keys, in the order of sortSeasons.
 QList<SeriesSeason> buildSeasons(const Json& seasonEntries, const EpisodesBySeason& episodes);
-// Each key's group in a list of group keys, for answers of tens of thousands of groups: one flat
-// table of places with their hashes, grown by doubling.
+// Each key's group in a list of group keys, for answers of tens of thousands of groups. While
+// the keys are whole numbers in rising order, as answers mostly give them, they are all distinct
+// and found by value; after that, in one flat table of places with their hashes, grown by doubling.
 class EpisodeGroupIndex {
  public:
   explicit EpisodeGroupIndex(const QList<QString>& keys);
@@ -101,7 +102,7 @@ class EpisodeGroupIndex {
   // Indexes keys[place], which is not indexed yet.
   void add(qsizetype place);
   // Indexes keys[place] unless that key is indexed already: then the place of that key, else
-  // `place`. One search where find and add take two, each a likely cache miss in a large table.
+  // `place`. Places are added in order, from 0.
   qsizetype addOrFind(qsizetype place);
   // Room for `count` keys without growing (a hint: more still fit).
   void reserve(qsizetype count);
@@ -114,8 +115,11 @@ class EpisodeGroupIndex {
   };
   size_t slotOf(quint32 hash, QStringView key) const;
   void growTo(size_t size);
+  void insert(qsizetype place);
 
   const QList<QString>& keys_;
+  // The keys' values while every key indexed is a whole number above the one before.
+  std::optional<std::vector<qint64>> rising_ = std::vector<qint64>();
   std::vector<Slot> slots_;
   qsizetype count_ = 0;
 };

@@ -126,6 +126,12 @@ TEST(SeriesInfoRead, OnePassGivesWhatTheTreeGives) {
                               "info": {"movie_image": "http://h/2.jpg"}, "info": "text"},
                              {"id": "b", "info": {"plot": "p", "plot": null, "duration": 1.5e1, "air_date": true,
                                                   "cover": "null", "cover_big": " http://h/4.jpg "}}]}})",
+      // Keys in rising order, then one that is not a plain number, then one given again.
+      R"({"seasons": [{"season_number": "02", "name": "Oh two"}, {"season_number": 3, "name": "Three"}],
+          "episodes": {"1": [{"id": "a"}], "2": [{"id": "b"}], "02": [{"id": "c"}], "3": [{"id": "d"}],
+                       "2": [{"id": "e"}]}})",
+      R"({"seasons": [{"season_number": 3, "name": "C"}, {"season_number": "03", "name": "X"}, {"season": 1, "name": "A"}],
+          "episodes": {"1": [{"id": "a"}], "2": [{"id": "b"}], "3": [{"id": "c"}], "10": [{"id": "d"}]}})",
       // An episode needs an id with more than spaces; its last id counts.
       R"({"episodes": {"1": [{"id": " \t "}], "2": [{"id": "\u00a0\u3000"}], "3": [{"id": "\u0020x"}],
                        "4": [{"id": null}, {"id": "\u00e9"}], "5": [{"id": "a", "id": " "}], "6": [{"id": 0}]}})",
