@@ -188,12 +188,20 @@ TEST_F(VideoViewTest, ARenderWaitRunsOutThenGivesUpAtOnceAndAClearedPictureIsBla
     return bright;
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return brightPixels() >= 6; }, 20000));
-  test::waitForTask(p.player->stop());
+  // Cleared while the stream still plays: the pictures it sends on keep the view black.
   p.view->clearPicture();
   EXPECT_TRUE(p.view->isPictureCleared());
-  EXPECT_EQ(brightPixels(), 0);  // not the stopped stream's last picture
-  QTest::qWait(300);
   EXPECT_EQ(brightPixels(), 0);
+  const double clearedAt = p.player->position();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p.player->position() > clearedAt + 0.5; }, 20000));
+  EXPECT_TRUE(p.view->isPictureCleared());
+  EXPECT_EQ(brightPixels(), 0);  // not the cleared stream's picture
+  test::waitForTask(p.player->stop());
+  EXPECT_EQ(brightPixels(), 0);
+  // The next open's pictures show.
+  test::waitForTask(p.player->open(server.url("/bars.ts").toString()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return brightPixels() >= 6; }, 20000));
+  EXPECT_FALSE(p.view->isPictureCleared());
 }
 
 }  // namespace

@@ -32,7 +32,12 @@ bool VideoView::canRender() {
 }
 
 VideoView::VideoView(VideoPlayer* player, QWidget* parent) : QOpenGLWidget(parent) {
-  if (player) core_ = player->core();
+  if (player) {
+    core_ = player->core();
+    // A cleared picture stays black through the pictures still on their way from the stream that
+    // was cleared, until the next open.
+    connect(player, &VideoPlayer::openRequested, this, [this] { holdCleared_ = false; });
+  }
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   setMinimumSize(1, 1);
@@ -72,6 +77,7 @@ void VideoView::initializeGL() {
 
 void VideoView::clearPicture() {
   cleared_ = true;
+  holdCleared_ = true;
   update();
 }
 
@@ -103,7 +109,7 @@ void VideoView::onUpdate(void* context) {
 void VideoView::frameReady() {
   updatePosted_ = false;
   if (!render_) return;
-  if (core_->api().mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+  if ((core_->api().mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) && !holdCleared_) {
     cleared_ = false;
     update();
   }

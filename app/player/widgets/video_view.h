@@ -52,6 +52,7 @@ class VideoView : public QOpenGLWidget {
   mpv_render_context* render_ = nullptr;
   std::atomic<bool> updatePosted_{false};
   bool cleared_ = false;
+  bool holdCleared_ = false;  // until the player's next open
   QMetaObject::Connection contextGone_;
 };
 
