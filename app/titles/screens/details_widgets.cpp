@@ -1,6 +1,8 @@
 #include "titles/screens/details_widgets.h"
 
 #include <QBoxLayout>
+#include <QCache>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -8,6 +10,7 @@
 
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/themed_background.h"
 
 namespace torvane {
 
@@ -20,6 +23,33 @@ void drawImageCover(QPainter& p, const QRect& target, const QImage& image) {
                       (scaled.height() - target.height()) / 2.0 * sy, target.width() * sx,
                       target.height() * sy);
   p.drawImage(QRectF(target), image, source);
+}
+
+QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge) {
+  // Bounded by bytes: a page shows a few dozen looks.
+  static QCache<QString, QPixmap> pictures(16 << 20);
+  const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(ratio)
+                          .arg(radius)
+                          .arg(fill.rgba())
+                          .arg(edge.isValid() ? qint64(edge.rgba()) : -1);
+  if (const QPixmap* picture = pictures.object(key)) return *picture;
+  QPixmap picture(size * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(edge.isValid() ? QPen(edge, 1) : QPen(Qt::NoPen));
+    p.setBrush(fill);
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    p.drawRoundedRect(edge.isValid() ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, radius, radius);
+  }
+  const qsizetype bytes = qsizetype(picture.width()) * picture.height() * 4;
+  pictures.insert(key, new QPixmap(picture), std::max<qsizetype>(1, bytes));
+  return picture;
 }
 
 NetworkImage::NetworkImage(ArtworkImageCache* images, Placeholder placeholder, QWidget* parent)
@@ -146,14 +176,12 @@ QSize PillButton::sizeHint() const {
   return {int(height_ * 3.5), height_};
 }
 
-void PillButton::paintEvent(QPaintEvent*) {
+void PillButton::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
   QColor fill = accent_;
   if (isDown()) fill = fill.darker(115);
-  p.setBrush(fill);
-  p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+  copyPixmap(p, event->region(), roundedPicture(size(), devicePixelRatioF(), height() / 2.0, fill));
   const QFont font = labelFont();
   const int iconSize = int(height_ * 0.56);
   const QFontMetrics metrics(font);
@@ -200,18 +228,13 @@ QSize DetailsFavouriteButton::sizeHint() const {
   return {int(height_ * 3.5), height_};
 }
 
-void DetailsFavouriteButton::paintEvent(QPaintEvent*) {
+void DetailsFavouriteButton::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (favourite_) {
-    p.setPen(QPen(accent_, 1));
-    p.setBrush(accent_);
-  } else {
-    p.setPen(QPen(QColor(255, 255, 255, 31), 1));
-    p.setBrush(QColor(255, 255, 255, 26));
-  }
-  p.drawRoundedRect(box, height() / 2.0, height() / 2.0);
+  const QPixmap pill = favourite_ ? roundedPicture(size(), devicePixelRatioF(), height() / 2.0, accent_, accent_)
+                                  : roundedPicture(size(), devicePixelRatioF(), height() / 2.0,
+                                                   QColor(255, 255, 255, 26), QColor(255, 255, 255, 31));
+  copyPixmap(p, event->region(), pill);
   const QColor ink = favourite_ ? QColor(Qt::black) : QColor(Qt::white);
   QFont font = this->font();
   font.setPixelSize(std::max(10, int(height_ * 0.26)));

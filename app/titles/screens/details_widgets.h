@@ -94,6 +94,11 @@ void useMetadataImageStates(NetworkImage* image, int iconExtent = 30);
 // Draws `image` into `target` cropped to fill.
 void drawImageCover(QPainter& p, const QRect& target, const QImage& image);
 
+// A rounded rectangle filling `size` in `fill`, with a 1 px `edge` inside it when that is valid,
+// antialiased on transparency; made once for each look and kept. The raster engine spreads an
+// antialiased fill this tall over Qt's thread pool while the UI thread waits; a copy it does not.
+QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge = {});
+
 // A pill of the given height in the accent colour: an icon and a bold black label.
 class PillButton : public QAbstractButton {
   Q_OBJECT

@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
+#include "titles/screens/details_widgets.h"
+
 namespace torvane {
 
 namespace {
@@ -82,15 +84,11 @@ class SeasonChipDelegate : public QStyledItemDelegate {
     const bool chosen = index.data(Qt::UserRole).toString() == strip_->selectedSeason();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (chosen) {
-      p->setPen(QPen(strip_->accent(), 1));
-      p->setBrush(strip_->accent());
-    } else {
-      p->setPen(QPen(QColor(255, 255, 255, 31), 1));
-      p->setBrush(QColor(255, 255, 255, 26));
-    }
-    p->drawRoundedRect(pill, kSeasonChipRadius, kSeasonChipRadius);
+    const qreal ratio = p->device()->devicePixelRatioF();
+    p->drawPixmap(chip.topLeft(), chosen ? roundedPicture(chip.size(), ratio, kSeasonChipRadius, strip_->accent(),
+                                                          strip_->accent())
+                                         : roundedPicture(chip.size(), ratio, kSeasonChipRadius,
+                                                          QColor(255, 255, 255, 26), QColor(255, 255, 255, 31)));
     if (option.state & QStyle::State_HasFocus) {
       p->setPen(QPen(chosen ? Qt::black : Qt::white, 2));
       p->setBrush(Qt::NoBrush);

@@ -15,6 +15,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/scroll_rail.h"
+#include "core/widgets/themed_background.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
 #include "player/player_routes.h"
@@ -108,12 +109,11 @@ class EpisodeCard : public QAbstractButton {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    p.setBrush(QColor(255, 255, 255, underMouse() ? 26 : 15));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    copyPixmap(p, event->region(),
+               roundedPicture(size(), devicePixelRatioF(), 16, QColor(255, 255, 255, underMouse() ? 26 : 15),
+                              QColor(255, 255, 255, 26)));
   }
 };
 
