@@ -18,6 +18,7 @@
 #include "core/artwork_cache.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/chip_button.h"
+#include "core/widgets/framed_line_edit.h"
 #include "core/widgets/highlight_panel.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
@@ -332,6 +333,69 @@ TEST(ThemedBackground, ARepaintOfAnUnevenRegionCopiesTheLayersUnderItOnly) {
     EXPECT_EQ(part.pixel(at), whole.pixel(at)) << at.x() << "," << at.y();
   for (const QPoint& at : {QPoint(100, 100), QPoint(61, 20), QPoint(200, 119)})
     EXPECT_EQ(part.pixelColor(at), QColor(Qt::magenta)) << at.x() << "," << at.y();
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return largest;
+}
+
+// The frame is a picture drawn once per size and state: it must look as the style sheet draws it,
+// and be drawn anew when the focus changes the look.
+TEST(FramedLineEdit, LooksAsItsStyleSheetDrawsItWithOrWithoutTheFocus) {
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // the text cursor shown, not blinking
+  const QStringList sheets = {
+      "QLineEdit { background: rgba(255,255,255,0.07); color: white; font-size: 15px;"
+      " border: 1px solid rgba(255,255,255,0.14); border-radius: 14px; padding: 0 12px; }"
+      " QLineEdit:focus { border: 2px solid #bed862; }",
+      "QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid transparent;"
+      " border-radius: 14px; padding: 0 8px; font-size: 15px; selection-background-color: #bed862; }"
+      " QLineEdit:focus { border: 1.3px solid #bed862; }",
+      "QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid"
+      " rgba(255,255,255,0.12); border-radius: 12px; padding: 0 8px; font-size: 14px; }"
+      " QLineEdit:focus { border: 1.5px solid #6d0b07; }"};
+  for (const QString& sheet : sheets) {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    QLineEdit* plain = new QLineEdit;
+    auto* framed = new FramedLineEdit;
+    for (QLineEdit* field : {plain, static_cast<QLineEdit*>(framed)}) {
+      field->setFixedSize(260, 46);
+      field->setText("sport 1");
+      layout->addWidget(field);
+    }
+    plain->setStyleSheet(sheet);
+    framed->setFramedStyleSheet(sheet);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    // As the window paints it, over what lies below.
+    const auto looks = [&host](QLineEdit* field) { return host.grab(field->geometry()).toImage(); };
+
+    host.setFocus();
+    // Composed through a picture, a translucent pixel may round a step or two apart.
+    const QImage unfocused = looks(framed);
+    EXPECT_LE(largestDifference(unfocused, looks(plain)), 2) << qPrintable(sheet);
+    plain->setFocus();
+    const QImage plainFocused = looks(plain);
+    framed->setFocus();
+    ASSERT_TRUE(framed->hasFocus());
+    EXPECT_GT(largestDifference(looks(framed), unfocused), 40) << qPrintable(sheet);
+    EXPECT_LE(largestDifference(looks(framed), plainFocused), 2) << qPrintable(sheet);
+    host.setFocus();
+    EXPECT_LE(largestDifference(looks(framed), unfocused), 0) << qPrintable(sheet);
+  }
+  QApplication::setCursorFlashTime(flashTime);
 }
 
 }  // namespace
