@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -317,6 +319,44 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
   plain.render(&rendered);
   EXPECT_LT(rendered.pixelColor(150, 195).lightness(), rendered.pixelColor(150, 5).lightness())
       << "the gradient darkens toward the bottom";
+}
+
+// A panel stretched from its small picture is the panel drawn at the size, under any region.
+TEST(StretchedPanel, LooksAsThePanelDrawnAtItsSize) {
+  const auto paint = [](QPainter& p, const QRectF& area) {
+    QPainterPath panel;
+    panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    p.fillPath(panel, QColor(255, 255, 255, 14));
+    p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+    p.drawPath(panel);
+  };
+  StretchedPanel stretched(18, paint);
+  const auto onBlue = [](const QSize& size, const std::function<void(QPainter&)>& draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x22, 0x44, 0x66));
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+  };
+  for (const QSize& size : {QSize(600, 900), QSize(41, 41), QSize(300, 30), QSize(12, 12)}) {
+    QPixmap whole;
+    const QImage expected = onBlue(size, [&](QPainter& p) {
+      p.drawPixmap(0, 0, translucentPicture(whole, size, 1, [&](QPainter& q) { paint(q, QRectF(QPointF(), size)); }));
+    });
+    const QRegion all(QRect(QPoint(), size));
+    EXPECT_EQ(onBlue(size, [&](QPainter& p) { stretched.paint(p, all, size, 1); }), expected)
+        << size.width() << "x" << size.height();
+    // Under two rectangles, only what lies under them.
+    const QRegion part = QRegion(0, 0, size.width() / 2, 10) + QRegion(size.width() / 2, size.height() / 2, 5, 5);
+    const QImage painted = onBlue(size, [&](QPainter& p) { stretched.paint(p, part, size, 1); });
+    const QImage blue = onBlue(size, [](QPainter&) {});
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QImage& want = part.contains(QPoint(x, y)) ? expected : blue;
+        ASSERT_EQ(painted.pixel(x, y), want.pixel(x, y)) << x << "," << y << " of " << size.width();
+      }
+    }
+  }
 }
 
 TEST(ThemedBackground, ARepaintOfAnUnevenRegionCopiesTheLayersUnderItOnly) {

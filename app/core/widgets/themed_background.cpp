@@ -38,6 +38,41 @@ const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio
   return cache;
 }
 
+StretchedPanel::StretchedPanel(int corner, std::function<void(QPainter&, const QRectF&)> paint)
+    : margin_(corner + 2), paint_(std::move(paint)) {}
+
+void StretchedPanel::paint(QPainter& painter, const QRegion& region, const QSize& size, qreal ratio) {
+  const auto draw = [this](QPainter& p, const QSize& at) { paint_(p, QRectF(QPointF(), at)); };
+  const int m = margin_;
+  const int side = 2 * m + 1;
+  if (size.width() < side || size.height() < side) {
+    copyPixmap(painter, region, translucentPicture(whole_, size, ratio, [&](QPainter& p) { draw(p, size); }));
+    return;
+  }
+  const QSize smallSize(side, side);
+  translucentPicture(small_, smallSize, ratio, [&](QPainter& p) { draw(p, smallSize); });
+  // Per axis: the near margin, the middle (one line of the small picture stretched), the far margin.
+  const int xs[] = {0, m, size.width() - m, size.width()};
+  const int ys[] = {0, m, size.height() - m, size.height()};
+  const int from[] = {0, m, m + 1, side};
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (const QRect& rect : region) {
+    painter.setClipRect(rect);
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        const QRect target(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
+        if (!target.intersects(rect)) continue;
+        const QRectF source(QPointF(from[column], from[row]) * ratio,
+                            QSizeF(from[column + 1] - from[column], from[row + 1] - from[row]) * ratio);
+        painter.drawPixmap(QRectF(target), small_, source);
+      }
+    }
+  }
+  painter.setClipping(false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 ThemedBackground::ThemedBackground(ArtworkImageCache* images, QWidget* child, const QColor& themeColor,
                                    const QString& logoUrl, QWidget* parent)
     : QWidget(parent), images_(images), themeColor_(themeColor) {

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <cmath>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/icons.h"
@@ -29,7 +30,13 @@ QColor withAlpha(QColor colour, qreal alpha) {
 }  // namespace
 
 ProgrammeGuideView::ProgrammeGuideView(ArtworkImageCache* images, QWidget* parent)
-    : QAbstractScrollArea(parent), images_(images) {
+    : QAbstractScrollArea(parent),
+      images_(images),
+      panel_(int(std::ceil(kRadius)), [](QPainter& p, const QRectF& area) {
+        QPainterPath panel;
+        panel.addRoundedRect(area, kRadius, kRadius);
+        p.fillPath(panel, QColor(255, 255, 255, 10));
+      }) {
   setObjectName(QStringLiteral("ProgrammeGuide"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -164,12 +171,10 @@ void ProgrammeGuideView::paintEvent(QPaintEvent* event) {
   const QRect area = viewport()->rect();
   QPainterPath panel;
   panel.addRoundedRect(QRectF(area), kRadius, kRadius);
-  // The translucent panel is drawn once per size: filled anew under its rounded clip on every
-  // repaint, all its rows went through Qt's thread pool while the window waited.
-  translucentPicture(panel_, area.size(), devicePixelRatioF(),
-                     [&](QPainter& p) { p.fillPath(panel, QColor(255, 255, 255, 10)); });
+  // The translucent panel is a picture: filled anew under its rounded clip on every repaint, all
+  // its rows went through Qt's thread pool while the window waited.
   QPainter painter(viewport());
-  copyPixmap(painter, event->region(), panel_);
+  panel_.paint(painter, event->region(), area.size(), devicePixelRatioF());
   painter.setRenderHint(QPainter::Antialiasing);
   const QDateTime windowStart = ProgrammeGuideGeometry::windowStart(clock_);
   painter.setClipPath(panel);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "catalogue/channel.h"
+#include "core/widgets/themed_background.h"
 #include "library/search/channel_search.h"
 #include "player/player_routes.h"
 
@@ -95,7 +96,7 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   int channelColumnWidth_ = 280;
   int rowHeight_ = 64;
   QHash<QString, QStringList> rowLines_;  // by font size, width and text
-  QPixmap panel_;                         // the rounded panel as last drawn, for its size
+  StretchedPanel panel_;                  // the rounded panel
   QFont linesFont_;
   QHash<QString, QImage> logos_;  // null image: failed
   QSet<QString> loadingLogos_;

@@ -21,10 +21,20 @@ namespace torvane {
 
 namespace {
 constexpr int kHeaderPadding = 16;
+constexpr int kPanelRadius = 18;
 }  // namespace
 
 SearchResultGroup::SearchResultGroup(const SearchGridSizes& sizes, ArtworkImageCache* images, QWidget* parent)
-    : QWidget(parent), sizes_(sizes), images_(images) {
+    : QWidget(parent),
+      sizes_(sizes),
+      images_(images),
+      panel_(kPanelRadius, [](QPainter& p, const QRectF& area) {
+        QPainterPath panel;
+        panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
+        p.fillPath(panel, QColor(255, 255, 255, 14));
+        p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+        p.drawPath(panel);
+      }) {
   setObjectName(QStringLiteral("SearchResultGroup"));
   title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("SearchGroupTitle"));
@@ -340,17 +350,10 @@ void SearchResultGroup::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SearchResultGroup::paintEvent(QPaintEvent* event) {
-  // The translucent panel is drawn once per size: blended anew on every change of the results, its
+  // The translucent panel is a picture: blended anew on every change of the results, its
   // antialiased edges went through Qt's thread pool while the window waited.
-  translucentPicture(panel_, size(), devicePixelRatioF(), [this](QPainter& panelPainter) {
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    panelPainter.fillPath(panel, QColor(255, 255, 255, 14));
-    panelPainter.setPen(QPen(QColor(255, 255, 255, 22), 1));
-    panelPainter.drawPath(panel);
-  });
   QPainter p(this);
-  copyPixmap(p, event->region(), panel_);
+  panel_.paint(p, event->region(), size(), devicePixelRatioF());
   p.setRenderHint(QPainter::Antialiasing);
 
   painter_.setFont(font());
