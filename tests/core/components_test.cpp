@@ -321,8 +321,8 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
       << "the gradient darkens toward the bottom";
 }
 
-// A panel stretched from its small picture is the panel drawn at the size, under any region.
-TEST(StretchedPanel, LooksAsThePanelDrawnAtItsSize) {
+// A panel tiled from its small picture is the panel drawn at the size, under any region.
+TEST(TiledPanel, LooksAsThePanelDrawnAtItsSize) {
   const auto paint = [](QPainter& p, const QRectF& area) {
     QPainterPath panel;
     panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
@@ -330,7 +330,7 @@ TEST(StretchedPanel, LooksAsThePanelDrawnAtItsSize) {
     p.setPen(QPen(QColor(255, 255, 255, 22), 1));
     p.drawPath(panel);
   };
-  StretchedPanel stretched(18, paint);
+  TiledPanel tiled(QStringLiteral("TestPanel"), 18, paint);
   const auto onBlue = [](const QSize& size, const std::function<void(QPainter&)>& draw) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0x22, 0x44, 0x66));
@@ -344,11 +344,11 @@ TEST(StretchedPanel, LooksAsThePanelDrawnAtItsSize) {
       p.drawPixmap(0, 0, translucentPicture(whole, size, 1, [&](QPainter& q) { paint(q, QRectF(QPointF(), size)); }));
     });
     const QRegion all(QRect(QPoint(), size));
-    EXPECT_EQ(onBlue(size, [&](QPainter& p) { stretched.paint(p, all, size, 1); }), expected)
+    EXPECT_EQ(onBlue(size, [&](QPainter& p) { tiled.paint(p, all, size, 1); }), expected)
         << size.width() << "x" << size.height();
     // Under two rectangles, only what lies under them.
     const QRegion part = QRegion(0, 0, size.width() / 2, 10) + QRegion(size.width() / 2, size.height() / 2, 5, 5);
-    const QImage painted = onBlue(size, [&](QPainter& p) { stretched.paint(p, part, size, 1); });
+    const QImage painted = onBlue(size, [&](QPainter& p) { tiled.paint(p, part, size, 1); });
     const QImage blue = onBlue(size, [](QPainter&) {});
     for (int y = 0; y < size.height(); ++y) {
       for (int x = 0; x < size.width(); ++x) {

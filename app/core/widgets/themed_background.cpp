@@ -3,8 +3,10 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/theme.h"
@@ -14,6 +16,7 @@ namespace torvane {
 namespace {
 constexpr int kLogoBox = 520;
 constexpr double kLogoOpacity = 0.08;
+constexpr int kPanelTile = 256;  // the side of the middle a tiled panel repeats
 }  // namespace
 
 void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source, const QPoint& offset) {
@@ -38,39 +41,48 @@ const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio
   return cache;
 }
 
-StretchedPanel::StretchedPanel(int corner, std::function<void(QPainter&, const QRectF&)> paint)
-    : margin_(corner + 2), paint_(std::move(paint)) {}
+TiledPanel::TiledPanel(const QString& name, int corner, std::function<void(QPainter&, const QRectF&)> paint)
+    : name_(name), margin_(corner + 2), paint_(std::move(paint)) {}
 
-void StretchedPanel::paint(QPainter& painter, const QRegion& region, const QSize& size, qreal ratio) {
+void TiledPanel::paint(QPainter& painter, const QRegion& region, const QSize& size, qreal ratio) {
   const auto draw = [this](QPainter& p, const QSize& at) { paint_(p, QRectF(QPointF(), at)); };
   const int m = margin_;
-  const int side = 2 * m + 1;
-  if (size.width() < side || size.height() < side) {
+  if (size.width() < 2 * m || size.height() < 2 * m) {
     copyPixmap(painter, region, translucentPicture(whole_, size, ratio, [&](QPainter& p) { draw(p, size); }));
     return;
   }
-  const QSize smallSize(side, side);
-  translucentPicture(small_, smallSize, ratio, [&](QPainter& p) { draw(p, smallSize); });
-  // Per axis: the near margin, the middle (one line of the small picture stretched), the far margin.
-  const int xs[] = {0, m, size.width() - m, size.width()};
-  const int ys[] = {0, m, size.height() - m, size.height()};
-  const int from[] = {0, m, m + 1, side};
-  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Stretched or tiled by a texture, the middle would be blended in pixel spans (see copyPixmap);
+  // copied a tile at a time, each piece is one plain copy.
+  const QSize smallSize(2 * m + kPanelTile, 2 * m + kPanelTile);
+  const QString key = QStringLiteral("TiledPanel/%1/%2@%3").arg(name_).arg(margin_).arg(ratio);
+  QPixmap small;
+  if (!QPixmapCache::find(key, &small)) {
+    translucentPicture(small, smallSize, ratio, [&](QPainter& p) { draw(p, smallSize); });
+    QPixmapCache::insert(key, small);
+  }
+  struct Piece {
+    int at, length, from;
+  };
+  const auto pieces = [m](int length) {
+    QVarLengthArray<Piece, 16> list{{0, m, 0}};
+    for (int at = m; at < length - m; at += kPanelTile) list.push_back(Piece{at, std::min(kPanelTile, length - m - at), m});
+    list.push_back(Piece{length - m, m, m + kPanelTile});
+    return list;
+  };
+  const auto columns = pieces(size.width());
+  const auto rows = pieces(size.height());
   for (const QRect& rect : region) {
     painter.setClipRect(rect);
-    for (int row = 0; row < 3; ++row) {
-      for (int column = 0; column < 3; ++column) {
-        const QRect target(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
-        if (!target.intersects(rect)) continue;
-        const QRectF source(QPointF(from[column], from[row]) * ratio,
-                            QSizeF(from[column + 1] - from[column], from[row + 1] - from[row]) * ratio);
-        painter.drawPixmap(QRectF(target), small_, source);
+    for (const Piece& row : rows) {
+      if (row.at > rect.bottom() || row.at + row.length <= rect.top()) continue;
+      for (const Piece& column : columns) {
+        if (column.at > rect.right() || column.at + column.length <= rect.left()) continue;
+        painter.drawPixmap(QRectF(column.at, row.at, column.length, row.length), small,
+                           QRectF(column.from * ratio, row.from * ratio, column.length * ratio, row.length * ratio));
       }
     }
   }
   painter.setClipping(false);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 ThemedBackground::ThemedBackground(ArtworkImageCache* images, QWidget* child, const QColor& themeColor,

@@ -24,20 +24,21 @@ void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source,
 const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio,
                                   const std::function<void(QPainter&)>& paint);
 
-// A rounded panel's picture at any size, made from one drawn at the smallest size that holds its
-// corners: the corners are copied and the straight middle stretched, so a panel that changes its
-// size (a list that grows, a scroll bar that comes) is not drawn anew. `paint` draws the panel
-// filling the rectangle it is given; the corners are at most `corner` wide and high.
-class StretchedPanel {
+// A rounded panel's picture at any size, made from one drawn at a small size: the corners are
+// copied and the straight middle repeated, so a panel that changes its size (a list that grows, a
+// scroll bar that comes) is not drawn anew. `paint` draws the panel filling the rectangle it is
+// given; the corners are at most `corner` wide and high. Panels of one `name` look the same and
+// share the small picture (kept in QPixmapCache), so the second of them draws nothing.
+class TiledPanel {
  public:
-  StretchedPanel(int corner, std::function<void(QPainter&, const QRectF&)> paint);
+  TiledPanel(const QString& name, int corner, std::function<void(QPainter&, const QRectF&)> paint);
   // Paints the panel filling `size` from the top left, under `region`, a rectangle at a time.
   void paint(QPainter& painter, const QRegion& region, const QSize& size, qreal ratio);
 
  private:
+  QString name_;
   int margin_;
   std::function<void(QPainter&, const QRectF&)> paint_;
-  QPixmap small_;
   QPixmap whole_;  // for a size too small to stretch
 };
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 #include "core/widgets/artwork_image_cache.h"
@@ -32,7 +33,7 @@ QColor withAlpha(QColor colour, qreal alpha) {
 ProgrammeGuideView::ProgrammeGuideView(ArtworkImageCache* images, QWidget* parent)
     : QAbstractScrollArea(parent),
       images_(images),
-      panel_(int(std::ceil(kRadius)), [](QPainter& p, const QRectF& area) {
+      panel_(QStringLiteral("ProgrammeGuide"), int(std::ceil(kRadius)), [](QPainter& p, const QRectF& area) {
         QPainterPath panel;
         panel.addRoundedRect(area, kRadius, kRadius);
         p.fillPath(panel, QColor(255, 255, 255, 10));
@@ -313,9 +314,8 @@ void ProgrammeGuideView::paintTimeline(QPainter& painter, const QRect& rect,
   painter.restore();
 }
 
-void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const QString& url) {
-  if (!url.isEmpty() && images_ && !logos_.contains(url) && !loadingLogos_.contains(url)) {
-    loadingLogos_.insert(url);
+void ProgrammeGuideView::requestLogos() {
+  for (const QString& url : std::exchange(pendingLogos_, {})) {
     images_->load(url, this, [this, url](const QImage& image) {
       loadingLogos_.remove(url);
       logos_.insert(url, image.isNull() ? QImage()
@@ -323,6 +323,16 @@ void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const Q
                                                        Qt::SmoothTransformation));
       viewport()->update();
     });
+  }
+}
+
+void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const QString& url) {
+  if (!url.isEmpty() && images_ && !logos_.contains(url) && !loadingLogos_.contains(url)) {
+    loadingLogos_.insert(url);
+    // Requested after the paint: a request (or a picture read and decoded from disk) made here
+    // holds back the frame that shows a keystroke's channels.
+    if (pendingLogos_.isEmpty()) QTimer::singleShot(0, this, &ProgrammeGuideView::requestLogos);
+    pendingLogos_ << url;
   }
   const QImage image = logos_.value(url);
   painter.save();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 
@@ -28,7 +29,7 @@ SearchResultGroup::SearchResultGroup(const SearchGridSizes& sizes, ArtworkImageC
     : QWidget(parent),
       sizes_(sizes),
       images_(images),
-      panel_(kPanelRadius, [](QPainter& p, const QRectF& area) {
+      panel_(QStringLiteral("SearchResultGroup"), kPanelRadius, [](QPainter& p, const QRectF& area) {
         QPainterPath panel;
         panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
         p.fillPath(panel, QColor(255, 255, 255, 14));
@@ -186,20 +187,28 @@ QImage SearchResultGroup::imageFor(const QString& url) {
     return *cached;
   }
   requested_.insert(url);
+  // Requested after the paint: a request (or a picture read and decoded from disk) made here
+  // holds back the frame that shows a keystroke's results.
+  if (pending_.isEmpty()) QTimer::singleShot(0, this, &SearchResultGroup::requestPending);
+  pending_ << url;
+  return {};
+}
+
+void SearchResultGroup::requestPending() {
   QPointer<SearchResultGroup> self(this);
-  images_->load(url, this, [self, url](const QImage& image) {
-    if (!self || image.isNull()) return;
-    self->requested_.remove(url);
-    bool shown = false;
-    for (int i = 0; i < self->entries_.size(); ++i) {
-      if (self->entries_[i].data.imageUrl != url) continue;
-      shown = true;
-      self->updateCard(i);
-    }
-    if (shown) self->pictures_.insert(url, image);
-  });
-  // A picture read from the disk has arrived within the call.
-  return pictures_.value(url);
+  for (const QString& url : std::exchange(pending_, {})) {
+    images_->load(url, this, [self, url](const QImage& image) {
+      if (!self || image.isNull()) return;
+      self->requested_.remove(url);
+      bool shown = false;
+      for (int i = 0; i < self->entries_.size(); ++i) {
+        if (self->entries_[i].data.imageUrl != url) continue;
+        shown = true;
+        self->updateCard(i);
+      }
+      if (shown) self->pictures_.insert(url, image);
+    });
+  }
 }
 
 void SearchResultGroup::updateCard(int index) {

@@ -85,6 +85,7 @@ class SearchResultGroup : public QWidget {
   void setHovered(int index);
   void updateCard(int index);
   QImage imageFor(const QString& url);
+  void requestPending();
   int headerHeight() const;
   QSizeF cardSize(int width) const;
 
@@ -97,7 +98,8 @@ class SearchResultGroup : public QWidget {
   SearchResultCardPainter painter_;
   QHash<QString, QImage> pictures_;  // arrived pictures of the cards shown
   QSet<QString> requested_;          // asked for (arrived, failed or on the way)
-  StretchedPanel panel_;             // the rounded panel
+  QStringList pending_;              // asked for in a paint, requested after it
+  TiledPanel panel_;             // the rounded panel
   int current_ = 0;
   int hovered_ = -1;
   int pressed_ = -1;
