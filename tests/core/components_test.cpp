@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include "core/artwork_cache.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/chip_button.h"
+#include "core/widgets/framed_line_edit.h"
 #include "core/widgets/highlight_panel.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/scroll_rail.h"
@@ -318,6 +321,44 @@ TEST(ThemedBackground, LogoThroughTheArtworkCacheOrNothing) {
       << "the gradient darkens toward the bottom";
 }
 
+// A panel tiled from its small picture is the panel drawn at the size, under any region.
+TEST(TiledPanel, LooksAsThePanelDrawnAtItsSize) {
+  const auto paint = [](QPainter& p, const QRectF& area) {
+    QPainterPath panel;
+    panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    p.fillPath(panel, QColor(255, 255, 255, 14));
+    p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+    p.drawPath(panel);
+  };
+  TiledPanel tiled(QStringLiteral("TestPanel"), 18, paint);
+  const auto onBlue = [](const QSize& size, const std::function<void(QPainter&)>& draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x22, 0x44, 0x66));
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+  };
+  for (const QSize& size : {QSize(600, 900), QSize(41, 41), QSize(300, 30), QSize(12, 12)}) {
+    QPixmap whole;
+    const QImage expected = onBlue(size, [&](QPainter& p) {
+      p.drawPixmap(0, 0, translucentPicture(whole, size, 1, [&](QPainter& q) { paint(q, QRectF(QPointF(), size)); }));
+    });
+    const QRegion all(QRect(QPoint(), size));
+    EXPECT_EQ(onBlue(size, [&](QPainter& p) { tiled.paint(p, all, size, 1); }), expected)
+        << size.width() << "x" << size.height();
+    // Under two rectangles, only what lies under them.
+    const QRegion part = QRegion(0, 0, size.width() / 2, 10) + QRegion(size.width() / 2, size.height() / 2, 5, 5);
+    const QImage painted = onBlue(size, [&](QPainter& p) { tiled.paint(p, part, size, 1); });
+    const QImage blue = onBlue(size, [](QPainter&) {});
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QImage& want = part.contains(QPoint(x, y)) ? expected : blue;
+        ASSERT_EQ(painted.pixel(x, y), want.pixel(x, y)) << x << "," << y << " of " << size.width();
+      }
+    }
+  }
+}
+
 TEST(ThemedBackground, ARepaintOfAnUnevenRegionCopiesTheLayersUnderItOnly) {
   ThemedBackground background(nullptr, nullptr, QColor(0x22, 0x44, 0x66));
   background.resize(300, 200);
@@ -332,6 +373,69 @@ TEST(ThemedBackground, ARepaintOfAnUnevenRegionCopiesTheLayersUnderItOnly) {
     EXPECT_EQ(part.pixel(at), whole.pixel(at)) << at.x() << "," << at.y();
   for (const QPoint& at : {QPoint(100, 100), QPoint(61, 20), QPoint(200, 119)})
     EXPECT_EQ(part.pixelColor(at), QColor(Qt::magenta)) << at.x() << "," << at.y();
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return largest;
+}
+
+// The frame is a picture drawn once per size and state: it must look as the style sheet draws it,
+// and be drawn anew when the focus changes the look.
+TEST(FramedLineEdit, LooksAsItsStyleSheetDrawsItWithOrWithoutTheFocus) {
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // the text cursor shown, not blinking
+  const QStringList sheets = {
+      "QLineEdit { background: rgba(255,255,255,0.07); color: white; font-size: 15px;"
+      " border: 1px solid rgba(255,255,255,0.14); border-radius: 14px; padding: 0 12px; }"
+      " QLineEdit:focus { border: 2px solid #bed862; }",
+      "QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid transparent;"
+      " border-radius: 14px; padding: 0 8px; font-size: 15px; selection-background-color: #bed862; }"
+      " QLineEdit:focus { border: 1.3px solid #bed862; }",
+      "QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid"
+      " rgba(255,255,255,0.12); border-radius: 12px; padding: 0 8px; font-size: 14px; }"
+      " QLineEdit:focus { border: 1.5px solid #6d0b07; }"};
+  for (const QString& sheet : sheets) {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    QLineEdit* plain = new QLineEdit;
+    auto* framed = new FramedLineEdit;
+    for (QLineEdit* field : {plain, static_cast<QLineEdit*>(framed)}) {
+      field->setFixedSize(260, 46);
+      field->setText("sport 1");
+      layout->addWidget(field);
+    }
+    plain->setStyleSheet(sheet);
+    framed->setFramedStyleSheet(sheet);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    // As the window paints it, over what lies below.
+    const auto looks = [&host](QLineEdit* field) { return host.grab(field->geometry()).toImage(); };
+
+    host.setFocus();
+    // Composed through a picture, a translucent pixel may round a step or two apart.
+    const QImage unfocused = looks(framed);
+    EXPECT_LE(largestDifference(unfocused, looks(plain)), 2) << qPrintable(sheet);
+    plain->setFocus();
+    const QImage plainFocused = looks(plain);
+    framed->setFocus();
+    ASSERT_TRUE(framed->hasFocus());
+    EXPECT_GT(largestDifference(looks(framed), unfocused), 40) << qPrintable(sheet);
+    EXPECT_LE(largestDifference(looks(framed), plainFocused), 2) << qPrintable(sheet);
+    host.setFocus();
+    EXPECT_LE(largestDifference(looks(framed), unfocused), 0) << qPrintable(sheet);
+  }
+  QApplication::setCursorFlashTime(flashTime);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/theme.h"
@@ -14,6 +16,7 @@ namespace torvane {
 namespace {
 constexpr int kLogoBox = 520;
 constexpr double kLogoOpacity = 0.08;
+constexpr int kPanelTile = 256;  // the side of the middle a tiled panel repeats
 }  // namespace
 
 void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source, const QPoint& offset) {
@@ -36,6 +39,50 @@ const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio
   painter.setRenderHint(QPainter::Antialiasing);
   paint(painter);
   return cache;
+}
+
+TiledPanel::TiledPanel(const QString& name, int corner, std::function<void(QPainter&, const QRectF&)> paint)
+    : name_(name), margin_(corner + 2), paint_(std::move(paint)) {}
+
+void TiledPanel::paint(QPainter& painter, const QRegion& region, const QSize& size, qreal ratio) {
+  const auto draw = [this](QPainter& p, const QSize& at) { paint_(p, QRectF(QPointF(), at)); };
+  const int m = margin_;
+  if (size.width() < 2 * m || size.height() < 2 * m) {
+    copyPixmap(painter, region, translucentPicture(whole_, size, ratio, [&](QPainter& p) { draw(p, size); }));
+    return;
+  }
+  // Stretched or tiled by a texture, the middle would be blended in pixel spans (see copyPixmap);
+  // copied a tile at a time, each piece is one plain copy.
+  const QSize smallSize(2 * m + kPanelTile, 2 * m + kPanelTile);
+  const QString key = QStringLiteral("TiledPanel/%1/%2@%3").arg(name_).arg(margin_).arg(ratio);
+  QPixmap small;
+  if (!QPixmapCache::find(key, &small)) {
+    translucentPicture(small, smallSize, ratio, [&](QPainter& p) { draw(p, smallSize); });
+    QPixmapCache::insert(key, small);
+  }
+  struct Piece {
+    int at, length, from;
+  };
+  const auto pieces = [m](int length) {
+    QVarLengthArray<Piece, 16> list{{0, m, 0}};
+    for (int at = m; at < length - m; at += kPanelTile) list.push_back(Piece{at, std::min(kPanelTile, length - m - at), m});
+    list.push_back(Piece{length - m, m, m + kPanelTile});
+    return list;
+  };
+  const auto columns = pieces(size.width());
+  const auto rows = pieces(size.height());
+  for (const QRect& rect : region) {
+    painter.setClipRect(rect);
+    for (const Piece& row : rows) {
+      if (row.at > rect.bottom() || row.at + row.length <= rect.top()) continue;
+      for (const Piece& column : columns) {
+        if (column.at > rect.right() || column.at + column.length <= rect.left()) continue;
+        painter.drawPixmap(QRectF(column.at, row.at, column.length, row.length), small,
+                           QRectF(column.from * ratio, row.from * ratio, column.length * ratio, row.length * ratio));
+      }
+    }
+  }
+  painter.setClipping(false);
 }
 
 ThemedBackground::ThemedBackground(ArtworkImageCache* images, QWidget* child, const QColor& themeColor,

@@ -24,6 +24,24 @@ void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source,
 const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio,
                                   const std::function<void(QPainter&)>& paint);
 
+// A rounded panel's picture at any size, made from one drawn at a small size: the corners are
+// copied and the straight middle repeated, so a panel that changes its size (a list that grows, a
+// scroll bar that comes) is not drawn anew. `paint` draws the panel filling the rectangle it is
+// given; the corners are at most `corner` wide and high. Panels of one `name` look the same and
+// share the small picture (kept in QPixmapCache), so the second of them draws nothing.
+class TiledPanel {
+ public:
+  TiledPanel(const QString& name, int corner, std::function<void(QPainter&, const QRectF&)> paint);
+  // Paints the panel filling `size` from the top left, under `region`, a rectangle at a time.
+  void paint(QPainter& painter, const QRegion& region, const QSize& size, qreal ratio);
+
+ private:
+  QString name_;
+  int margin_;
+  std::function<void(QPainter&, const QRectF&)> paint_;
+  QPixmap whole_;  // for a size too small to stretch
+};
+
 // The full-page background tinted by the provider's theme colour, bottom to top: a solid fill;
 // a vertical gradient (theme colour at 0.18, at 0.55 by 45 %, black at 0.92 at the bottom); a
 // radial glow of the theme colour at 0.34 over 0.92 of the shorter side; the provider logo

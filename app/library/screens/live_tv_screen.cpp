@@ -114,7 +114,7 @@ LiveTvScreen::LiveTvScreen(AppServices& services, PlayerRoutes& players, Preview
   title_->setObjectName(QStringLiteral("LiveTvTitle"));
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title_, 1);
-  search_ = new QLineEdit;
+  search_ = new FramedLineEdit;
   search_->setObjectName(QStringLiteral("LiveTvSearch"));
   search_->setFixedHeight(LiveTvLayout::kSearchFieldHeight);
   search_->setClearButtonEnabled(true);
@@ -327,7 +327,7 @@ void LiveTvScreen::render() {
                        " background: transparent;")
             .arg(titleSize));
     search_->setFixedWidth(searchWidth);
-    search_->setStyleSheet(
+    search_->setFramedStyleSheet(
         QStringLiteral("QLineEdit { background: rgba(255,255,255,0.07); color: white; font-size: 15px;"
                        " border: 1px solid rgba(255,255,255,0.14); border-radius: 14px; padding: 0 12px; }"
                        " QLineEdit:focus { border: 2px solid %1; }")

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "catalogue/channel.h"
+#include "core/widgets/framed_line_edit.h"
 #include "core/widgets/screen.h"
 #include "library/preview/preview_player_factory.h"
 #include "player/player_routes.h"
 
 class QAbstractButton;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace torvane {
@@ -89,7 +89,7 @@ class LiveTvScreen : public Screen {
   QWidget* content_;
   QPushButton* back_;
   QLabel* title_;
-  QLineEdit* search_;
+  FramedLineEdit* search_;
   QWidget* body_;
   LiveTvCategoryPane* categories_;
   LiveTvPreviewPane* preview_;

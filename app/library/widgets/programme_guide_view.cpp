@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
+#include <cmath>
 
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/icons.h"
@@ -29,7 +31,13 @@ QColor withAlpha(QColor colour, qreal alpha) {
 }  // namespace
 
 ProgrammeGuideView::ProgrammeGuideView(ArtworkImageCache* images, QWidget* parent)
-    : QAbstractScrollArea(parent), images_(images) {
+    : QAbstractScrollArea(parent),
+      images_(images),
+      panel_(QStringLiteral("ProgrammeGuide"), int(std::ceil(kRadius)), [](QPainter& p, const QRectF& area) {
+        QPainterPath panel;
+        panel.addRoundedRect(area, kRadius, kRadius);
+        p.fillPath(panel, QColor(255, 255, 255, 10));
+      }) {
   setObjectName(QStringLiteral("ProgrammeGuide"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -164,12 +172,10 @@ void ProgrammeGuideView::paintEvent(QPaintEvent* event) {
   const QRect area = viewport()->rect();
   QPainterPath panel;
   panel.addRoundedRect(QRectF(area), kRadius, kRadius);
-  // The translucent panel is drawn once per size: filled anew under its rounded clip on every
-  // repaint, all its rows went through Qt's thread pool while the window waited.
-  translucentPicture(panel_, area.size(), devicePixelRatioF(),
-                     [&](QPainter& p) { p.fillPath(panel, QColor(255, 255, 255, 10)); });
+  // The translucent panel is a picture: filled anew under its rounded clip on every repaint, all
+  // its rows went through Qt's thread pool while the window waited.
   QPainter painter(viewport());
-  copyPixmap(painter, event->region(), panel_);
+  panel_.paint(painter, event->region(), area.size(), devicePixelRatioF());
   painter.setRenderHint(QPainter::Antialiasing);
   const QDateTime windowStart = ProgrammeGuideGeometry::windowStart(clock_);
   painter.setClipPath(panel);
@@ -308,9 +314,8 @@ void ProgrammeGuideView::paintTimeline(QPainter& painter, const QRect& rect,
   painter.restore();
 }
 
-void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const QString& url) {
-  if (!url.isEmpty() && images_ && !logos_.contains(url) && !loadingLogos_.contains(url)) {
-    loadingLogos_.insert(url);
+void ProgrammeGuideView::requestLogos() {
+  for (const QString& url : std::exchange(pendingLogos_, {})) {
     images_->load(url, this, [this, url](const QImage& image) {
       loadingLogos_.remove(url);
       logos_.insert(url, image.isNull() ? QImage()
@@ -318,6 +323,16 @@ void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const Q
                                                        Qt::SmoothTransformation));
       viewport()->update();
     });
+  }
+}
+
+void ProgrammeGuideView::paintLogo(QPainter& painter, const QRect& rect, const QString& url) {
+  if (!url.isEmpty() && images_ && !logos_.contains(url) && !loadingLogos_.contains(url)) {
+    loadingLogos_.insert(url);
+    // Requested after the paint: a request (or a picture read and decoded from disk) made here
+    // holds back the frame that shows a keystroke's channels.
+    if (pendingLogos_.isEmpty()) QTimer::singleShot(0, this, &ProgrammeGuideView::requestLogos);
+    pendingLogos_ << url;
   }
   const QImage image = logos_.value(url);
   painter.save();

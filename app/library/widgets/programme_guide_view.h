@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "catalogue/channel.h"
+#include "core/widgets/themed_background.h"
 #include "library/search/channel_search.h"
 #include "player/player_routes.h"
 
@@ -80,6 +81,7 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   void paintTimeline(QPainter& painter, const QRect& rect, const QList<ShortEpgEntry>& programmes,
                      const QDateTime& windowStart, bool selected);
   void paintLogo(QPainter& painter, const QRect& rect, const QString& url);
+  void requestLogos();
   void paintRuler(QPainter& painter, const QDateTime& windowStart);
   void paintNowIndicator(QPainter& painter);
   void paintEmpty(QPainter& painter);
@@ -95,10 +97,11 @@ class ProgrammeGuideView : public QAbstractScrollArea {
   int channelColumnWidth_ = 280;
   int rowHeight_ = 64;
   QHash<QString, QStringList> rowLines_;  // by font size, width and text
-  QPixmap panel_;                         // the rounded panel as last drawn, for its size
+  TiledPanel panel_;                  // the rounded panel
   QFont linesFont_;
   QHash<QString, QImage> logos_;  // null image: failed
   QSet<QString> loadingLogos_;
+  QStringList pendingLogos_;  // asked for in a paint, requested after it
   QPair<int, int> lastPainted_{0, 0};
 };
 

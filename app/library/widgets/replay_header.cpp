@@ -25,7 +25,7 @@ ReplayHeader::ReplayHeader(QWidget* parent) : QWidget(parent) {
   title_->setMaximumHeight(90);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(title_, 1);
-  search_ = new QLineEdit;
+  search_ = new FramedLineEdit;
   search_->setObjectName(QStringLiteral("ReplaySearch"));
   search_->setFixedHeight(42);
   search_->addAction(iconSet(Icon::magnifier, 18, QColor(255, 255, 255, 180)), QLineEdit::LeadingPosition);
@@ -52,7 +52,7 @@ void ReplayHeader::setWindowWidth(int width) {
 void ReplayHeader::restyle() {
   title_->setStyleSheet(
       QStringLiteral("color: white; font-size: 30px; font-weight: 900; font-style: italic;"));
-  search_->setStyleSheet(
+  search_->setFramedStyleSheet(
       QStringLiteral("QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid"
                      " rgba(255,255,255,0.12); border-radius: 12px; padding: 0 8px; font-size: 14px; }"
                      " QLineEdit:focus { border: 1.5px solid %1; }")

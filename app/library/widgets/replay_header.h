@@ -4,9 +4,9 @@
 #include <QWidget>
 
 #include "core/translations.h"
+#include "core/widgets/framed_line_edit.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace torvane {
@@ -36,7 +36,7 @@ class ReplayHeader : public QWidget {
 
   QPushButton* back_;
   QLabel* title_;
-  QLineEdit* search_;
+  FramedLineEdit* search_;
   QColor theme_ = QColor(205, 174, 80);
 };
 

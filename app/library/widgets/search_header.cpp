@@ -34,7 +34,7 @@ SearchHeader::SearchHeader(QWidget* parent) : QWidget(parent) {
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("SearchResultsCount"));
 
-  field_ = new QLineEdit(this);
+  field_ = new FramedLineEdit(this);
   field_->setObjectName(QStringLiteral("SearchField"));
   field_->addAction(iconSet(Icon::magnifier, 18, QColor(255, 255, 255, 180)), QLineEdit::LeadingPosition);
   clear_ = field_->addAction(iconSet(Icon::clear, 18, Qt::white), QLineEdit::TrailingPosition);
@@ -121,7 +121,7 @@ void SearchHeader::restyle() {
           .arg(int(titleSize_)));
   count_->setStyleSheet(QStringLiteral(
       "background: transparent; color: rgba(255,255,255,0.75); font-weight: 700; font-size: 14px;"));
-  field_->setStyleSheet(
+  field_->setFramedStyleSheet(
       QStringLiteral(
           "QLineEdit { background: rgba(255,255,255,0.08); color: white; border: 1px solid transparent;"
           " border-radius: 14px; padding: 0 8px; font-size: 15px; selection-background-color: %1; }"

@@ -5,11 +5,11 @@
 #include <QWidget>
 
 #include "core/translations.h"
+#include "core/widgets/framed_line_edit.h"
 #include "library/screens/library_routes.h"
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
@@ -68,7 +68,7 @@ class SearchHeader : public QWidget {
   QPushButton* back_;
   QLabel* title_;
   QLabel* count_;
-  QLineEdit* field_;
+  FramedLineEdit* field_;
   QAction* clear_;
   QWidget* chipRow_;
   QList<SearchFilterChip*> chips_;

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 #include "core/widgets/icons.h"
@@ -100,13 +101,30 @@ QPixmap SearchResultCardPainter::blank(const QSize& size) const {
   return pixmap;
 }
 
+QPixmap SearchResultCardPainter::shared(const QString& part, const std::function<void(QPainter&)>& draw) const {
+  const QString key = QStringLiteral("SearchResultCard/%1/%2x%3@%4/%5")
+                          .arg(part)
+                          .arg(size_.width())
+                          .arg(size_.height())
+                          .arg(qApp ? qApp->devicePixelRatio() : 1.0)
+                          .arg(accent_.rgba());
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  pixmap = blank(size_);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  p.end();
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
 const QPixmap& SearchResultCardPainter::base(bool lit) {
   QPixmap& cached = base_[lit ? 1 : 0];
   if (cached.isNull()) {
-    cached = blank(size_);
-    QPainter p(&cached);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(cardShape(size_), QColor(255, 255, 255, lit ? 30 : 16));
+    cached = shared(lit ? QStringLiteral("lit") : QStringLiteral("base"), [this, lit](QPainter& p) {
+      p.fillPath(cardShape(size_), QColor(255, 255, 255, lit ? 30 : 16));
+    });
   }
   return cached;
 }
@@ -114,12 +132,11 @@ const QPixmap& SearchResultCardPainter::base(bool lit) {
 const QPixmap& SearchResultCardPainter::border(bool focused) {
   QPixmap& cached = border_[focused ? 1 : 0];
   if (cached.isNull()) {
-    cached = blank(size_);
-    QPainter p(&cached);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(focused ? accent_ : QColor(255, 255, 255, 26), focused ? 2 : 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(cardShape(size_));
+    cached = shared(focused ? QStringLiteral("focus") : QStringLiteral("border"), [this, focused](QPainter& p) {
+      p.setPen(QPen(focused ? accent_ : QColor(255, 255, 255, 26), focused ? 2 : 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(cardShape(size_));
+    });
   }
   return cached;
 }
@@ -127,18 +144,15 @@ const QPixmap& SearchResultCardPainter::border(bool focused) {
 const QPixmap& SearchResultCardPainter::placeholder(Icon icon) {
   auto found = placeholders_.find(int(icon));
   if (found == placeholders_.end()) {
-    QPixmap pixmap = blank(size_);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setClipPath(cardShape(size_));
-    const QRectF area = pictureArea(size_);
-    QColor tint = accent_;
-    tint.setAlphaF(0.12);
-    p.fillRect(area, tint);
-    p.drawPixmap(QPointF(area.center().x() - 27, area.center().y() - 27),
-                 iconPixmap(icon, 54, accent_));
-    shadePicture(p, area);
-    p.end();
+    const QPixmap pixmap = shared(QStringLiteral("icon%1").arg(int(icon)), [this, icon](QPainter& p) {
+      p.setClipPath(cardShape(size_));
+      const QRectF area = pictureArea(size_);
+      QColor tint = accent_;
+      tint.setAlphaF(0.12);
+      p.fillRect(area, tint);
+      p.drawPixmap(QPointF(area.center().x() - 27, area.center().y() - 27), iconPixmap(icon, 54, accent_));
+      shadePicture(p, area);
+    });
     found = placeholders_.insert(int(icon), pixmap);
   }
   return *found;

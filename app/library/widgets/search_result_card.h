@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/widgets/icons.h"
 
@@ -62,6 +63,9 @@ class SearchResultCardPainter {
   const QPixmap& heart();
   const TextLines& lines(const SearchResultCardData& data);
   QPixmap blank(const QSize& size) const;
+  // A picture every painter shares for this size and colour (kept in QPixmapCache): the search
+  // groups' cards are alike, and the first key after opening need draw them once only.
+  QPixmap shared(const QString& part, const std::function<void(QPainter&)>& draw) const;
 
   QColor accent_{205, 174, 80};
   QFont font_;

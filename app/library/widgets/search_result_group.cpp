@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 
@@ -21,10 +22,20 @@ namespace torvane {
 
 namespace {
 constexpr int kHeaderPadding = 16;
+constexpr int kPanelRadius = 18;
 }  // namespace
 
 SearchResultGroup::SearchResultGroup(const SearchGridSizes& sizes, ArtworkImageCache* images, QWidget* parent)
-    : QWidget(parent), sizes_(sizes), images_(images) {
+    : QWidget(parent),
+      sizes_(sizes),
+      images_(images),
+      panel_(QStringLiteral("SearchResultGroup"), kPanelRadius, [](QPainter& p, const QRectF& area) {
+        QPainterPath panel;
+        panel.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
+        p.fillPath(panel, QColor(255, 255, 255, 14));
+        p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+        p.drawPath(panel);
+      }) {
   setObjectName(QStringLiteral("SearchResultGroup"));
   title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("SearchGroupTitle"));
@@ -176,20 +187,28 @@ QImage SearchResultGroup::imageFor(const QString& url) {
     return *cached;
   }
   requested_.insert(url);
+  // Requested after the paint: a request (or a picture read and decoded from disk) made here
+  // holds back the frame that shows a keystroke's results.
+  if (pending_.isEmpty()) QTimer::singleShot(0, this, &SearchResultGroup::requestPending);
+  pending_ << url;
+  return {};
+}
+
+void SearchResultGroup::requestPending() {
   QPointer<SearchResultGroup> self(this);
-  images_->load(url, this, [self, url](const QImage& image) {
-    if (!self || image.isNull()) return;
-    self->requested_.remove(url);
-    bool shown = false;
-    for (int i = 0; i < self->entries_.size(); ++i) {
-      if (self->entries_[i].data.imageUrl != url) continue;
-      shown = true;
-      self->updateCard(i);
-    }
-    if (shown) self->pictures_.insert(url, image);
-  });
-  // A picture read from the disk has arrived within the call.
-  return pictures_.value(url);
+  for (const QString& url : std::exchange(pending_, {})) {
+    images_->load(url, this, [self, url](const QImage& image) {
+      if (!self || image.isNull()) return;
+      self->requested_.remove(url);
+      bool shown = false;
+      for (int i = 0; i < self->entries_.size(); ++i) {
+        if (self->entries_[i].data.imageUrl != url) continue;
+        shown = true;
+        self->updateCard(i);
+      }
+      if (shown) self->pictures_.insert(url, image);
+    });
+  }
 }
 
 void SearchResultGroup::updateCard(int index) {
@@ -340,17 +359,10 @@ void SearchResultGroup::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SearchResultGroup::paintEvent(QPaintEvent* event) {
-  // The translucent panel is drawn once per size: blended anew on every change of the results, its
+  // The translucent panel is a picture: blended anew on every change of the results, its
   // antialiased edges went through Qt's thread pool while the window waited.
-  translucentPicture(panel_, size(), devicePixelRatioF(), [this](QPainter& panelPainter) {
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    panelPainter.fillPath(panel, QColor(255, 255, 255, 14));
-    panelPainter.setPen(QPen(QColor(255, 255, 255, 22), 1));
-    panelPainter.drawPath(panel);
-  });
   QPainter p(this);
-  copyPixmap(p, event->region(), panel_);
+  panel_.paint(p, event->region(), size(), devicePixelRatioF());
   p.setRenderHint(QPainter::Antialiasing);
 
   painter_.setFont(font());

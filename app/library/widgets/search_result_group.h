@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/widgets/themed_background.h"
 #include "library/widgets/search_result_card.h"
 
 class QLabel;
@@ -84,6 +85,7 @@ class SearchResultGroup : public QWidget {
   void setHovered(int index);
   void updateCard(int index);
   QImage imageFor(const QString& url);
+  void requestPending();
   int headerHeight() const;
   QSizeF cardSize(int width) const;
 
@@ -96,7 +98,8 @@ class SearchResultGroup : public QWidget {
   SearchResultCardPainter painter_;
   QHash<QString, QImage> pictures_;  // arrived pictures of the cards shown
   QSet<QString> requested_;          // asked for (arrived, failed or on the way)
-  QPixmap panel_;                    // the rounded panel as last drawn, for its size
+  QStringList pending_;              // asked for in a paint, requested after it
+  TiledPanel panel_;             // the rounded panel
   int current_ = 0;
   int hovered_ = -1;
   int pressed_ = -1;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
+#include <QTimer>
 #include <functional>
 
 #include "core/widgets/artwork_image_cache.h"
@@ -96,17 +97,34 @@ QImage PosterCardDelegate::imageFor(const QString& url, const QModelIndex& index
   if (loading_.contains(url)) return {};
   loading_.insert(url);
   ++requests_;
-  QPointer<const QListView> list(qobject_cast<const QListView*>(view));
-  QPersistentModelIndex at(index);
-  QPointer<const PosterCardDelegate> self(this);
-  images_->load(url, const_cast<QWidget*>(view), [self, list, at, url](const QImage& image) {
-    if (!self) return;
-    self->loading_.remove(url);
-    if (image.isNull()) self->failed_.insert(url);
-    if (list && at.isValid()) list->viewport()->update(list->visualRect(at));
-  });
-  if (const auto cached = images_->cached(url)) return *cached;
+  // Requested after the paint: a request (or a picture read and decoded from disk) made here
+  // holds back the frame that shows the cards, a keystroke's results among them.
+  if (pending_.isEmpty()) {
+    auto* self = const_cast<PosterCardDelegate*>(this);
+    QTimer::singleShot(0, self, [self, view = QPointer<QWidget>(const_cast<QWidget*>(view))] {
+      self->requestPending(view);
+    });
+  }
+  pending_.push_back({url, QPersistentModelIndex(index)});
   return {};
+}
+
+void PosterCardDelegate::requestPending(QWidget* view) const {
+  const QList<PendingLoad> pending = std::exchange(pending_, {});
+  if (!view) {  // gone with its cards
+    for (const PendingLoad& load : pending) loading_.remove(load.url);
+    return;
+  }
+  QPointer<const QListView> list(qobject_cast<const QListView*>(view));
+  QPointer<const PosterCardDelegate> self(this);
+  for (const PendingLoad& load : pending) {
+    images_->load(load.url, view, [self, list, at = load.at, url = load.url](const QImage& image) {
+      if (!self) return;
+      self->loading_.remove(url);
+      if (image.isNull()) self->failed_.insert(url);
+      if (list && at.isValid()) list->viewport()->update(list->visualRect(at));
+    });
+  }
 }
 
 QPixmap PosterCardDelegate::chrome(const QSize& size, bool placeholder) const {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -42,6 +43,7 @@ class PosterCardDelegate : public QStyledItemDelegate {
 
  private:
   QImage imageFor(const QString& url, const QModelIndex& index, const QWidget* view) const;
+  void requestPending(QWidget* view) const;
   QPixmap chrome(const QSize& size, bool placeholder) const;
   QPixmap heartPixmap(bool favourite) const;
   std::pair<QString, QString> nameLines(const QString& name, const QFont& font, int width) const;
@@ -55,6 +57,12 @@ class PosterCardDelegate : public QStyledItemDelegate {
   QString watchedText_;
   mutable QSet<QString> loading_;
   mutable QSet<QString> failed_;
+  struct PendingLoad {
+    QString url;
+    QPersistentModelIndex at;
+  };
+  mutable QList<PendingLoad> pending_;  // asked for in a paint, requested after it
+
   mutable int requests_ = 0;
   // Drawn once per card size and colour (see chrome()).
   mutable QPixmap chrome_[2];

@@ -79,7 +79,7 @@ TitleGridScreenBase::TitleGridScreenBase(TitleScreenServices services, Icon icon
   title_->setObjectName(QStringLiteral("TitleGridHeading"));
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title_, 1);
-  search_ = new QLineEdit;
+  search_ = new FramedLineEdit;
   search_->setObjectName(QStringLiteral("TitleGridSearch"));
   search_->setFixedHeight(46);
   search_->setClearButtonEnabled(false);
@@ -285,7 +285,7 @@ void TitleGridScreenBase::refresh() {
   showCount();
   emptyIcon_->setPixmap(iconPixmap(l.icon, 72, accent_));
   background_widget_->setThemeColor(background_);
-  search_->setStyleSheet(
+  search_->setFramedStyleSheet(
       QStringLiteral("QLineEdit { background: rgba(255,255,255,0.08); color: white;"
                      " border: 1px solid transparent; border-radius: 14px; padding: 0 10px;"
                      " font-size: 14px; selection-background-color: %1; }"

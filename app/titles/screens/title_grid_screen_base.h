@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "catalogue/channel_category.h"
+#include "core/widgets/framed_line_edit.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/screen.h"
 #include "titles/screens/title_grid_sizes.h"
 #include "titles/screens/title_screen_services.h"
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -135,7 +135,7 @@ class TitleGridScreenBase : public Screen {
   ThemedBackground* background_widget_;
   QPushButton* back_;
   QLabel* title_;
-  QLineEdit* search_;
+  FramedLineEdit* search_;
   QToolButton* sortButton_;
   QMenu* sortMenu_;
   QFrame* sidebar_;
