@@ -1,10 +1,10 @@
 #include "titles/screens/details_widgets.h"
 
 #include <QBoxLayout>
-#include <QCache>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QStyle>
 
@@ -26,17 +26,17 @@ void drawImageCover(QPainter& p, const QRect& target, const QImage& image) {
 }
 
 QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge) {
-  // Bounded by bytes: a page shows a few dozen looks.
-  static QCache<QString, QPixmap> pictures(16 << 20);
-  const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6")
+  // Kept in QPixmapCache, as the other shared pictures: a page shows a few dozen looks.
+  const QString key = QStringLiteral("rounded %1 %2 %3 %4 %5 %6")
                           .arg(size.width())
                           .arg(size.height())
                           .arg(ratio)
                           .arg(radius)
                           .arg(fill.rgba())
                           .arg(edge.isValid() ? qint64(edge.rgba()) : -1);
-  if (const QPixmap* picture = pictures.object(key)) return *picture;
-  QPixmap picture(size * ratio);
+  QPixmap picture;
+  if (QPixmapCache::find(key, &picture)) return picture;
+  picture = QPixmap(size * ratio);
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   {
@@ -47,8 +47,7 @@ QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColo
     const QRectF box(QPointF(0, 0), QSizeF(size));
     p.drawRoundedRect(edge.isValid() ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, radius, radius);
   }
-  const qsizetype bytes = qsizetype(picture.width()) * picture.height() * 4;
-  pictures.insert(key, new QPixmap(picture), std::max<qsizetype>(1, bytes));
+  QPixmapCache::insert(key, picture);
   return picture;
 }
 

@@ -95,7 +95,7 @@ void useMetadataImageStates(NetworkImage* image, int iconExtent = 30);
 void drawImageCover(QPainter& p, const QRect& target, const QImage& image);
 
 // A rounded rectangle filling `size` in `fill`, with a 1 px `edge` inside it when that is valid,
-// antialiased on transparency; made once for each look and kept. The raster engine spreads an
+// antialiased on transparency; made once for each look and kept in QPixmapCache. The raster engine spreads an
 // antialiased fill this tall over Qt's thread pool while the UI thread waits; a copy it does not.
 QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge = {});
 
