@@ -1,9 +1,12 @@
 #include "titles/screens/season_strip.h"
 
 #include <QAbstractListModel>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <cmath>
 #include <optional>
 
 #include "titles/screens/details_widgets.h"
@@ -26,6 +29,19 @@ QFont chosenSeasonFont(QFont font) {
 // Every chip is as wide as its label in bold, so choosing one never moves the others.
 int chipWidthIn(const QFontMetrics& bold, const QString& label) {
   return bold.horizontalAdvance(label) + 2 * kSeasonChipPadding + 2;
+}
+
+// Whether every digit is as wide as the others and no two digits kern: then labels that differ
+// only in their digits are equally wide.
+bool digitsAreTabular(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal one = metrics.horizontalAdvance(QLatin1Char('0'));
+  QString pairs;
+  for (char first = '0'; first <= '9'; ++first) {
+    if (metrics.horizontalAdvance(QLatin1Char(first)) != one) return false;
+    for (char second = '0'; second <= '9'; ++second) pairs += QLatin1Char(first) + QLatin1Char(second);
+  }
+  return std::abs(metrics.horizontalAdvance(pairs) - one * qreal(pairs.size())) < 1e-3;
 }
 
 }  // namespace
@@ -73,8 +89,10 @@ class SeasonChipDelegate : public QStyledItemDelegate {
     if (!metrics_ || option.font != metricsFont_) {
       metricsFont_ = option.font;
       metrics_.emplace(chosenSeasonFont(option.font));
+      tabularDigits_ = digitsAreTabular(chosenSeasonFont(option.font));
+      widths_.clear();
     }
-    return {chipWidthIn(*metrics_, index.data().toString()) + kSeasonChipGap, kSeasonStripHeight};
+    return {chipWidth(index.data().toString()) + kSeasonChipGap, kSeasonStripHeight};
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -101,9 +119,26 @@ class SeasonChipDelegate : public QStyledItemDelegate {
   }
 
  private:
+  // Shaping each label of a strip of 80,000 seasons held the UI thread for a quarter of a second:
+  // with tabular digits a label is measured once for each shape ("Season 00"), not once a chip.
+  int chipWidth(const QString& label) const {
+    if (!tabularDigits_) return chipWidthIn(*metrics_, label);
+    QString shape = label;
+    for (QChar& c : shape) {
+      if (c > u'0' && c <= u'9') c = u'0';
+    }
+    auto known = widths_.constFind(shape);
+    if (known != widths_.cend()) return *known;
+    if (widths_.size() >= kMaxShapes) widths_.clear();
+    return *widths_.insert(shape, chipWidthIn(*metrics_, label));
+  }
+
+  static constexpr qsizetype kMaxShapes = 4096;
   SeasonStrip* strip_;
   mutable QFont metricsFont_;
   mutable std::optional<QFontMetrics> metrics_;
+  mutable bool tabularDigits_ = false;
+  mutable QHash<QString, int> widths_;
 };
 
 }  // namespace
