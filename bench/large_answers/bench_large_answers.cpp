@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,8 +49,8 @@ using namespace torvane;
 
 namespace {
 
-constexpr int kRuns = 5;
-constexpr int kTenthRuns = 21;
+constexpr int kRuns = 5;       // page openings
+constexpr int kReadRuns = 15;  // reads of each size
 
 std::string seriesAnswer(int seasons) {
   std::string body = R"({"info":{"name":"Long series","plot":"Many seasons.","rating":"7.5"},"seasons":[)";
@@ -115,22 +116,36 @@ void evictCaches() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-// Median milliseconds of `runs` calls of `read`, after one that is not counted, each with the
-// caches cleared first. The short reads are repeated more, so that the ratio of the two sizes is
-// not one unlucky run on a busy machine.
-template <typename Read>
-double timeReads(Read read, int runs) {
-  read();
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
+// Times the two sizes of one answer read in turn, each read after the caches are cleared, and
+// gives the median of each after a first pair that is not counted. Reading them in turn lets both
+// sizes meet the machine in the same state: on a busy machine, a size read only while a build
+// links would otherwise make the ratio of the two a figure of the build.
+using Read = std::function<void()>;
+
+struct Timed {
+  double fullMs;
+  double tenthMs;
+};
+
+Timed timeInTurn(const Read& readFull, const Read& readTenth, int runs) {
+  readFull();
+  readTenth();
+  std::vector<double> full;
+  std::vector<double> tenth;
+  const auto timed = [](const Read& read) {
     evictCaches();
     QElapsedTimer timer;
     timer.start();
     read();
-    times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    return double(timer.nsecsElapsed()) / 1e6;
+  };
+  for (int run = 0; run < runs; ++run) {
+    full.push_back(timed(readFull));
+    tenth.push_back(timed(readTenth));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(full.begin(), full.end());
+  std::sort(tenth.begin(), tenth.end());
+  return {full[full.size() / 2], tenth[tenth.size() / 2]};
 }
 
 // The machine's load averages (1, 5, 15 minutes), printed beside the figures: the machine is shared.
@@ -138,30 +153,25 @@ std::string loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));
   if (!file.open(QIODevice::ReadOnly)) return "unknown";
   const QList<QByteArray> fields = file.readLine().split(' ');
-  return fields.size() < 3 ? "unknown" : QByteArray(fields[0] + " " + fields[1] + " " + fields[2]).toStdString();
+  return fields.size() < 3 ? "unknown"
+                           : QByteArray(fields[0] + " " + fields[1] + " " + fields[2]).toStdString();
 }
 
 QByteArray bytesOf(const std::string& text) {
   return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-struct Reading {
-  const char* name;
-  double fullMs;
-  double tenthMs;
-};
-
-double readSeries(const QByteArray& body, int runs) {
+Read readSeries(const QByteArray& body) {
   Sery row;
   row.seriesId = QStringLiteral("77");
-  return timeReads([&] {
+  return [body, row] {
     const std::optional<SeriesInfo> info = readSeriesInfo(body, row);
     if (!info || info->seasons.isEmpty()) std::abort();
-  }, runs);
+  };
 }
 
-double readMetadata(const QByteArray& body, int runs) {
-  return timeReads([&] {
+Read readMetadata(const QByteArray& body) {
+  return [body] {
     const std::optional<Json> data = parseJson(body);
     if (!data) std::abort();
     // As the metadata client reads a details answer: reduced to the record it stores and shows.
@@ -169,23 +179,23 @@ double readMetadata(const QByteArray& body, int runs) {
     const std::optional<MetadataDetails> details =
         MetadataDetails::fromData(normalizeDetailsAnswer(*data, u"en-US", origin), origin);
     if (!details || details->cast().isEmpty() || details->gallery().isEmpty()) std::abort();
-  }, runs);
+  };
 }
 
-double readUserInfo(const QByteArray& body, int runs) {
-  return timeReads([&] {
+Read readUserInfo(const QByteArray& body) {
+  return [body] {
     // As the sign-in reads the answer.
     const std::optional<UserInfoResponse> response = UserInfoResponse::fromAnswer(body);
     if (!response || response->userInfo.username != QLatin1String("bench")) std::abort();
-  }, runs);
+  };
 }
 
-double readShortEpg(const QByteArray& body, int runs) {
-  return timeReads([&] {
+Read readShortEpg(const QByteArray& body) {
+  return [body] {
     const std::optional<Json> data = parseJson(body);
     if (!data) std::abort();
     if (readShortEpgAnswer(ShortEpgBody(*data)).size() != 200) std::abort();
-  }, runs);
+  };
 }
 
 void storeAccount(const AccountServices& services, const QString& server) {
@@ -194,9 +204,9 @@ void storeAccount(const AccountServices& services, const QString& server) {
 }
 
 struct PageRun {
-  double stallMs = 0;   // longest gap between two ticks from the page's opening to its last chip laid out
-  double loadMs = 0;    // from the page's creation to the answer in the page
-  double stripMs = 0;   // from the page's creation to the season strip laid out to its last chip
+  double stallMs = 0;  // longest gap between two ticks from the page's opening to its last chip laid out
+  double loadMs = 0;   // from the page's creation to the answer in the page
+  double stripMs = 0;  // from the page's creation to the season strip laid out to its last chip
   qsizetype seasons = 0;
 };
 
@@ -258,24 +268,29 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("torvane"));
 
   const std::string series = seriesAnswer(80000);
+  struct Reading {
+    const char* name;
+    Timed timed;
+  };
   const Reading readings[] = {
-      {"series_info_80k_seasons", readSeries(bytesOf(series), kRuns),
-       readSeries(bytesOf(seriesAnswer(8000)), kTenthRuns)},
-      {"metadata_5mb", readMetadata(bytesOf(metadataAnswer(5u << 20)), kRuns),
-       readMetadata(bytesOf(metadataAnswer(512u << 10)), kTenthRuns)},
-      {"user_info_100k_keys", readUserInfo(bytesOf(userInfoAnswer(100000)), kRuns),
-       readUserInfo(bytesOf(userInfoAnswer(10000)), kTenthRuns)},
-      {"short_epg_100k_keys", readShortEpg(bytesOf(shortEpgAnswer(100000)), kRuns),
-       readShortEpg(bytesOf(shortEpgAnswer(10000)), kTenthRuns)},
+      {"series_info_80k_seasons",
+       timeInTurn(readSeries(bytesOf(series)), readSeries(bytesOf(seriesAnswer(8000))), kReadRuns)},
+      {"metadata_5mb", timeInTurn(readMetadata(bytesOf(metadataAnswer(5u << 20))),
+                                  readMetadata(bytesOf(metadataAnswer(512u << 10))), kReadRuns)},
+      {"user_info_100k_keys", timeInTurn(readUserInfo(bytesOf(userInfoAnswer(100000))),
+                                         readUserInfo(bytesOf(userInfoAnswer(10000))), kReadRuns)},
+      {"short_epg_100k_keys", timeInTurn(readShortEpg(bytesOf(shortEpgAnswer(100000))),
+                                         readShortEpg(bytesOf(shortEpgAnswer(10000))), kReadRuns)},
   };
   double parseMax = 0;
   double ratioMax = 0;
   const char* slowest = "";
   for (const Reading& r : readings) {
-    const double ratio = r.fullMs / std::max(r.tenthMs, 0.001);
-    std::printf("%s: %.1f ms (a tenth of it: %.1f ms, ratio %.1f)\n", r.name, r.fullMs, r.tenthMs, ratio);
-    if (r.fullMs > parseMax) slowest = r.name;
-    parseMax = std::max(parseMax, r.fullMs);
+    const double ratio = r.timed.fullMs / std::max(r.timed.tenthMs, 0.001);
+    std::printf("%s: %.1f ms (a tenth of it: %.1f ms, ratio %.1f)\n", r.name, r.timed.fullMs, r.timed.tenthMs,
+                ratio);
+    if (r.timed.fullMs > parseMax) slowest = r.name;
+    parseMax = std::max(parseMax, r.timed.fullMs);
     ratioMax = std::max(ratioMax, ratio);
   }
   std::printf("slowest read: %s; load while reading: %s\n", slowest, loadAverage().c_str());
@@ -314,7 +329,8 @@ int main(int argc, char** argv) {
     serveFew = true;
     (void)openSeriesPage(services);
     double fewStallMax = 0;
-    for (int run = 0; run < kRuns; ++run) fewStallMax = std::max(fewStallMax, openSeriesPage(services).stallMs);
+    for (int run = 0; run < kRuns; ++run)
+      fewStallMax = std::max(fewStallMax, openSeriesPage(services).stallMs);
     std::printf("series page of 8 seasons: longest UI stall %.1f ms\n", fewStallMax);
     serveFew = false;
     for (int run = 0; run < kRuns; ++run) {
