@@ -21,6 +21,7 @@
 #include "screens/screens_fixture.h"
 #include "search/recording_routes.h"
 #include "support/await.h"
+#include "support/http_test_server.h"
 
 namespace torvane::test {
 namespace {
@@ -348,6 +349,33 @@ TEST_F(SearchScreenTest, AFailedLoadOffersRetry) {
   ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading() && !screen->loadFailed(); }));
   ASSERT_EQ(screen->groups().size(), 1);
   EXPECT_EQ(titles(screen->groups().first()), QStringList{QStringLiteral("Sport 1")});
+}
+
+// After loading, the screen draws cards off screen once so that the first key does not wait for
+// fonts and shared pictures; none of that shows or fetches a picture.
+TEST_F(SearchScreenTest, OpeningShowsNoCardsAndFetchesNoPictureBeforeAQuery) {
+  HttpTestServer art;
+  art.get("^/art/.*", HttpTestServer::status(404));
+  ChannelsCompanion zulu = channelRow(1, QStringLiteral("Zulu News"));
+  zulu.streamIcon = art.url(QStringLiteral("/art/zulu.png")).toString();
+  ChannelsCompanion alpha = channelRow(2, QStringLiteral("Alpha Sport"));
+  alpha.streamIcon = art.url(QStringLiteral("/art/alpha.png")).toString();
+  MoviesCompanion movie = movieRow(1, QStringLiteral("Zulu Film"));
+  movie.streamIcon = art.url(QStringLiteral("/art/film.png")).toString();
+  SeriesCompanion series = seriesRow(1, QStringLiteral("Zulu Show"));
+  series.cover = art.url(QStringLiteral("/art/show.png")).toString();
+  writeCatalogue({zulu, alpha}, {movie}, {series});
+
+  SearchScreen* screen = open();
+  inLoop([] {});
+  EXPECT_TRUE(screen->groups().isEmpty());
+
+  type(screen, QStringLiteral("alpha"));
+  ASSERT_EQ(screen->groups().size(), 1);
+  EXPECT_EQ(titles(screen->groups().first()), QStringList{QStringLiteral("Alpha Sport")});
+  // The shown card asks for its picture; nothing asked for the others before it.
+  ASSERT_TRUE(waitUntil([&art] { return !art.requestsTo("/art/alpha.png").empty(); }));
+  EXPECT_EQ(art.requests().size(), 1u);
 }
 
 // The home's tiles open both screens through the app's own routes.

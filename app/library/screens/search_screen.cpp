@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -178,6 +180,7 @@ QCoro::Task<> SearchScreen::load() {
   body_->spinner()->setColor(accent_);
   retranslate();
   update();  // the background follows the provider's colours
+  QTimer::singleShot(0, this, &SearchScreen::warmUpResults);
   Q_EMIT loaded();
 }
 
@@ -313,6 +316,47 @@ void SearchScreen::rebuildGroups() {
   fill(groups_[1], t.movies(), std::exchange(entries, {}));
   for (const Sery& series : results_.series) entries << seriesCard(series, t);
   fill(groups_[2], t.series(), std::exchange(entries, {}));
+}
+
+void SearchScreen::warmUpResults() {
+  // The first results shown loaded the cards' fonts, drew their first glyphs and made the pictures
+  // all cards share while the first key waited. They are drawn here once after loading, off
+  // screen, from the first rows of each kind without their pictures (so nothing is fetched).
+  if (warmedUp_ || loading_ || failed_ || body_->currentWidget() == resultsScroll_) return;
+  warmedUp_ = true;
+  SearchResults sample;
+  const qsizetype rows = SearchCatalogue::kMaxPerKind;
+  for (Channel channel : catalogue_.channels().mid(0, rows)) {
+    channel.streamIcon.clear();
+    sample.channels << std::move(channel);
+  }
+  for (qsizetype i = 0; i < std::min(rows, catalogue_.movies().size()); ++i) {
+    Movy movie = catalogue_.movies().at(i);
+    movie.streamIcon.clear();
+    sample.movies << std::move(movie);
+  }
+  for (Sery series : catalogue_.series().mid(0, rows)) {
+    series.cover.clear();
+    sample.series << std::move(series);
+  }
+  if (sample.count() == 0) return;
+  results_ = std::move(sample);
+  rebuildGroups();
+  // As wide as the results will be: the page the stack shows, less the scroll bar.
+  const int width =
+      std::max(1, body_->contentsRect().width() - resultsScroll_->verticalScrollBar()->sizeHint().width());
+  for (SearchResultGroup* group : std::as_const(groups_)) {
+    if (group->isHidden()) continue;
+    group->resize(width, group->heightForWidth(width));
+    // The title and the first row of cards: every kind of picture, font and most glyphs.
+    const QRect firstRow(0, 0, width, group->cardRect(0).bottom() + 1);
+    QImage scratch(firstRow.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    group->render(&scratch, QPoint(), QRegion(firstRow));
+  }
+  results_ = {};
+  rebuildGroups();  // hides the groups again
+  rebuild();
 }
 
 void SearchScreen::playChannel(const Channel& channel) {

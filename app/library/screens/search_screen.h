@@ -93,6 +93,7 @@ class SearchScreen : public Screen {
   void rebuild();
   void makeGroups();
   void rebuildGroups();
+  void warmUpResults();
   void applySizes();
   void paintBackdrop(QPainter& p) const;
   SearchResultGroup::Entry channelCard(const Channel& channel, const Translations& t);
@@ -110,6 +111,7 @@ class SearchScreen : public Screen {
   bool loading_ = true;
   bool failed_ = false;
   bool focused_ = false;
+  bool warmedUp_ = false;
   quint64 loadRun_ = 0;
 
   QColor darkColor_ = QColor(21, 21, 37);
