@@ -108,7 +108,8 @@ void LiveTvViewTest::playAndShoot(const QString& file) {
   ASSERT_TRUE(waitUntil([&] { return !state.shownEpg().value("41").isEmpty(); }));
   auto* view = screen->previewPane()->card()->findChild<VideoView*>();
   ASSERT_NE(view, nullptr);
-  EXPECT_TRUE(view->isRenderReady());
+  // The player can start before the view's first expose has made its render context.
+  ASSERT_TRUE(waitUntil([view] { return view->isRenderReady(); }));
 
   // The card shows the test picture (colourful), not a black surface.
   int colourful = 0;
