@@ -9,6 +9,9 @@
 // Prints one line per answer and a RESULT line last.
 #include <httplib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -203,8 +207,31 @@ void storeAccount(const AccountServices& services, const QString& server) {
   bench::storeSignedInAccount(store, server);
 }
 
+// The calling thread's time on a CPU and waiting for one, in ms: what a stall was made of. A gap
+// longer than the two together was spent blocked (a lock, or Qt's thread pool finishing a fill).
+struct ThreadTimes {
+  double cpuMs = 0;
+  double queuedMs = 0;  // runnable but not running; -1 where the kernel keeps no schedstat
+  static ThreadTimes now() {
+    static const int schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    ThreadTimes t;
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    t.cpuMs = double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+    char text[96] = {};
+    unsigned long long onCpu = 0;
+    unsigned long long queued = 0;
+    t.queuedMs = schedstat >= 0 && pread(schedstat, text, sizeof text - 1, 0) > 0 &&
+                         std::sscanf(text, "%llu %llu", &onCpu, &queued) == 2
+                     ? double(queued) / 1e6
+                     : -1;
+    return t;
+  }
+};
+
 struct PageRun {
   double stallMs = 0;  // longest gap between two ticks from the page's opening to its last chip laid out
+  ThreadTimes stallSpent;  // of that gap: on a CPU, and waiting for one
   double loadMs = 0;   // from the page's creation to the answer in the page
   double stripMs = 0;  // from the page's creation to the season strip laid out to its last chip
   qsizetype seasons = 0;
@@ -225,14 +252,20 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices) {
   QElapsedTimer clock;
   clock.start();
   qint64 lastTickNs = clock.nsecsElapsed();
+  ThreadTimes lastTick = ThreadTimes::now();
   SeriesDetailsScreen* page = nullptr;
   QTimer ticks;
   ticks.setInterval(1);
   QEventLoop loop;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    run.stallMs = std::max(run.stallMs, double(now - lastTickNs) / 1e6);
+    const ThreadTimes tick = ThreadTimes::now();
+    if (double(now - lastTickNs) / 1e6 > run.stallMs) {
+      run.stallMs = double(now - lastTickNs) / 1e6;
+      run.stallSpent = {tick.cpuMs - lastTick.cpuMs, tick.queuedMs < 0 ? -1 : tick.queuedMs - lastTick.queuedMs};
+    }
     lastTickNs = now;
+    lastTick = tick;
     if (!page || page->isLoading()) return;
     if (run.loadMs == 0) run.loadMs = double(now) / 1e6;
     // One tick more after the last chip is laid out: the paint that shows it has run by then.
@@ -328,17 +361,21 @@ int main(int argc, char** argv) {
     // A first page is opened and not counted: the process's first widgets load fonts and styles.
     serveFew = true;
     (void)openSeriesPage(services);
-    double fewStallMax = 0;
-    for (int run = 0; run < kRuns; ++run)
-      fewStallMax = std::max(fewStallMax, openSeriesPage(services).stallMs);
-    std::printf("series page of 8 seasons: longest UI stall %.1f ms\n", fewStallMax);
+    PageRun fewWorst;
+    for (int run = 0; run < kRuns; ++run) {
+      const PageRun page = openSeriesPage(services);
+      if (page.stallMs > fewWorst.stallMs) fewWorst = page;
+    }
+    std::printf("series page of 8 seasons: longest UI stall %.1f ms (%.1f on a CPU, %.1f waiting for one)\n",
+                fewWorst.stallMs, fewWorst.stallSpent.cpuMs, fewWorst.stallSpent.queuedMs);
     serveFew = false;
     for (int run = 0; run < kRuns; ++run) {
       const PageRun page = openSeriesPage(services);
       std::printf(
-          "series page: longest UI stall %.1f ms, answer in the page after %.0f ms, strip of %lld seasons "
-          "laid out after %.0f ms\n",
-          page.stallMs, page.loadMs, static_cast<long long>(page.seasons), page.stripMs);
+          "series page: longest UI stall %.1f ms (%.1f on a CPU, %.1f waiting for one), answer in the page "
+          "after %.0f ms, strip of %lld seasons laid out after %.0f ms\n",
+          page.stallMs, page.stallSpent.cpuMs, page.stallSpent.queuedMs, page.loadMs,
+          static_cast<long long>(page.seasons), page.stripMs);
       stallMax = std::max(stallMax, page.stallMs);
     }
     waitForDetachedTasks(30000);
