@@ -1,7 +1,11 @@
 // The movie details page against the fake player API and the fake metadata service.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
+#include <QFrame>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +22,7 @@
 #include "platform/async.h"
 #include "titles/screens/continue_watching_dialog.h"
 #include "titles/screens/details_page_sizes.h"
+#include "titles/screens/details_screen_base.h"
 #include "titles/screens/details_widgets.h"
 #include "titles/screens/metadata_panels.h"
 #include "titles/screens/more_info_sheet.h"
@@ -325,6 +330,63 @@ TEST_F(MovieDetailsTest, WideFrom820) {
   window->resize(819, 900);
   ASSERT_TRUE(waitUntil([screen] { return screen->width() == 819; }));
   EXPECT_FALSE(screen->isWideLayout());
+}
+
+TEST_F(MovieDetailsTest, TheInfoPanelShowsTheBackdropThroughItsShadeAndBorder) {
+  signIn();
+  auto* screen = open(seededMovie());
+  ASSERT_TRUE(waitUntil([screen] { return !screen->isLoading(); }));
+  auto* panel = screen->findChild<QFrame*>(QStringLiteral("MovieInfoPanel"));
+  ASSERT_TRUE(panel);
+  ASSERT_GT(panel->width(), 64);
+  QImage backdrop(screen->size(), QImage::Format_RGB32);
+  screen->render(&backdrop, QPoint(), QRegion(), QWidget::DrawWindowBackground);  // the page alone
+  const QImage look = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint origin = panel->mapTo(screen, QPoint(0, 0));
+  // Black at 0.42 over the backdrop; on the 1 px border, white at 0.10 over that.
+  const auto expected = [](QRgb under, bool border) {
+    const auto channel = [border](int v) {
+      return int(std::lround(border ? v * (1 - 0.42) * (1 - 0.10) + 255 * 0.10 : v * (1 - 0.42)));
+    };
+    return qRgb(channel(qRed(under)), channel(qGreen(under)), channel(qBlue(under)));
+  };
+  const int y = look.height() / 2;
+  // The border, then a run of the middle inside the padding: more pixels than one step of the pass.
+  const int xs[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, look.width() - 1};
+  for (const int x : xs) {
+    const QRgb under = backdrop.pixel(origin + QPoint(x, y));
+    const bool border = x == 0 || x == look.width() - 1;
+    EXPECT_EQ(look.pixel(x, y), expected(under, border)) << "x " << x << " under " << std::hex << under;
+  }
+}
+
+TEST(DetailsPanelLookTest, EveryPixelOfTheMiddleAndBorderIsTheBackdropShaded) {
+  // Noise, so that a pixel taken from the wrong place or a channel from the wrong pixel shows.
+  QImage noise(160, 90, QImage::Format_RGB32);
+  quint32 state = 12345;
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) {
+      state = state * 1664525u + 1013904223u;
+      noise.setPixel(x, y, 0xff000000u | (state >> 8));
+    }
+  }
+  // Inside the backdrop, and over its right edge (read as black there).
+  for (const QRect area : {QRect(7, 5, 123, 80), QRect(100, 20, 70, 60)}) {
+    const QImage look = detailsPanelLook(QPixmap::fromImage(noise), area).toImage();
+    ASSERT_EQ(look.size(), area.size());
+    for (int y = 26; y < look.height() - 26; ++y) {  // below and above the corners
+      for (int x = 0; x < look.width(); ++x) {
+        const QPoint at = area.topLeft() + QPoint(x, y);
+        const QRgb under = noise.rect().contains(at) ? noise.pixel(at) : qRgb(0, 0, 0);
+        const bool border = x == 0 || x == look.width() - 1;
+        const auto channel = [border](int v) {
+          return int(std::lround(border ? v * (1 - 0.42) * (1 - 0.10) + 255 * 0.10 : v * (1 - 0.42)));
+        };
+        ASSERT_EQ(look.pixel(x, y), qRgb(channel(qRed(under)), channel(qGreen(under)), channel(qBlue(under))))
+            << "at " << x << "," << y << " of " << area.x() << "," << area.y();
+      }
+    }
+  }
 }
 
 TEST_F(MovieDetailsTest, LeavingDuringTheVodInfoRequestEndsIt) {

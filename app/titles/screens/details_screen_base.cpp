@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "accounts/playback_block_state.h"
 #include "accounts/server_address.h"
@@ -314,7 +318,7 @@ class DetailsScreenBase::Panel : public QFrame {
     const QRect area(mapTo(page_, QPoint(0, 0)), size());
     const auto from = std::make_pair(area, backdrop.cacheKey());
     if (look_.isNull() || from != lookFrom_) {
-      look_ = panelLook(backdrop, area);
+      look_ = detailsPanelLook(backdrop, area);
       lookFrom_ = from;
     }
     QPainter p(this);
@@ -322,8 +326,6 @@ class DetailsScreenBase::Panel : public QFrame {
   }
 
  private:
-  static QPixmap panelLook(const QPixmap& backdrop, const QRect& area);
-
   DetailsScreenBase* page_;
   QPixmap look_;
   std::pair<QRect, qint64> lookFrom_;
@@ -359,9 +361,68 @@ double roundedCoverage(int x, int y, int w, int h, double radius, double inset) 
   return inside / 16.0;
 }
 
+// A channel map v -> round(v · scale + offset) in 16-bit fixed point: ((v << 8) · mul >> 16) + add,
+// then >> 8.
+struct FixedPointMap {
+  quint16 mul = 0;
+  quint16 add = 0;
+};
+
+// The fixed-point map that gives the rounding table's value for every v, if one lies near the
+// scale and offset: the truncated product and the table's own rounding of halves move the exact
+// constants by a unit or two.
+std::optional<FixedPointMap> fixedPointMap(const std::array<uchar, 256>& table, double scale, double offset) {
+  const auto matches = [&](quint32 mul, quint32 add) {
+    for (quint32 v = 0; v < 256; ++v) {
+      const quint32 sum = ((v << 8) * mul >> 16) + add;
+      if (sum > 0xffff || sum >> 8 != table[v]) return false;
+    }
+    return true;
+  };
+  const long mul = std::lround(scale * 65536);
+  const long add = std::lround(offset * 256) + 128;
+  for (long m = std::max(0L, mul - 4); m <= std::min(0xffffL, mul + 4); ++m) {
+    for (long a = std::max(0L, add - 8); a <= std::min(0xffffL, add + 8); ++a) {
+      if (matches(quint32(m), quint32(a))) return FixedPointMap{quint16(m), quint16(a)};
+    }
+  }
+  return std::nullopt;
+}
+
+// Maps the colour channels of pixels [begin, end) of `in` into `out`, opaque; the table does what
+// the vector loop leaves.
+void mapChannels(const QRgb* in, QRgb* out, int begin, int end, const std::array<uchar, 256>& table,
+                 const std::optional<FixedPointMap>& fixed) {
+  int x = begin;
+#if defined(__SSE2__)
+  if (fixed) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mul = _mm_set1_epi16(short(fixed->mul));
+    const __m128i add = _mm_set1_epi16(short(fixed->add));
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const auto half = [&](__m128i shifted) {  // eight channels, each v << 8
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(shifted, mul), add), 8);
+    };
+    for (; x + 4 <= end; x += 4) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i mapped =
+          _mm_packus_epi16(half(_mm_unpacklo_epi8(zero, pixels)), half(_mm_unpackhi_epi8(zero, pixels)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(mapped, opaque));
+    }
+  }
+#else
+  (void)fixed;
+#endif
+  for (; x < end; ++x) {
+    const QRgb c = in[x];
+    out[x] = 0xff000000u | QRgb(table[(c >> 16) & 0xff]) << 16 | QRgb(table[(c >> 8) & 0xff]) << 8 |
+             QRgb(table[c & 0xff]);
+  }
+}
+
 }  // namespace
 
-QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect& area) {
+QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area) {
   constexpr double kShade = 0.42;
   constexpr double kBorder = 0.10;
   constexpr double kRadius = 26;
@@ -381,20 +442,23 @@ QPixmap DetailsScreenBase::Panel::panelLook(const QPixmap& backdrop, const QRect
   const double radius = std::min({kRadius * ratio, w / 2.0, h / 2.0});
   const double border = std::max(1.0, std::round(ratio));
   // The shade, and the shade under the border, of each channel value.
-  std::array<uchar, 256> shaded{};
-  std::array<uchar, 256> edged{};
-  for (int c = 0; c < 256; ++c) {
-    shaded[c] = uchar(std::lround(c * (1 - kShade)));
-    edged[c] = uchar(std::lround(c * (1 - kShade) * (1 - kBorder) + 255 * kBorder));
-  }
+  constexpr double kEdgedScale = (1 - kShade) * (1 - kBorder);
+  constexpr double kEdgedOffset = 255 * kBorder;
+  const auto tableOf = [](double scale, double offset) {
+    std::array<uchar, 256> values{};
+    for (int c = 0; c < 256; ++c) values[c] = uchar(std::lround(c * scale + offset));
+    return values;
+  };
+  static const std::array<uchar, 256> shaded = tableOf(1 - kShade, 0);
+  static const std::array<uchar, 256> edged = tableOf(kEdgedScale, kEdgedOffset);
+  // Most of a panel is one plain map a pixel; done in fixed point four pixels at a time, it costs a
+  // fraction of the table's lookups on the first paint of every page.
+  static const std::optional<FixedPointMap> shadedFixed = fixedPointMap(shaded, 1 - kShade, 0);
+  static const std::optional<FixedPointMap> edgedFixed = fixedPointMap(edged, kEdgedScale, kEdgedOffset);
   const QRgb* in = nullptr;
   QRgb* line = nullptr;
   const auto map = [&](int begin, int end, const std::array<uchar, 256>& table) {
-    for (int x = begin; x < end; ++x) {
-      const QRgb c = in[x];
-      line[x] = 0xff000000u | QRgb(table[(c >> 16) & 0xff]) << 16 | QRgb(table[(c >> 8) & 0xff]) << 8 |
-                QRgb(table[c & 0xff]);
-    }
+    mapChannels(in, line, begin, end, table, &table == &shaded ? shadedFixed : edgedFixed);
   };
   const int corner = std::min(int(std::ceil(radius)), w);
   const int edge = std::min(int(border), w);

@@ -47,6 +47,10 @@ struct DetailsAccess {
   QString password;
 };
 
+// A details panel's look over `area` (in the backdrop's device-independent pixels): the backdrop
+// under it seen through black at 0.42, a 1 px white border at 0.10, corners of 26 px.
+QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area);
+
 // What the movie and series pages share: the account and theme step, their own HTTP client
 // (closed with force when the page goes), the handle and metadata client they use and hand on,
 // the background (colour, backdrop or poster at 0.68, gradient, faint logo) and the header.
