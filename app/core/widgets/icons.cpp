@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScreen>
+#include <QThread>
 
 #include "core/widgets/icon_painting.h"
 
@@ -116,13 +118,24 @@ bool paintScaledIcon(QPainter& p, Icon icon, const QColor& color, double s) {
 }
 
 QPixmap iconPixmap(Icon icon, int extent, const QColor& color, double ratio) {
+  // Every page makes its icons anew; drawn once, they are shared (a caller that paints on its
+  // copy detaches it). The cache lives on the GUI thread only.
+  const bool cached = QThread::currentThread() == QCoreApplication::instance()->thread();
+  const QString key = QStringLiteral("icon/%1/%2/%3/%4")
+                          .arg(int(icon))
+                          .arg(extent)
+                          .arg(color.rgba(), 0, 16)
+                          .arg(ratio);
+  QPixmap pixmap;
+  if (cached && QPixmapCache::find(key, &pixmap)) return pixmap;
   const int side = std::max(1, qRound(extent * ratio));
-  QPixmap pixmap(side, side);
+  pixmap = QPixmap(side, side);
   pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   paint(p, icon, color, extent);
   p.end();
+  if (cached) QPixmapCache::insert(key, pixmap);
   return pixmap;
 }
 
