@@ -1,6 +1,7 @@
 // The series details page: seasons and episodes from get_series_info, season metadata, playback.
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QPointer>
 #include <QTest>
 #include <QScrollArea>
@@ -8,6 +9,7 @@
 
 #include "accounts/playback_block_state.h"
 #include "core/widgets/app_root.h"
+#include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
@@ -54,6 +56,55 @@ class SeriesDetailsTest : public TitlesScreensTest {
     return screen;
   }
 };
+
+// Records where a widget lies in its page each time it paints.
+class PaintPlaces : public QObject {
+ public:
+  PaintPlaces(QWidget* watched, QWidget* page) : watched_(watched), page_(page) {
+    watched->installEventFilter(this);
+  }
+  QList<QRect> places;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == watched_ && event->type() == QEvent::Paint)
+      places << QRect(watched_->mapTo(page_, QPoint()), watched_->size());
+    return false;
+  }
+
+ private:
+  QWidget* watched_;
+  QWidget* page_;
+};
+
+TEST_F(SeriesDetailsTest, OpenedOverAnotherScreenItsFirstFrameHasItsFinalLayout) {
+  signIn();
+  playerApi->hold(true);  // the pages stay as they open: nothing but the opening moves them
+  show(new QWidget);      // the screen they are opened from
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const Sery series = seededSeries();
+  // The second opening, after a page has come and gone, showed the old sizes first.
+  for (int opening = 0; opening < 2; ++opening) {
+    SeriesDetailsScreen* page = nullptr;
+    QFrame* panel = nullptr;
+    std::unique_ptr<PaintPlaces> painted;
+    inLoop([&] {  // made and opened in one go, as a click does
+      page = new SeriesDetailsScreen(series, titleServices(), nullptr, metadata.get());
+      panel = page->findChild<QFrame*>(QStringLiteral("SeriesInfoPanel"));
+      if (panel) painted = std::make_unique<PaintPlaces>(panel, page);
+      navigator()->open(page);
+    });
+    ASSERT_TRUE(painted);
+    ASSERT_TRUE(waitUntil([&] { return !painted->places.isEmpty(); }));
+    QCoreApplication::sendPostedEvents();  // a layout requested behind the first frame runs now
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted->places.first(), QRect(panel->mapTo(page, QPoint()), panel->size()))
+        << "opening " << opening;
+    painted.reset();
+    inLoop([this] { navigator()->pop(); });
+  }
+  playerApi->hold(false);
+}
 
 TEST_F(SeriesDetailsTest, SeasonsAndEpisodesFollowTheAnswer) {
   signIn();

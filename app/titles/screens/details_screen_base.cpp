@@ -573,6 +573,9 @@ QString DetailsScreenBase::currentErrorKind() {
 void DetailsScreenBase::resizeEvent(QResizeEvent* event) {
   Screen::resizeEvent(event);
   refresh();
+  // The sizes follow the page's size: laid out now, not by a request posted behind the paint the
+  // new size brings, which would show the page in the old sizes first and then repaint it all.
+  if (QLayout* pageLayout = layout()) pageLayout->activate();
 }
 
 const QPixmap& DetailsScreenBase::backdropPixmap() {
