@@ -1,11 +1,12 @@
 // Times the reading of large outside answers through the code the screens use (Release,
 // offscreen): a get_series_info answer of 80,000 seasons with an episode each, a 5 MB metadata
 // details answer, and a user-info and a short-guide answer of 100,000 keys each, each also at a
-// tenth of its size. Then opens a series details page on the 80,000-season answer served from
-// 127.0.0.1 and watches the UI thread with a 1 ms timer from the page's opening until it shows the
-// answer with its whole season strip laid out: the longest gap between two ticks is the UI
-// thread's longest stall while the page fetches, reads and shows the answer. The same page over an
-// answer of 8 seasons is timed first, for what opening the page costs whatever the answer's size.
+// tenth of its size. Then opens a series details page in the app's window, over another screen as
+// the app does, on the 80,000-season answer served from 127.0.0.1, and watches the UI thread with a
+// 1 ms timer from the page's opening until it shows the answer with its whole season strip laid
+// out: the longest gap between two ticks is the UI thread's longest stall while the page fetches,
+// reads and shows the answer. The same page over an answer of 8 seasons is timed first, for what
+// opening the page costs whatever the answer's size.
 // Prints one line per answer and a RESULT line last.
 #include <httplib.h>
 
@@ -37,6 +38,9 @@
 #include "accounts/user_info.h"
 #include "core/artwork_cache.h"
 #include "core/widgets/artwork_image_cache.h"
+#include "core/widgets/app_root.h"
+#include "core/widgets/navigator.h"
+#include "core/widgets/theme.h"
 #include "library/livetv/short_epg_reader.h"
 #include "platform/async.h"
 #include "platform/async_mutex.h"
@@ -244,7 +248,8 @@ bool stripLaidOut(const SeriesDetailsScreen& page) {
 
 // Watches the UI thread with a 1 ms timer from the page's creation until it shows the answer
 // with every chip of its season strip laid out and painted: the page's whole work on the answer.
-PageRun openSeriesPage(const TitleScreenServices& titleServices) {
+// The page opens as the app opens it: made, then pushed onto the navigator of the shown window.
+PageRun openSeriesPage(const TitleScreenServices& titleServices, Navigator& navigator) {
   Sery row;
   row.seriesId = QStringLiteral("77");
   row.name = QStringLiteral("Long series");
@@ -276,10 +281,8 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices) {
     }
   });
   ticks.start();
-  auto screen = std::make_unique<SeriesDetailsScreen>(row, titleServices);
-  page = screen.get();
-  screen->resize(1600, 1000);
-  screen->show();
+  page = new SeriesDetailsScreen(row, titleServices);
+  navigator.open(page);
   QTimer::singleShot(60000, &loop, [&] {
     std::fprintf(stderr, "the series page did not show the answer within 60 s\n");
     std::exit(2);
@@ -287,7 +290,7 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices) {
   loop.exec();
   ticks.stop();
   run.seasons = page->seasons().size();
-  screen.reset();
+  navigator.pop();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return run;
 }
@@ -299,6 +302,7 @@ int main(int argc, char** argv) {
   bench::isolateEnvironment(home);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
+  Theme::current().applyTo(application);  // the style, palette, fonts and style sheet the app paints with
 
   const std::string series = seriesAnswer(80000);
   struct Reading {
@@ -358,19 +362,24 @@ int main(int argc, char** argv) {
     services.accounts = {&prefs, &secrets, &block, nullptr, &storeLock};
     services.images = &images;
     storeAccount(services.accounts, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    QWidget window;
+    window.resize(1600, 1000);
+    Navigator& navigator = *runAppRoot(&window, new QWidget)->navigator();  // over a plain first screen
+    window.show();
+    QCoreApplication::processEvents();
     // A first page is opened and not counted: the process's first widgets load fonts and styles.
     serveFew = true;
-    (void)openSeriesPage(services);
+    (void)openSeriesPage(services, navigator);
     PageRun fewWorst;
     for (int run = 0; run < kRuns; ++run) {
-      const PageRun page = openSeriesPage(services);
+      const PageRun page = openSeriesPage(services, navigator);
       if (page.stallMs > fewWorst.stallMs) fewWorst = page;
     }
     std::printf("series page of 8 seasons: longest UI stall %.1f ms (%.1f on a CPU, %.1f waiting for one)\n",
                 fewWorst.stallMs, fewWorst.stallSpent.cpuMs, fewWorst.stallSpent.queuedMs);
     serveFew = false;
     for (int run = 0; run < kRuns; ++run) {
-      const PageRun page = openSeriesPage(services);
+      const PageRun page = openSeriesPage(services, navigator);
       std::printf(
           "series page: longest UI stall %.1f ms (%.1f on a CPU, %.1f waiting for one), answer in the page "
           "after %.0f ms, strip of %lld seasons laid out after %.0f ms\n",
