@@ -283,10 +283,13 @@ PageRun openSeriesPage(const TitleScreenServices& titleServices, Navigator& navi
   ticks.start();
   page = new SeriesDetailsScreen(row, titleServices);
   navigator.open(page);
-  QTimer::singleShot(60000, &loop, [&] {
+  QTimer deadline;  // ends with the page; a single-shot timer would outlive it by a minute
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] {
     std::fprintf(stderr, "the series page did not show the answer within 60 s\n");
     std::exit(2);
   });
+  deadline.start(60000);
   loop.exec();
   ticks.stop();
   run.seasons = page->seasons().size();

@@ -332,6 +332,15 @@ TEST_F(MovieDetailsTest, WideFrom820) {
   EXPECT_FALSE(screen->isWideLayout());
 }
 
+// A details panel's pixel over `under`: black at 0.42 over it; on the 1 px border, white at 0.10
+// over that.
+QRgb panelPixel(QRgb under, bool border) {
+  const auto channel = [border](int v) {
+    return int(std::lround(border ? v * (1 - 0.42) * (1 - 0.10) + 255 * 0.10 : v * (1 - 0.42)));
+  };
+  return qRgb(channel(qRed(under)), channel(qGreen(under)), channel(qBlue(under)));
+}
+
 TEST_F(MovieDetailsTest, TheInfoPanelShowsTheBackdropThroughItsShadeAndBorder) {
   signIn();
   auto* screen = open(seededMovie());
@@ -343,20 +352,13 @@ TEST_F(MovieDetailsTest, TheInfoPanelShowsTheBackdropThroughItsShadeAndBorder) {
   screen->render(&backdrop, QPoint(), QRegion(), QWidget::DrawWindowBackground);  // the page alone
   const QImage look = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QPoint origin = panel->mapTo(screen, QPoint(0, 0));
-  // Black at 0.42 over the backdrop; on the 1 px border, white at 0.10 over that.
-  const auto expected = [](QRgb under, bool border) {
-    const auto channel = [border](int v) {
-      return int(std::lround(border ? v * (1 - 0.42) * (1 - 0.10) + 255 * 0.10 : v * (1 - 0.42)));
-    };
-    return qRgb(channel(qRed(under)), channel(qGreen(under)), channel(qBlue(under)));
-  };
   const int y = look.height() / 2;
   // The border, then a run of the middle inside the padding: more pixels than one step of the pass.
   const int xs[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, look.width() - 1};
   for (const int x : xs) {
     const QRgb under = backdrop.pixel(origin + QPoint(x, y));
     const bool border = x == 0 || x == look.width() - 1;
-    EXPECT_EQ(look.pixel(x, y), expected(under, border)) << "x " << x << " under " << std::hex << under;
+    EXPECT_EQ(look.pixel(x, y), panelPixel(under, border)) << "x " << x << " under " << std::hex << under;
   }
 }
 
@@ -378,11 +380,7 @@ TEST(DetailsPanelLookTest, EveryPixelOfTheMiddleAndBorderIsTheBackdropShaded) {
       for (int x = 0; x < look.width(); ++x) {
         const QPoint at = area.topLeft() + QPoint(x, y);
         const QRgb under = noise.rect().contains(at) ? noise.pixel(at) : qRgb(0, 0, 0);
-        const bool border = x == 0 || x == look.width() - 1;
-        const auto channel = [border](int v) {
-          return int(std::lround(border ? v * (1 - 0.42) * (1 - 0.10) + 255 * 0.10 : v * (1 - 0.42)));
-        };
-        ASSERT_EQ(look.pixel(x, y), qRgb(channel(qRed(under)), channel(qGreen(under)), channel(qBlue(under))))
+        ASSERT_EQ(look.pixel(x, y), panelPixel(under, x == 0 || x == look.width() - 1))
             << "at " << x << "," << y << " of " << area.x() << "," << area.y();
       }
     }

@@ -389,10 +389,24 @@ std::optional<FixedPointMap> fixedPointMap(const std::array<uchar, 256>& table, 
   return std::nullopt;
 }
 
+// One channel map: its rounding table, and the same map in fixed point where one matches it.
+struct ChannelMap {
+  std::array<uchar, 256> table;
+  std::optional<FixedPointMap> fixed;
+};
+
+ChannelMap channelMap(double scale, double offset) {
+  ChannelMap map;
+  for (int c = 0; c < 256; ++c) map.table[c] = uchar(std::lround(c * scale + offset));
+  map.fixed = fixedPointMap(map.table, scale, offset);
+  return map;
+}
+
 // Maps the colour channels of pixels [begin, end) of `in` into `out`, opaque; the table does what
 // the vector loop leaves.
-void mapChannels(const QRgb* in, QRgb* out, int begin, int end, const std::array<uchar, 256>& table,
-                 const std::optional<FixedPointMap>& fixed) {
+void mapChannels(const QRgb* in, QRgb* out, int begin, int end, const ChannelMap& map) {
+  const std::array<uchar, 256>& table = map.table;
+  const std::optional<FixedPointMap>& fixed = map.fixed;
   int x = begin;
 #if defined(__SSE2__)
   if (fixed) {
@@ -441,24 +455,15 @@ QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area) {
   const int h = look.height();
   const double radius = std::min({kRadius * ratio, w / 2.0, h / 2.0});
   const double border = std::max(1.0, std::round(ratio));
-  // The shade, and the shade under the border, of each channel value.
-  constexpr double kEdgedScale = (1 - kShade) * (1 - kBorder);
-  constexpr double kEdgedOffset = 255 * kBorder;
-  const auto tableOf = [](double scale, double offset) {
-    std::array<uchar, 256> values{};
-    for (int c = 0; c < 256; ++c) values[c] = uchar(std::lround(c * scale + offset));
-    return values;
-  };
-  static const std::array<uchar, 256> shaded = tableOf(1 - kShade, 0);
-  static const std::array<uchar, 256> edged = tableOf(kEdgedScale, kEdgedOffset);
-  // Most of a panel is one plain map a pixel; done in fixed point four pixels at a time, it costs a
-  // fraction of the table's lookups on the first paint of every page.
-  static const std::optional<FixedPointMap> shadedFixed = fixedPointMap(shaded, 1 - kShade, 0);
-  static const std::optional<FixedPointMap> edgedFixed = fixedPointMap(edged, kEdgedScale, kEdgedOffset);
+  // The shade, and the shade under the border, of each channel value. Most of a panel is one plain
+  // map a pixel; done in fixed point four pixels at a time, it costs a fraction of the table's
+  // lookups on the first paint of every page.
+  static const ChannelMap shaded = channelMap(1 - kShade, 0);
+  static const ChannelMap edged = channelMap((1 - kShade) * (1 - kBorder), 255 * kBorder);
   const QRgb* in = nullptr;
   QRgb* line = nullptr;
-  const auto map = [&](int begin, int end, const std::array<uchar, 256>& table) {
-    mapChannels(in, line, begin, end, table, &table == &shaded ? shadedFixed : edgedFixed);
+  const auto map = [&](int begin, int end, const ChannelMap& channels) {
+    mapChannels(in, line, begin, end, channels);
   };
   const int corner = std::min(int(std::ceil(radius)), w);
   const int edge = std::min(int(border), w);

@@ -88,8 +88,9 @@ class SeasonChipDelegate : public QStyledItemDelegate {
     // Asked once a chip: the metrics of the bold font are kept while the font stays.
     if (!metrics_ || option.font != metricsFont_) {
       metricsFont_ = option.font;
-      metrics_.emplace(chosenSeasonFont(option.font));
-      tabularDigits_ = digitsAreTabular(chosenSeasonFont(option.font));
+      const QFont bold = chosenSeasonFont(option.font);
+      metrics_.emplace(bold);
+      tabularDigits_ = digitsAreTabular(bold);
       widths_.clear();
     }
     return {chipWidth(index.data().toString()) + kSeasonChipGap, kSeasonStripHeight};
