@@ -4,7 +4,10 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QListView>
@@ -194,6 +197,79 @@ TEST(ScrollRail, VerticalWheelScrollsThePageSidewaysWheelTheRow) {
     EXPECT_EQ(c.atEnd, row->value() < rowAfterSwipe) << "Shift+wheel down moves on, up moves back";
     EXPECT_EQ(f.pageBar()->value(), pageAfter);
   }
+}
+
+// The app's style: thin scroll bars without arrow buttons that still page and drag, and every
+// menu in the theme's look, Qt's own context menus included.
+TEST(ThemeStyle, ThinScrollBarsPageAndDragAndMenusKeepTheLook) {
+  Theme::current().applyTo(*qApp);
+  QScrollArea area;
+  area.setFrameShape(QFrame::NoFrame);
+  area.resize(200, 300);
+  auto* inner = new QWidget;
+  inner->setFixedSize(180, 3000);
+  area.setWidget(inner);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  QScrollBar* bar = area.verticalScrollBar();
+  ASSERT_EQ(QRect(bar->mapTo(&area, QPoint(0, 0)), bar->size()), QRect(190, 0, 10, 300));
+  ASSERT_EQ(bar->pageStep(), 300);
+  // Mouse input as the window system gives it, from the event loop.
+  const auto mouse = [&](QEvent::Type type, int y) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      QWindow* window = area.windowHandle();
+      const QPoint at(195, y);
+      if (type == QEvent::MouseButtonPress) QTest::mousePress(window, Qt::LeftButton, {}, at);
+      if (type == QEvent::MouseMove) QTest::mouseMove(window, at);
+      if (type == QEvent::MouseButtonRelease) QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+      QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+  };
+  // The handle is 32 px at least (a page in ten would give 30): a press below it pages, and so
+  // does one at the very end, where an arrow button would step.
+  for (const int y : {200, 298}) {
+    const int before = bar->value();
+    mouse(QEvent::MouseButtonPress, y);
+    mouse(QEvent::MouseButtonRelease, y);
+    EXPECT_EQ(bar->value(), before + bar->pageStep()) << "a press at " << y;
+  }
+  // At 600 of 2700 the handle's 32 px start at 600 / 2700 of the 268 px it can travel.
+  const int handleMiddle = 600 * 268 / 2700 + 16;
+  mouse(QEvent::MouseButtonPress, handleMiddle);
+  mouse(QEvent::MouseMove, handleMiddle + 134);
+  mouse(QEvent::MouseButtonRelease, handleMiddle + 134);
+  EXPECT_NEAR(bar->value(), 600 + 1350, 15);
+
+  QLineEdit field;
+  field.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+  QMenu sortMenu;
+  sortMenu.addAction(QStringLiteral("Name"));
+  sortMenu.popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sortMenu.isVisible(); }, 5000));
+  EXPECT_EQ(sortMenu.styleSheet(), Theme::current().menuStyleSheet());
+  sortMenu.close();
+  // QLineEdit's own menu runs a loop of its own: a timer in it reads the menu and closes it.
+  QString contextSheet;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      contextSheet = popup->styleSheet();
+      popup->close();
+      watch.stop();
+    }
+  });
+  watch.start();
+  QTimer::singleShot(0, &field, [&] {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(&field, &event);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.isActive(); }, 5000));
+  EXPECT_EQ(contextSheet, Theme::current().menuStyleSheet());
 }
 
 TEST(HighlightPanel, FillAndBorderFollowTheHighlight) {

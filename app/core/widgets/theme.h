@@ -7,6 +7,7 @@
 #include <optional>
 
 class QApplication;
+class QWidget;
 
 namespace torvane {
 
@@ -50,7 +51,7 @@ struct ThemeColors {
   QColor brandAccent{0x6D, 0x0B, 0x07};
 };
 
-// The app's one theme: the palette, the style sheet and the values custom painting reads.
+// The app's one theme: the palette, the style and the values custom painting reads.
 // Components take their style values as arguments; screens read them from here.
 class Theme {
  public:
@@ -58,10 +59,12 @@ class Theme {
 
   const ThemeColors& colors() const { return colors_; }
   QPalette palette() const;
-  QString styleSheet() const;
+  // The look of every menu, set on each menu as it is polished.
+  QString menuStyleSheet() const;
   QFont font() const;
 
-  // Fusion style, palette, font and style sheet on the whole application.
+  // The style (Fusion with the theme's scroll bars, tool tips and menus), palette and font on the
+  // whole application.
   void applyTo(QApplication& app) const;
 
  private:
@@ -70,6 +73,12 @@ class Theme {
 
 // `color` with its alpha replaced by `alpha` (0..1).
 QColor withAlpha(const QColor& color, double alpha);
+
+// A text widget's colour and font (pixel size when non-zero, weight, italic), set without a style
+// sheet: a sheet sends the widget through the style sheet engine, which polishes it again at every
+// reparent.
+void setTextLook(QWidget* widget, const QColor& color, int pixelSize = 0, int weight = QFont::Normal,
+                 bool italic = false);
 
 // parseHexColor's value as a colour, or `fallback` when there is none.
 QColor colorFromArgb(const std::optional<quint32>& argb, const QColor& fallback);
