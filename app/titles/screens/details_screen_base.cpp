@@ -28,6 +28,7 @@
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/snack_bar_host.h"
+#include "core/widgets/theme.h"
 #include "core/widgets/themed_background.h"
 #include "platform/async.h"
 #include "titles/screens/details_page_sizes.h"
@@ -150,30 +151,24 @@ QWidget* DetailsScreenBase::makeHeader(const QString& objectName) {
 
 void DetailsScreenBase::setHeaderTitle(const QString& text, double size) {
   headerTitle_->setText(text);
-  // Setting a style sheet polishes the label again, even when it is the same one.
-  const QString style =
-      QStringLiteral("color: white; font-weight: 900; font-style: italic; font-size: %1px;").arg(int(size));
-  if (headerTitle_->styleSheet() != style) headerTitle_->setStyleSheet(style);
+  setTextLook(headerTitle_, Qt::white, int(size), QFont::Black, true);
 }
 
-namespace {
-
-QScrollArea* transparentScrollArea() {
+QScrollArea* transparentScrollArea(const QString& objectName) {
   auto* area = new QScrollArea;
+  area->setObjectName(objectName);
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
   return area;
 }
-
-}  // namespace
 
 QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap(int, const QColor&)> icon,
                                       QWidget* action) {
   auto* page = new QVBoxLayout(this);
   page->addWidget(makeHeader(name + QStringLiteral("Details")));
-  bodyScroll_ = transparentScrollArea();
+  bodyScroll_ = transparentScrollArea({});
   bodyContent_ = new QWidget;
   bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, bodyContent_);
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +201,7 @@ QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap
           [this, what] { startDetached(toggleFavourite(), what.constData()); });
   posterLayout->addWidget(favourite_);
   posterLayout->addStretch(1);
-  posterScroll_ = transparentScrollArea();
+  posterScroll_ = transparentScrollArea({});
   setScrollContent(posterScroll_, posterColumn_);
   bodyLayout_->addWidget(posterScroll_, 0, Qt::AlignTop | Qt::AlignHCenter);
   setScrollContent(bodyScroll_, bodyContent_);
@@ -535,9 +530,7 @@ void DetailsScreenBase::updateInfoHead(const DetailsPageSizes& sizes, const QStr
 }
 
 void DetailsScreenBase::stylePlot(QLabel* plot, const DetailsPageSizes& sizes) {
-  const QString style = QStringLiteral("color: rgba(255,255,255,0.88); font-size: %1px; font-weight: 600;")
-                            .arg(int(sizes.bodyTextSize));
-  if (plot->styleSheet() != style) plot->setStyleSheet(style);
+  setTextLook(plot, withAlpha(Qt::white, 0.88), int(sizes.bodyTextSize), QFont::DemiBold);
 }
 
 void DetailsScreenBase::showCredits(KeyedSlot* slot, const std::optional<MetadataDetails>& metadata,
@@ -560,7 +553,7 @@ void DetailsScreenBase::showCredits(KeyedSlot* slot, const std::optional<Metadat
     auto* label = new QLabel(texts.join(QLatin1Char('\n')));
     label->setWordWrap(true);
     label->setContentsMargins(0, 16, 0, 0);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75); font-size: 14px;"));
+    setTextLook(label, withAlpha(Qt::white, 0.75), 14);
     return label;
   });
 }

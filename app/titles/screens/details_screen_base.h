@@ -51,6 +51,10 @@ struct DetailsAccess {
 // under it seen through black at 0.42, a 1 px white border at 0.10, corners of 26 px.
 QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area);
 
+// A scroll area that shows what lies under it: no frame, no fill, no sideways scrolling; its
+// content widget is set with DetailsScreenBase::setScrollContent.
+QScrollArea* transparentScrollArea(const QString& objectName);
+
 // What the movie and series pages share: the account and theme step, their own HTTP client
 // (closed with force when the page goes), the handle and metadata client they use and hand on,
 // the background (colour, backdrop or poster at 0.68, gradient, faint logo) and the header.

@@ -12,6 +12,7 @@
 #include "core/widgets/dialogs.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
+#include "core/widgets/theme.h"
 #include "platform/async.h"
 #include "player/player_routes.h"
 #include "titles/metadata_loaders.h"
@@ -227,12 +228,7 @@ void MovieDetailsScreen::buildInfoPanel() {
   infoPanel_ = makePanel(QStringLiteral("MovieInfoPanel"));
   buildInfoHead();
 
-  infoScroll_ = new QScrollArea;
-  infoScroll_->setObjectName(QStringLiteral("MovieInfoScroll"));
-  infoScroll_->setFrameShape(QFrame::NoFrame);
-  infoScroll_->setWidgetResizable(true);
-  infoScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  infoScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  infoScroll_ = transparentScrollArea(QStringLiteral("MovieInfoScroll"));
   auto* area = new QWidget;
   auto* lines = new QVBoxLayout(area);
   lines->setContentsMargins(0, 0, 0, 0);
@@ -244,7 +240,7 @@ void MovieDetailsScreen::buildInfoPanel() {
   loadingLine->addWidget(loadingSpinner_);
   loadingLabel_ = new QLabel;
   loadingLabel_->setObjectName(QStringLiteral("MovieDetailsLoading"));
-  loadingLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+  setTextLook(loadingLabel_, Qt::white, 0, QFont::Bold);
   loadingLine->addWidget(loadingLabel_, 1);
   lines->addWidget(loadingRow_);
   plot_ = new QLabel;
@@ -259,7 +255,7 @@ void MovieDetailsScreen::buildInfoPanel() {
   watchLabel_ = new QLabel;
   watchLabel_->setObjectName(QStringLiteral("MovieWatchLine"));
   watchLabel_->setWordWrap(true);
-  watchLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+  setTextLook(watchLabel_, Qt::white, 0, QFont::Bold);
   watchLine->addWidget(watchLabel_, 1);
   lines->addWidget(watchRow_);
   panelSlot_ = new KeyedSlot;

@@ -165,7 +165,6 @@ SeasonStrip::SeasonStrip(QWidget* parent) : QListView(parent), model_(new Season
   setMouseTracking(false);
   viewport()->setCursor(Qt::PointingHandCursor);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   connect(this, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) { Q_EMIT seasonChosen(index.data(Qt::UserRole).toString()); });
 }

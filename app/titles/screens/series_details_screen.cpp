@@ -15,6 +15,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/scroll_rail.h"
+#include "core/widgets/theme.h"
 #include "core/widgets/themed_background.h"
 #include "platform/async.h"
 #include "platform/preferences_store.h"
@@ -86,21 +87,18 @@ class EpisodeCard : public QAbstractButton {
     row->addWidget(thumbnail, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto add = [&](const QString& text, const QString& style, int maxLines) {
+    auto add = [&](const QString& text, double alpha, int pixelSize, int weight, int maxLines) {
       auto* label = new QLabel(text);
       label->setWordWrap(true);
-      label->setStyleSheet(style);
+      setTextLook(label, withAlpha(Qt::white, alpha), pixelSize, weight);
       label->setMaximumHeight(maxLines * 18 + 4);
       label->setAttribute(Qt::WA_TransparentForMouseEvents);
       texts->addWidget(label);
     };
-    add(episode.title, QStringLiteral("color: white; font-size: 15px; font-weight: 900;"), 2);
-    if (!episode.plot.isEmpty())
-      add(episode.plot, QStringLiteral("color: rgba(255,255,255,0.7); font-size: 12px;"), 4);
-    if (!episode.airDate.isEmpty())
-      add(episode.airDate, QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px;"), 1);
-    add(episode.duration.isEmpty() ? tapToPlay : episode.duration,
-        QStringLiteral("color: rgba(255,255,255,0.8); font-size: 12px; font-weight: 700;"), 2);
+    add(episode.title, 1, 15, QFont::Black, 2);
+    if (!episode.plot.isEmpty()) add(episode.plot, 0.7, 12, QFont::Normal, 4);
+    if (!episode.airDate.isEmpty()) add(episode.airDate, 0.6, 12, QFont::Normal, 1);
+    add(episode.duration.isEmpty() ? tapToPlay : episode.duration, 0.8, 12, QFont::Bold, 2);
     row->addLayout(texts, 1);
     auto* play = new QLabel;
     play->setPixmap(iconPixmap(Icon::playCircle, 28, Qt::white));
@@ -379,18 +377,13 @@ void SeriesDetailsScreen::buildInfoPanel() {
   loadingSpinner_ = new ProgressSpinner(18, 2, accent_);
   loadingLine->addWidget(loadingSpinner_);
   loadingLabel_ = new QLabel;
-  loadingLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+  setTextLook(loadingLabel_, Qt::white, 0, QFont::Bold);
   loadingLine->addWidget(loadingLabel_, 1);
   infoColumn_->addWidget(loadingRow_);
   loadingGap_ = new QWidget;  // holds the spinner line at the top while loading
   infoColumn_->addWidget(loadingGap_, 1);
 
-  infoScroll_ = new QScrollArea;
-  infoScroll_->setObjectName(QStringLiteral("SeriesInfoScroll"));
-  infoScroll_->setFrameShape(QFrame::NoFrame);
-  infoScroll_->setWidgetResizable(true);
-  infoScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  infoScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  infoScroll_ = transparentScrollArea(QStringLiteral("SeriesInfoScroll"));
   auto* area = new QWidget;
   auto* lines = new QVBoxLayout(area);
   lines->setContentsMargins(0, 0, 0, 0);
@@ -462,16 +455,11 @@ void SeriesDetailsScreen::buildEpisodePanel() {
   empty->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
   emptyLabel_ = new QLabel;
   emptyLabel_->setObjectName(QStringLiteral("NoEpisodes"));
-  emptyLabel_->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 900;"));
+  setTextLook(emptyLabel_, Qt::white, 20, QFont::Black);
   empty->addWidget(emptyLabel_, 0, Qt::AlignHCenter);
   empty->addStretch(1);
   episodeColumn_->addWidget(emptyState_, 1);
-  episodeScroll_ = new QScrollArea;
-  episodeScroll_->setObjectName(QStringLiteral("EpisodeList"));
-  episodeScroll_->setFrameShape(QFrame::NoFrame);
-  episodeScroll_->setWidgetResizable(true);
-  episodeScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  episodeScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  episodeScroll_ = transparentScrollArea(QStringLiteral("EpisodeList"));
   cardsSlot_ = new KeyedSlot;
   setScrollContent(episodeScroll_, cardsSlot_);
   episodeColumn_->addWidget(episodeScroll_, 1);
@@ -497,7 +485,7 @@ void SeriesDetailsScreen::updateEpisodes() {
     headerRow->addWidget(episodesTitle_, 1);
     episodeCount_ = new QLabel;
     episodeCount_->setObjectName(QStringLiteral("EpisodeCount"));
-    episodeCount_->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 800;"));
+    setTextLook(episodeCount_, Qt::white, 14, QFont::ExtraBold);
     headerRow->addWidget(episodeCount_);
     if (seasons_.isEmpty()) return header;
     seasonStrip_ = new SeasonStrip;
@@ -506,9 +494,7 @@ void SeriesDetailsScreen::updateEpisodes() {
     connect(seasonStrip_, &SeasonStrip::seasonChosen, this, [this](const QString& key) { selectSeason(key); });
     return new ScrollRail(seasonStrip_, header);
   });
-  const QString titleStyle =
-      QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(sizes_.episodesTitleSize));
-  if (episodesTitle_->styleSheet() != titleStyle) episodesTitle_->setStyleSheet(titleStyle);
+  setTextLook(episodesTitle_, Qt::white, int(sizes_.episodesTitleSize), QFont::Black);
   episodeCount_->setText(QString::number(shown.size()));
   if (seasonStrip_) {
     seasonStrip_->setAccent(accent_);
