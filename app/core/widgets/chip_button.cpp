@@ -1,10 +1,10 @@
 #include "core/widgets/chip_button.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 
 #include "core/widgets/theme.h"
+#include "core/widgets/themed_background.h"
 
 namespace torvane {
 
@@ -104,19 +104,17 @@ void ChipButton::leaveEvent(QEvent* event) {
 void ChipButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const double radius = pill.height() / 2;
-  QPainterPath shape;
-  shape.addRoundedRect(pill, radius, radius);
   double fill = 0.10;
   if (isEnabled() && isDown()) {
     fill = 0.22;  // the pressed ink, clipped to the pill
   } else if (isEnabled() && hovered_) {
     fill = 0.16;
   }
-  painter.fillPath(shape, withAlpha(Qt::white, fill));
-  painter.setPen(QPen(withAlpha(Qt::white, 0.18), 1.0));
-  painter.drawPath(shape);
+  // A shared picture, copied: drawn here, the antialiased pill would be blended in spans spread
+  // over Qt's thread pool while the UI thread waits, on every chip's first paint.
+  painter.drawPixmap(0, 0,
+                     roundedPicture(size(), devicePixelRatioF(), (height() - 1) / 2.0, withAlpha(Qt::white, fill),
+                                    withAlpha(Qt::white, 0.18)));
 
   const QMargins p = padding();
   const QRect content = rect().marginsRemoved(p);

@@ -29,6 +29,32 @@ void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source,
   painter.setClipping(false);
 }
 
+QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge) {
+  // Kept in QPixmapCache, as the other shared pictures: a page shows a few dozen looks.
+  const QString key = QStringLiteral("rounded %1 %2 %3 %4 %5 %6")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(ratio)
+                          .arg(radius)
+                          .arg(fill.rgba())
+                          .arg(edge.isValid() ? qint64(edge.rgba()) : -1);
+  QPixmap picture;
+  if (QPixmapCache::find(key, &picture)) return picture;
+  picture = QPixmap(size * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(edge.isValid() ? QPen(edge, 1) : QPen(Qt::NoPen));
+    p.setBrush(fill);
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    p.drawRoundedRect(edge.isValid() ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, radius, radius);
+  }
+  QPixmapCache::insert(key, picture);
+  return picture;
+}
+
 const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio,
                                   const std::function<void(QPainter&)>& paint) {
   if (cache.size() == size * ratio && cache.devicePixelRatio() == ratio) return cache;

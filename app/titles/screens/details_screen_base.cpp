@@ -37,6 +37,10 @@
 
 namespace torvane {
 
+namespace {
+constexpr double kPosterRadius = 18;
+}  // namespace
+
 DetailsScreenBase::DetailsScreenBase(TitleScreenServices services,
                                      std::shared_ptr<CatalogueDatabase> database, MetadataClient* client,
                                      QWidget* parent)
@@ -180,13 +184,12 @@ QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap
   posterLayout->setSpacing(0);
   poster_ =
       new NetworkImage(services_.images, [this, icon = std::move(icon)](QPainter& p, const QRect& rect) {
-        QColor tint = accent_;
-        tint.setAlphaF(0.14);
-        p.fillRect(rect, tint);
+        p.drawPixmap(rect.topLeft(),
+                     roundedPicture(rect.size(), p.device()->devicePixelRatioF(), kPosterRadius, withAlpha(accent_, 0.14)));
         p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), icon(70, accent_));
       });
   poster_->setObjectName(QStringLiteral("details-poster"));
-  poster_->setRadius(18);
+  poster_->setRadius(kPosterRadius);
   posterLayout->addWidget(poster_);
   posterLayout->addSpacing(16);
   auto* actionBox = new QWidget;

@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QStyle>
 
@@ -23,32 +22,6 @@ void drawImageCover(QPainter& p, const QRect& target, const QImage& image) {
                       (scaled.height() - target.height()) / 2.0 * sy, target.width() * sx,
                       target.height() * sy);
   p.drawImage(QRectF(target), image, source);
-}
-
-QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge) {
-  // Kept in QPixmapCache, as the other shared pictures: a page shows a few dozen looks.
-  const QString key = QStringLiteral("rounded %1 %2 %3 %4 %5 %6")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(ratio)
-                          .arg(radius)
-                          .arg(fill.rgba())
-                          .arg(edge.isValid() ? qint64(edge.rgba()) : -1);
-  QPixmap picture;
-  if (QPixmapCache::find(key, &picture)) return picture;
-  picture = QPixmap(size * ratio);
-  picture.setDevicePixelRatio(ratio);
-  picture.fill(Qt::transparent);
-  {
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(edge.isValid() ? QPen(edge, 1) : QPen(Qt::NoPen));
-    p.setBrush(fill);
-    const QRectF box(QPointF(0, 0), QSizeF(size));
-    p.drawRoundedRect(edge.isValid() ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box, radius, radius);
-  }
-  QPixmapCache::insert(key, picture);
-  return picture;
 }
 
 NetworkImage::NetworkImage(ArtworkImageCache* images, Placeholder placeholder, QWidget* parent)
@@ -78,19 +51,19 @@ void NetworkImage::setUrl(const QString& url) {
 void NetworkImage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setOpacity(opacity_);
-  if (radius_ > 0) {
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), radius_, radius_);
-    p.setClipPath(clip);
-  }
   if (image_.isNull()) {
     const Placeholder& painter = failed_ && failure_       ? *failure_
                                  : isLoading() && loading_ ? *loading_
                                                            : placeholder_;
     if (painter) painter(p, rect());
     return;
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (radius_ > 0) {
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), radius_, radius_);
+    p.setClipPath(clip);
   }
   if (zoom_ != 1.0) {
     p.translate(width() / 2.0 + offset_.x(), height() / 2.0 + offset_.y());

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/widgets/icons.h"
+#include "core/widgets/themed_background.h"
 
 namespace torvane {
 
@@ -34,6 +35,10 @@ class NetworkImage : public QWidget {
   // empty painter shows nothing).
   void setLoadingPlaceholder(Placeholder painter) { loading_ = std::move(painter); }
   void setFailurePlaceholder(Placeholder painter) { failure_ = std::move(painter); }
+  // Rounds the image's corners. A placeholder is painted unclipped, without smooth pixmap
+  // scaling, and keeps within them itself: so a picture it copies is one plain blend, where under
+  // a rounded clip (or with that hint) the raster engine blends in pixel spans, spread over Qt's
+  // thread pool while the UI thread waits.
   void setRadius(double radius) { radius_ = radius; }
   void setFit(bool contain) { contain_ = contain; }
   void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
@@ -93,11 +98,6 @@ void useMetadataImageStates(NetworkImage* image, int iconExtent = 30);
 
 // Draws `image` into `target` cropped to fill.
 void drawImageCover(QPainter& p, const QRect& target, const QImage& image);
-
-// A rounded rectangle filling `size` in `fill`, with a 1 px `edge` inside it when that is valid,
-// antialiased on transparency; made once for each look and kept in QPixmapCache. The raster engine spreads an
-// antialiased fill this tall over Qt's thread pool while the UI thread waits; a copy it does not.
-QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge = {});
 
 // A pill of the given height in the accent colour: an icon and a bold black label.
 class PillButton : public QAbstractButton {
