@@ -1,10 +1,13 @@
 #include "core/screens/round_back_button.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTransform>
 
 #include "core/widgets/icons.h"
+#include "core/widgets/theme.h"
+#include "core/widgets/themed_background.h"
 
 namespace torvane {
 
@@ -42,16 +45,36 @@ void followBackDirection(QAbstractButton* button) {
   setBackArrow(button);
 }
 
+namespace {
+
+// Painted from a shared picture rather than a style sheet: a sheet re-polishes the button at
+// every reparent, and the antialiased disc it draws is blended in spans that the raster engine
+// spreads over Qt's thread pool while the UI thread waits.
+class RoundBackButton : public QPushButton {
+ public:
+  explicit RoundBackButton(QWidget* parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(0, 0,
+                 roundedPicture(size(), devicePixelRatioF(), height() / 2.0,
+                                withAlpha(Qt::white, isEnabled() && underMouse() ? 0.16 : 0.08)));
+    const QRect arrow(QPoint((width() - iconSize().width()) / 2, (height() - iconSize().height()) / 2),
+                      iconSize());
+    icon().paint(&p, arrow, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  }
+};
+
+}  // namespace
+
 QPushButton* makeRoundBackButton(const QString& objectName, QWidget* parent) {
-  auto* button = new QPushButton(parent);
+  auto* button = new RoundBackButton(parent);
   button->setObjectName(objectName);
   button->setIconSize(QSize(22, 22));
   followBackDirection(button);
   button->setFixedSize(44, 44);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); border: none; border-radius: 22px; }"
-                     "QPushButton:hover { background: rgba(255,255,255,0.16); }"));
   return button;
 }
 
