@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include "core/artwork_cache.h"
+#include "core/screens/round_back_button.h"
 #include "core/widgets/artwork_image_cache.h"
 #include "core/widgets/chip_button.h"
 #include "core/widgets/framed_line_edit.h"
@@ -270,6 +272,28 @@ TEST(ThemeStyle, ThinScrollBarsPageAndDragAndMenusKeepTheLook) {
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.isActive(); }, 5000));
   EXPECT_EQ(contextSheet, Theme::current().menuStyleSheet());
+}
+
+// The back button: a round disc, lighter under the pointer, with the arrow in its middle.
+TEST(RoundBackButton, ARoundDiscThatLightensUnderThePointer) {
+  QWidget host;
+  host.setAutoFillBackground(true);
+  QPalette palette;
+  palette.setColor(QPalette::Window, Qt::black);
+  host.setPalette(palette);
+  host.resize(100, 100);
+  QPushButton* back = makeRoundBackButton(QStringLiteral("Back"), &host);
+  back->move(20, 20);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  const auto pixel = [&](QPoint at) { return QColor(back->grab().toImage().pixel(at)); };
+  // White at 8 % over black, then 16 % under the pointer; the corners stay the background.
+  EXPECT_EQ(pixel(QPoint(22, 4)), QColor(20, 20, 20));
+  EXPECT_EQ(pixel(QPoint(2, 2)), QColor(Qt::black));
+  EXPECT_GT(pixel(QPoint(22, 22)).lightness(), 200) << "the arrow";
+  QTimer::singleShot(0, &host, [&] { QTest::mouseMove(host.windowHandle(), QPoint(42, 42)); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return back->underMouse(); }, 5000));
+  EXPECT_EQ(pixel(QPoint(22, 4)), QColor(41, 41, 41));
 }
 
 TEST(HighlightPanel, FillAndBorderFollowTheHighlight) {
