@@ -387,6 +387,19 @@ TEST(DetailsPanelLookTest, EveryPixelOfTheMiddleAndBorderIsTheBackdropShaded) {
   }
 }
 
+// Over a backdrop of one colour a row, as a page's first frame has, the look is the same as
+// worked out pixel by pixel.
+TEST(DetailsPanelLookTest, APlainBackdropGivesThePixelByPixelLook) {
+  QImage rows(160, 90, QImage::Format_RGB32);
+  for (int y = 0; y < rows.height(); ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(rows.scanLine(y)), rows.width(), qRgb(2 * y, 255 - 2 * y, 40 + y));
+  const QPixmap backdrop = QPixmap::fromImage(rows);
+  for (const QRect area : {QRect(7, 5, 123, 80), QRect(100, 20, 70, 60)}) {
+    EXPECT_EQ(detailsPanelLook(backdrop, area, true).toImage(), detailsPanelLook(backdrop, area).toImage())
+        << area.x() << "," << area.y();
+  }
+}
+
 TEST_F(MovieDetailsTest, LeavingDuringTheVodInfoRequestEndsIt) {
   signIn();
   playerApi->hold(true);

@@ -316,7 +316,7 @@ class DetailsScreenBase::Panel : public QFrame {
     const QRect area(mapTo(page_, QPoint(0, 0)), size());
     const auto from = std::make_pair(area, backdrop.cacheKey());
     if (look_.isNull() || from != lookFrom_) {
-      look_ = detailsPanelLook(backdrop, area);
+      look_ = detailsPanelLook(backdrop, area, page_->hasPlainBackdrop());
       lookFrom_ = from;
     }
     QPainter p(this);
@@ -434,7 +434,7 @@ void mapChannels(const QRgb* in, QRgb* out, int begin, int end, const ChannelMap
 
 }  // namespace
 
-QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area) {
+QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area, bool plainRows) {
   constexpr double kShade = 0.42;
   constexpr double kBorder = 0.10;
   constexpr double kRadius = 26;
@@ -447,6 +447,7 @@ QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area) {
   if (!source.rect().contains(pixels)) {
     source = source.copy(pixels);
     from = QPoint(0, 0);
+    plainRows = false;  // black where the panel leaves the backdrop
   }
   QImage look(pixels.size(), QImage::Format_RGB32);
   const int w = look.width();
@@ -461,7 +462,11 @@ QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area) {
   const QRgb* in = nullptr;
   QRgb* line = nullptr;
   const auto map = [&](int begin, int end, const ChannelMap& channels) {
-    mapChannels(in, line, begin, end, channels);
+    if (!plainRows || end - begin < 2) return mapChannels(in, line, begin, end, channels);
+    // A run of one colour: mapped once, then written out.
+    QRgb mapped = 0;
+    mapChannels(in + begin, &mapped, 0, 1, channels);
+    std::fill(line + begin, line + end, mapped);
   };
   const int corner = std::min(int(std::ceil(radius)), w);
   const int edge = std::min(int(border), w);

@@ -49,7 +49,9 @@ struct DetailsAccess {
 
 // A details panel's look over `area` (in the backdrop's device-independent pixels): the backdrop
 // under it seen through black at 0.42, a 1 px white border at 0.10, corners of 26 px.
-QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area);
+// `plainRows`: each row of the backdrop is one colour (no picture, no logo), so each run of a row
+// is mapped once and filled; the first paint of every page has such a backdrop.
+QPixmap detailsPanelLook(const QPixmap& backdrop, const QRect& area, bool plainRows = false);
 
 // A scroll area that shows what lies under it: no frame, no fill, no sideways scrolling; its
 // content widget is set with DetailsScreenBase::setScrollContent.
@@ -148,6 +150,8 @@ class DetailsScreenBase : public Screen {
   QImage paintBackdrop(qreal ratio) const;
   // The page's backdrop at its size, painted again only when its size or picture changed.
   const QPixmap& backdropPixmap();
+  // The backdrop is the background and its shade alone: each of its rows is one colour.
+  bool hasPlainBackdrop() const { return backdrop_.isNull() && logo_.isNull(); }
   // Puts `content` in `area`, both transparent over the panel under them.
   static void setScrollContent(QScrollArea* area, QWidget* content);
 
