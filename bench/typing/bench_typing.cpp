@@ -174,6 +174,9 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
   while (!done()) {
     if (timer.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // As the app's event loop does: processEvents alone, outside a running loop, never deletes
+    // what deleteLater() marked, so a closed screen would live on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
 }
@@ -375,7 +378,10 @@ int main(int argc, char** argv) {
   // Closed, not covered: the memory after it is the app's without the screen.
   QPointer<LiveTvScreen> closing(live);
   navigator->replace(new QWidget);
-  waitFor([&] { return !closing && runningDetachedTasks() == 0; }, 30000);
+  if (!waitFor([&] { return !closing && runningDetachedTasks() == 0; }, 30000)) {
+    std::fprintf(stderr, "Live TV was not gone 30 s after it closed\n");
+    return 1;
+  }
   const double rssLiveClosed = residentMb();
   const std::string partsLiveClosed = residentParts();
 
