@@ -51,7 +51,9 @@ QString normalizeServerUrl(const QString& input) {
     text.prepend(QLatin1String("http://"));
   }
 
-  const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+  // Compiled once: every details page calls this as it opens.
+  static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+  const qsizetype cut = text.indexOf(queryOrFragment);
   if (cut >= 0) text.truncate(cut);
 
   const QUrl url(text, QUrl::TolerantMode);

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "core/widgets/theme.h"
+
 namespace torvane {
 
 MetadataAttribution::MetadataAttribution(QWidget* parent) : QWidget(parent) {
@@ -26,7 +28,7 @@ MetadataAttribution::MetadataAttribution(QWidget* parent) : QWidget(parent) {
   notice_ = new QLabel(QString::fromUtf8(kNotice));
   notice_->setObjectName(QStringLiteral("MetadataAttributionNotice"));
   notice_->setWordWrap(true);
-  notice_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.54); font-size: 12px;"));
+  setTextLook(notice_, withAlpha(Qt::white, 0.54), 12);
   column->addWidget(notice_, 0, Qt::AlignLeading);
 }
 

@@ -15,6 +15,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/navigator.h"
 #include "core/widgets/scroll_rail.h"
+#include "core/widgets/theme.h"
 #include "platform/async.h"
 #include "titles/metadata_client.h"
 #include "titles/metadata_image_url.h"
@@ -48,7 +49,7 @@ NetworkImage::Placeholder iconPlaceholder(Icon icon, int extent, QColor color) {
 
 QLabel* stripTitle(const QString& text) {
   auto* label = new QLabel(text);
-  label->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+  setTextLook(label, Qt::white, 18, QFont::Bold);
   return label;
 }
 
@@ -58,7 +59,7 @@ QScrollArea* cardStrip(const QList<QWidget*>& cards, int height, int spacing) {
   area->setFrameShape(QFrame::NoFrame);
   area->setFixedHeight(height);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->viewport()->setAutoFillBackground(false);
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QHBoxLayout(row);
@@ -126,8 +127,7 @@ TitleLogo::TitleLogo(ArtworkImageCache* images, const QString& title, const std:
   text_ = new QLabel(title);
   text_->setObjectName(QStringLiteral("TitleLogoText"));
   text_->setWordWrap(true);
-  text_->setStyleSheet(
-      QStringLiteral("color: white; font-weight: 900; font-size: %1px;").arg(int(fontSize.value_or(30))));
+  setTextLook(text_, Qt::white, int(fontSize.value_or(30)), QFont::Black);
   text_->setMaximumHeight(int(fontSize.value_or(30) * 1.05 * 3 + 8));  // at most three lines
   if (!logoUrl) {
     layout->addWidget(text_);
@@ -190,7 +190,7 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
     facts_ = new QLabel(lines.join(QLatin1Char('\n')));
     facts_->setObjectName(QStringLiteral("MetadataFacts"));
     facts_->setWordWrap(true);
-    facts_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+    setTextLook(facts_, withAlpha(Qt::white, 0.7), 14);
     column->addWidget(facts_);
   }
   const QList<Json> cast = details.cast();
@@ -199,7 +199,7 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
     castFallback_ =
         new QLabel(panelText(arabic, "Cast", "طاقم التمثيل") + QStringLiteral(": ") + castFallback);
     castFallback_->setWordWrap(true);
-    castFallback_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 14px;"));
+    setTextLook(castFallback_, withAlpha(Qt::white, 0.7), 14);
     column->addWidget(castFallback_);
   }
   ArtworkImageCache* images = links.services.images;
@@ -222,14 +222,15 @@ MetadataInfoPanel::MetadataInfoPanel(const MetadataDetails& details, MetadataLin
       card->addWidget(photo);
       card->addSpacing(8);
       auto* name = new QLabel(jsonText(entry, "name").value_or(QString()));
-      name->setStyleSheet(QStringLiteral("color: white; font-size: 14px; padding: 0 8px;"));
+      name->setContentsMargins(8, 0, 8, 0);
+      setTextLook(name, Qt::white, 14);
       card->addWidget(name);
       card->addSpacing(3);
       auto* character = new QLabel(jsonText(entry, "character").value_or(QString()));
       character->setWordWrap(true);
       character->setMaximumHeight(34);
-      character->setStyleSheet(
-          QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px; padding: 0 8px;"));
+      character->setContentsMargins(8, 0, 8, 0);
+      setTextLook(character, withAlpha(Qt::white, 0.6), 12);
       card->addWidget(character);
       card->addStretch(1);
       auto* button = new CardButton(content);
