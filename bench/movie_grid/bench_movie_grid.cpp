@@ -70,6 +70,8 @@ struct Opening {
   // Over the slow pages: the UI thread's own CPU time, and how often it gave the CPU up (waiting
   // on something) or had it taken (the machine busy).
   double slowCpuMs = 0;
+  double slowSystemMs = 0;  // of it, in the kernel
+  long slowFaults = 0;      // page faults
   long slowWaits = 0;
   long slowPreemptions = 0;
   int pages = 0;
@@ -119,6 +121,8 @@ Opening openAndScroll(TitleScreenServices services, bool scroll) {
         const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
         result.slowCpuMs +=
             ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        result.slowSystemMs += ms(after.ru_stime) - ms(before.ru_stime);
+        result.slowFaults += (after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt);
         result.slowWaits += after.ru_nvcsw - before.ru_nvcsw;
         result.slowPreemptions += after.ru_nivcsw - before.ru_nivcsw;
       }
@@ -192,8 +196,10 @@ int main(int argc, char** argv) {
   std::printf("scroll pages: median %.2f ms, 99th percentile %.2f ms, %d of %d over 16 ms\n",
               fresh.scrollMedianMs, fresh.scrollP99Ms, fresh.slowPages, fresh.pages);
   if (fresh.slowPages > 0)
-    std::printf("slow pages: %.1f ms of the UI thread's CPU in all, %ld waits, %ld preemptions\n",
-                fresh.slowCpuMs, fresh.slowWaits, fresh.slowPreemptions);
+    std::printf(
+        "slow pages: %.1f ms of the UI thread's CPU in all (%.1f in the kernel, %ld page faults), %ld waits, %ld "
+        "preemptions\n",
+        fresh.slowCpuMs, fresh.slowSystemMs, fresh.slowFaults, fresh.slowWaits, fresh.slowPreemptions);
   std::printf("warm: rows in the model after %.1f ms, first frame after %.1f ms\n", warm.modelMs,
               warm.paintMs);
   std::printf("targets: first frame <= 150 ms, each scroll page <= 16 ms\n");
