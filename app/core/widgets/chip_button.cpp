@@ -113,8 +113,8 @@ void ChipButton::paintEvent(QPaintEvent*) {
   // A shared picture, copied: drawn here, the antialiased pill would be blended in spans spread
   // over Qt's thread pool while the UI thread waits, on every chip's first paint.
   painter.drawPixmap(0, 0,
-                     roundedPicture(size(), devicePixelRatioF(), (height() - 1) / 2.0, withAlpha(Qt::white, fill),
-                                    withAlpha(Qt::white, 0.18)));
+                     roundedPicture(size(), devicePixelRatioF(), (height() - 1) / 2.0,
+                                    withAlpha(Qt::white, fill), withAlpha(Qt::white, 0.18)));
 
   const QMargins p = padding();
   const QRect content = rect().marginsRemoved(p);

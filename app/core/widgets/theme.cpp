@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/widgets/themed_background.h"
+
 namespace torvane {
 
 const Theme& Theme::current() {
@@ -143,10 +145,11 @@ class ThemeStyle : public QProxyStyle {
     if (range > 0)
       handle = int(std::clamp<qint64>(qint64(bar->pageStep) * length / (range + bar->pageStep),
                                       std::min(kHandleMin, length), length));
-    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
-                                              bar->upsideDown);
+    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                              length - handle, bar->upsideDown);
     const auto span = [&](int from, int size) {
-      return horizontal ? QRect(r.x() + from, r.y(), size, r.height()) : QRect(r.x(), r.y() + from, r.width(), size);
+      return horizontal ? QRect(r.x() + from, r.y(), size, r.height())
+                        : QRect(r.x(), r.y() + from, r.width(), size);
     };
     QRect rect;
     switch (sub) {
@@ -171,18 +174,18 @@ class ThemeStyle : public QProxyStyle {
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !bar) return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ScrollBar || !bar)
+      return QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (!(bar->subControls & SC_ScrollBarSlider)) return;
     const QRect handle = subControlRect(control, bar, SC_ScrollBarSlider, widget)
                              .adjusted(kHandleMargin, kHandleMargin, -kHandleMargin, -kHandleMargin);
     if (handle.isEmpty()) return;
     const bool hovered = (bar->state & State_MouseOver) && (bar->activeSubControls & SC_ScrollBarSlider);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(Qt::white, hovered ? 0.38 : 0.22));
-    painter->drawRoundedRect(handle, kHandleRadius, kHandleRadius);
-    painter->restore();
+    // A shared picture, copied: an antialiased handle drawn anew at every scroll step would be
+    // blended in spans that the raster engine spreads over Qt's thread pool while the UI thread waits.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(handle.topLeft(), roundedPicture(handle.size(), ratio, kHandleRadius,
+                                                         withAlpha(Qt::white, hovered ? 0.38 : 0.22)));
   }
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -21,9 +21,11 @@ class ArtworkImageCache;
 void copyPixmap(QPainter& painter, const QRegion& region, const QPixmap& source, const QPoint& offset = {});
 
 // A rounded rectangle filling `size` in `fill`, with a 1 px `edge` inside it when that is valid,
-// antialiased on transparency; made once for each look and kept in QPixmapCache. The raster engine spreads an
-// antialiased fill this tall over Qt's thread pool while the UI thread waits; a copy it does not.
-QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill, const QColor& edge = {});
+// antialiased on transparency; made once for each look and kept in QPixmapCache. The raster engine
+// spreads an antialiased fill this tall over Qt's thread pool while the UI thread waits; a copy it
+// does not.
+QPixmap roundedPicture(const QSize& size, qreal ratio, qreal radius, const QColor& fill,
+                       const QColor& edge = {});
 
 // `cache`, drawn anew by `paint` (antialiased, on transparency) when it is not `size` at `ratio`.
 const QPixmap& translucentPicture(QPixmap& cache, const QSize& size, qreal ratio,

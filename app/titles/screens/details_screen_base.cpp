@@ -184,8 +184,8 @@ QWidget* DetailsScreenBase::buildBody(const QString& name, std::function<QPixmap
   posterLayout->setSpacing(0);
   poster_ =
       new NetworkImage(services_.images, [this, icon = std::move(icon)](QPainter& p, const QRect& rect) {
-        p.drawPixmap(rect.topLeft(),
-                     roundedPicture(rect.size(), p.device()->devicePixelRatioF(), kPosterRadius, withAlpha(accent_, 0.14)));
+        p.drawPixmap(rect.topLeft(), roundedPicture(rect.size(), p.device()->devicePixelRatioF(),
+                                                    kPosterRadius, withAlpha(accent_, 0.14)));
         p.drawPixmap(QRect(rect.center() - QPoint(35, 35), QSize(70, 70)), icon(70, accent_));
       });
   poster_->setObjectName(QStringLiteral("details-poster"));
