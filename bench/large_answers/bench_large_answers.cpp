@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
   bench::isolateEnvironment(home);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("torvane"));
-  Theme::current().applyTo(application);  // the style, palette, fonts and style sheet the app paints with
+  Theme::current().applyTo(application);  // the style, palette and fonts the app paints with
 
   const std::string series = seriesAnswer(80000);
   struct Reading {

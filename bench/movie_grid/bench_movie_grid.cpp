@@ -197,9 +197,8 @@ int main(int argc, char** argv) {
               fresh.scrollMedianMs, fresh.scrollP99Ms, fresh.slowPages, fresh.pages);
   if (fresh.slowPages > 0)
     std::printf(
-        "slow pages: %.1f ms of the UI thread's CPU in all (%.1f in the kernel, %ld page faults), %ld waits, "
-        "%ld "
-        "preemptions\n",
+        "slow pages: %.1f ms of the UI thread's CPU in all (%.1f in the kernel, %ld page faults), "
+        "%ld waits, %ld preemptions\n",
         fresh.slowCpuMs, fresh.slowSystemMs, fresh.slowFaults, fresh.slowWaits, fresh.slowPreemptions);
   std::printf("warm: rows in the model after %.1f ms, first frame after %.1f ms\n", warm.modelMs,
               warm.paintMs);

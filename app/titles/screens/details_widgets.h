@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "core/widgets/icons.h"
-#include "core/widgets/themed_background.h"
 
 namespace torvane {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-#include "titles/screens/details_widgets.h"
+#include "core/widgets/themed_background.h"
 
 namespace torvane {
 
